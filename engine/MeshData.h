@@ -1,9 +1,10 @@
 // Plain CPU mesh data: what procedural builders produce and what the renderer uploads.
 #pragma once
 
+#include <glm/common.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <glm/common.hpp>
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,7 @@ struct MeshData {
     std::vector<glm::vec3> Positions;
     std::vector<glm::vec3> Normals;
     std::vector<glm::vec4> Colors; // RGBA; procedural architecture stores an AO factor in alpha
+    std::vector<glm::vec2> UVs;    // optional texture coordinates, one per position when present
     std::vector<uint32_t> Indices; // triangle list, three per triangle
     Bounds LocalBounds;
 

@@ -1,0 +1,175 @@
+// qiluan-world-captures: plays the game world offscreen and writes PNGs of what a player would see —
+// every chapter's opening view, the prologue once its wheel has opened the optical bridge, the protagonist
+// mid-walk, and mid-warp through a moon gate.
+//
+//   qiluan-world-captures [engine switches] [output directory]      (default "world-captures", 1080 × 1920)
+#include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleSolver.h"
+#include "engine/App.h"
+#include "engine/Image.h"
+#include "gameplay/ProtagonistController.h"
+#include "gameplay/TangGameController.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Qiluan;
+
+namespace {
+
+class CaptureSession {
+public:
+    CaptureSession(Engine::App& app, Gameplay::TangGameController& game, std::filesystem::path dir)
+        : _app(app), _game(game), _dir(std::move(dir)) {}
+
+    bool Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (!_app.RunFrame()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void WaitIdle(int maxFrames = 600) {
+        for (int i = 0; i < maxFrames && _game.IsBusyAnimating(); ++i) {
+            _app.RunFrame();
+        }
+    }
+    // Frames until `done` holds (at most maxFrames); then the frame just drawn is written.
+    bool CaptureWhen(const std::string& name, const std::function<bool()>& done, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            _app.RunFrame();
+        }
+        return Write(name);
+    }
+    bool Write(const std::string& name) {
+        auto image = _app.CaptureLastFrame();
+        if (!image) {
+            std::fprintf(stderr, "qiluan-world-captures: no frame to capture (no GPU?)\n");
+            return false;
+        }
+        const std::filesystem::path file = _dir / (name + ".png");
+        std::string error;
+        if (!Engine::WritePng(file, *image, &error)) {
+            std::fprintf(stderr, "qiluan-world-captures: %s\n", error.c_str());
+            return false;
+        }
+        std::printf("%s\n", file.string().c_str());
+        return true;
+    }
+    // Plays solution steps [0, count) of the current chapter at full speed.
+    void PlaySteps(const std::vector<Core::SolverStep>& steps, size_t count) {
+        for (size_t i = 0; i < count && i < steps.size(); ++i) {
+            Perform(steps[i]);
+            WaitIdle();
+        }
+    }
+    void Perform(const Core::SolverStep& step) {
+        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
+            _game.ExecuteMechanismStep(step.TargetId, step.Delta);
+        } else {
+            _game.ExecuteWalkToNode(step.TargetId);
+        }
+    }
+
+private:
+    Engine::App& _app;
+    Gameplay::TangGameController& _game;
+    std::filesystem::path _dir;
+};
+
+std::vector<Core::SolverStep> SolutionOf(const Core::LevelDefinition& level) {
+    return Core::PuzzleSolver::SolveFromState(level, Core::PuzzleState::CreateInitial(level), 10'000'000,
+                                              false)
+        .Solution;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::vector<std::string> rest;
+    Engine::AppConfig defaults;
+    defaults.Width = 1080;
+    defaults.Height = 1920;
+    defaults.HiddenWindow = true;
+    defaults.Backend = Engine::RenderBackend::Gl;
+    defaults.FixedDeltaTime = 1.0 / 60.0;
+    auto config = Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
+    if (!config || rest.size() > 1) {
+        std::fprintf(stderr, "usage: qiluan-world-captures [engine switches] [output directory]%s%s\n",
+                     error.empty() ? "" : "\n  ", error.c_str());
+        return 2;
+    }
+    const std::filesystem::path dir =
+        rest.empty() ? std::filesystem::path("world-captures") : std::filesystem::path(rest[0]);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    Engine::App app(*config);
+    if (!app.Ok()) {
+        std::fprintf(stderr, "qiluan-world-captures: %s\n", app.Error().c_str());
+        return 2;
+    }
+    Engine::GameObject& root = app.GetEngine().GetScene().CreateObject("TangGame");
+    auto& game = root.AddComponent<Gameplay::TangGameController>();
+    CaptureSession session(app, game, dir);
+    bool ok = true;
+
+    for (int chapter = 0; chapter < static_cast<int>(game.Levels.size()); ++chapter) {
+        game.StartLevel(chapter, false);
+        session.Frames(45);
+        ok &= session.Write("chapter" + std::to_string(chapter) + "_opening");
+    }
+
+    // The prologue: play until its wheel has turned and opened the bridge, then mid-walk across it.
+    game.StartLevel(0, false);
+    session.Frames(5);
+    const std::vector<Core::SolverStep> prologue = SolutionOf(*game.CurrentLevel());
+    size_t firstOperate = 0;
+    while (firstOperate < prologue.size() &&
+           prologue[firstOperate].Kind != Core::SolverActionKind::OperateMechanism) {
+        ++firstOperate;
+    }
+    session.PlaySteps(prologue, firstOperate + 1);
+    session.Frames(20);
+    ok &= session.Write("prologue_after_wheel");
+    if (firstOperate + 1 < prologue.size()) {
+        session.Perform(prologue[firstOperate + 1]);
+        session.Frames(10);
+        ok &= session.Write("prologue_mid_walk");
+        session.WaitIdle();
+    }
+
+    // Mid-warp: the first chapter whose solution enters a moon gate.
+    for (int chapter = 1; chapter < static_cast<int>(game.Levels.size()); ++chapter) {
+        game.StartLevel(chapter, false);
+        session.Frames(2);
+        const Core::LevelDefinition& level = *game.CurrentLevel();
+        const std::vector<Core::SolverStep> steps = SolutionOf(level);
+        size_t portalStep = steps.size();
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const Core::NodeDef* node = level.GetNode(steps[i].TargetId);
+            if (steps[i].Kind == Core::SolverActionKind::WalkToNode && node != nullptr &&
+                node->Kind == Core::NodeKind::Portal) {
+                portalStep = i;
+                break;
+            }
+        }
+        if (portalStep == steps.size()) {
+            continue;
+        }
+        session.PlaySteps(steps, portalStep);
+        session.Perform(steps[portalStep]);
+        Engine::Transform* visual = nullptr;
+        if (Gameplay::ProtagonistController* hero = game.Protagonist()) {
+            visual = hero->GetTransform().Find("Visual");
+        }
+        ok &= session.CaptureWhen("chapter" + std::to_string(chapter) + "_mid_warp",
+                                  [&] { return visual != nullptr && visual->LocalScale().x < 0.45f; });
+        break;
+    }
+    return ok ? 0 : 1;
+}

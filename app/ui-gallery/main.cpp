@@ -1,0 +1,98 @@
+// Renders the UI gallery (every procedural sprite and icon, sliced panels, buttons, layouts and Chinese text)
+// to PNG at 1080 x 1920 and 720 x 1280, with the pointer idle, hovering the pill button and pressing the
+// circle button; with --window it stays open for trying the buttons by hand.
+//
+//   qiluan-ui-gallery [engine switches] [--window] [output directory]      (default directory: ui-gallery)
+#include "UiGalleryScreen.h"
+
+#include "engine/App.h"
+#include "engine/ui/UiOverlay.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Qiluan;
+using Engine::UI::Vec2;
+
+namespace {
+
+struct Shot {
+    const char* suffix;
+    UiGallery::GalleryPointer pointer;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Engine::AppConfig defaults;
+    defaults.Title = "Qiluan UI gallery";
+    defaults.Width = 540;
+    defaults.Height = 960;
+    defaults.HiddenWindow = true;
+    defaults.Backend = Engine::RenderBackend::Gl;
+    defaults.Vsync = false;
+    std::string error;
+    std::vector<std::string> rest;
+    std::optional<Engine::AppConfig> config = Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
+    if (!config) {
+        std::fprintf(stderr, "ui-gallery: %s\n", error.c_str());
+        return 2;
+    }
+    bool window = false;
+    std::filesystem::path outDir = "ui-gallery";
+    for (const std::string& arg : rest) {
+        if (arg == "--window")
+            window = true;
+        else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr,
+                         "usage: qiluan-ui-gallery [engine switches] [--window] [output directory]\n");
+            return 2;
+        } else
+            outDir = arg;
+    }
+    if (window)
+        config->HiddenWindow = false;
+
+    Engine::App app(*config);
+    if (!app.Ok() || !app.HasGpu()) {
+        std::fprintf(stderr, "ui-gallery: no GL context (%s); try SDL_VIDEODRIVER=offscreen\n",
+                     app.Error().c_str());
+        return 1;
+    }
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay ui(context);
+    Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
+    const auto font = context.fonts.LoadFirstInstalled(UiGallery::PreferredFontFamilies(), 36);
+    std::printf("font: %s (%s)\n", font->HasFace() ? font->FamilyName().c_str() : "none",
+                font->FilePath().c_str());
+    const UiGallery::GalleryTargets targets = UiGallery::BuildUiGallery(canvas, font);
+
+    if (window) {
+        ui.AttachTo(app);
+        return app.Run();
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    const Vec2 sizes[] = {{1080, 1920}, {720, 1280}};
+    const Shot shots[] = {
+        {"", {false, false, false}}, {"_hover", {true, false, false}}, {"_press", {true, true, true}}};
+    int failures = 0;
+    for (const Vec2 size : sizes)
+        for (const Shot& shot : shots) {
+            const auto image = UiGallery::RenderGalleryShot(app, ui, size, targets, shot.pointer);
+            const std::filesystem::path png =
+                outDir / ("ui_gallery_" + std::to_string(static_cast<int>(size.x)) + "x" +
+                          std::to_string(static_cast<int>(size.y)) + shot.suffix + ".png");
+            if (!image || !Engine::WritePng(png, *image, &error)) {
+                std::fprintf(stderr, "ui-gallery: cannot render or write %s %s\n", png.string().c_str(),
+                             error.c_str());
+                ++failures;
+                continue;
+            }
+            std::printf("%s\n", png.string().c_str());
+        }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,368 @@
+#include "engine/App.h"
+
+#include "engine/DataDir.h"
+#include "engine/GlRenderDevice.h"
+#include "engine/InputScript.h"
+#include "engine/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+namespace Qiluan::Engine {
+
+namespace {
+
+uint64_t NowMicros() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+Key TranslateKey(SDL_Keycode k) {
+    if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9) || k == SDLK_SPACE) {
+        return static_cast<Key>(k);
+    }
+    switch (k) {
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_AC_BACK:
+        return Key::Back;
+    default:
+        return Key::None;
+    }
+}
+
+} // namespace
+
+App::App(AppConfig config) : _config(std::move(config)) {
+    EngineConfig ec;
+    ec.DataDir = ResolveDataDir(_config.DataDir);
+    ec.LogThreshold = _config.Verbose ? LogLevel::Info : LogLevel::Warning;
+    for (const auto& r : _config.ResourceRoots) {
+        ec.ResourceRoots.emplace_back(r);
+    }
+    if (!ec.ResourceRoots.empty()) {
+        for (auto& r : Resources::DefaultRoots()) {
+            ec.ResourceRoots.push_back(std::move(r));
+        }
+    }
+    _engine = std::make_unique<Engine>(std::move(ec));
+    Log& log = _engine->GetLog();
+
+    if (_config.Backend != RenderBackend::Null) {
+        std::string error;
+        _platform = SdlPlatform::Create(_config, &error);
+        if (_platform) {
+            GlDeviceOptions options;
+            options.MsaaSamples = _config.MsaaSamples;
+            options.IsEs = _platform->IsEs();
+            _device = CreateGlRenderDevice(&SdlPlatform::GetProcAddress, _platform->DrawableSize(), options,
+                                           log, &error);
+            if (!_device) {
+                _platform.reset();
+            }
+        }
+        if (!_device) {
+            if (_config.Backend == RenderBackend::Gl) {
+                _error = error;
+                return;
+            }
+            log.Warning("[Engine] " + error + "; running without rendering");
+        }
+    }
+    if (!_device) {
+        _device = CreateNullRenderDevice({_config.Width, _config.Height});
+    }
+    _engine->GetScene().SetScreenSize(_device->DrawableSize());
+
+    if (!_config.ScriptPath.empty()) {
+        const auto text = ReadTextFile(_config.ScriptPath);
+        if (!text) {
+            _error = "cannot read input script " + _config.ScriptPath;
+            return;
+        }
+        ParsedScript parsed = ParseInputScript(*text);
+        for (const auto& e : parsed.Errors) {
+            log.Warning("[Engine] " + _config.ScriptPath + " " + e);
+        }
+        _script = std::make_unique<InputScriptPlayer>(std::move(parsed.Commands));
+    }
+    if (!_config.CapturePath.empty() && !_device->HasGpu()) {
+        _error = "--capture needs a GL context (none could be made)";
+        return;
+    }
+    if (!_config.CapturePath.empty() && _config.FixedDeltaTime <= 0.0) {
+        _config.FixedDeltaTime = 1.0 / 60.0; // captured frames must not depend on machine speed
+    }
+    _lastTicks = NowMicros();
+}
+
+App::~App() {
+    if (_engine && _engine->GetSettings().Dirty()) {
+        _engine->GetSettings().Flush();
+    }
+    // Scene objects may hold GPU resources: drop the scene's contents, then the device, then the context.
+    _engine.reset();
+    _device.reset();
+    _platform.reset();
+}
+
+bool App::HasGpu() const {
+    return _device && _device->HasGpu();
+}
+const Gl* App::GL() const {
+    return _device ? _device->GL() : nullptr;
+}
+
+void App::AddFrameHook(FrameStage stage, std::function<void()> hook) {
+    _hooks.emplace_back(stage, std::move(hook));
+}
+
+void App::AddPauseListener(std::function<void(bool)> listener) {
+    _pauseListeners.push_back(std::move(listener));
+}
+
+void App::RunHooks(FrameStage stage) {
+    for (size_t i = 0; i < _hooks.size(); ++i) {
+        if (_hooks[i].first == stage) {
+            _hooks[i].second();
+        }
+    }
+}
+
+void App::SetPaused(bool paused) {
+    if (paused == _paused) {
+        return;
+    }
+    _paused = paused;
+    if (paused) {
+        _engine->GetInput().ReleaseAll();
+        _engine->GetSettings().Flush();
+    }
+    for (auto& l : _pauseListeners) {
+        l(paused);
+    }
+}
+
+void App::PollEvents() {
+    if (!_platform) {
+        return;
+    }
+    Input& input = _engine->GetInput();
+    const glm::ivec2 win = glm::max(_platform->WindowSize(), glm::ivec2(1));
+    const glm::ivec2 draw = _device->DrawableSize();
+    auto toPixels = [&](int x, int y) {
+        // SDL reports window units with y down; the game works in drawable pixels with y up.
+        const float px = static_cast<float>(x) * static_cast<float>(draw.x) / static_cast<float>(win.x);
+        const float py = static_cast<float>(y) * static_cast<float>(draw.y) / static_cast<float>(win.y);
+        return glm::vec2(px, static_cast<float>(draw.y) - py);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        InputEvent ie;
+        switch (e.type) {
+        case SDL_QUIT:
+            _quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                SetPaused(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                SetPaused(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                _device->Resize(_platform->DrawableSize());
+                _engine->GetScene().SetScreenSize(_device->DrawableSize());
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            ie.Type = InputEvent::Kind::MouseMove;
+            ie.Position = toPixels(e.motion.x, e.motion.y);
+            input.Apply(ie);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            ie.Type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+            ie.Position = toPixels(e.button.x, e.button.y);
+            ie.Button = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Secondary
+                        : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                               : MouseButton::Primary;
+            input.Apply(ie);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            ie.Type = e.type == SDL_FINGERDOWN     ? InputEvent::Kind::TouchDown
+                      : e.type == SDL_FINGERMOTION ? InputEvent::Kind::TouchMove
+                                                   : InputEvent::Kind::TouchUp;
+            // Finger coordinates are normalised to the window, y down.
+            ie.Position = glm::vec2(e.tfinger.x * static_cast<float>(draw.x),
+                                    (1.0f - e.tfinger.y) * static_cast<float>(draw.y));
+            ie.FingerId = static_cast<int>(e.tfinger.fingerId);
+            input.Apply(ie);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) {
+                break;
+            }
+            ie.Type = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            ie.KeyCode = TranslateKey(e.key.keysym.sym);
+            if (ie.KeyCode != Key::None) {
+                input.Apply(ie);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool App::RunFrame() {
+    if (!Ok()) {
+        return false;
+    }
+    const uint64_t now = NowMicros();
+    double realDelta = static_cast<double>(now - _lastTicks) * 1e-6;
+    _lastTicks = now;
+    _frameStartTicks = now;
+    if (_config.FixedDeltaTime > 0.0) {
+        realDelta = _config.FixedDeltaTime;
+    }
+    Engine& engine = *_engine;
+    Time& time = engine.GetTime();
+    Input& input = engine.GetInput();
+
+    // 1. Events and input.
+    time.Advance(realDelta);
+    input.BeginFrame();
+    engine.Overlay().Clear();
+    PollEvents();
+    if (_script) {
+        for (const InputEvent& e : _script->Step(time.RealTime)) {
+            input.Apply(e);
+        }
+        if (_script->QuitRequested()) {
+            _quit = true;
+        }
+    }
+    RunHooks(FrameStage::AfterInput);
+
+    // 2. Scene: updates -> tasks -> late updates -> end-of-frame destruction.
+    engine.RunScenePhases();
+    RunHooks(FrameStage::AfterLateUpdate);
+
+    // 3. Render 3D, then the overlay, read back if capturing, present.
+    _device->RenderFrame(engine.GetScene(), engine.Overlay(), time);
+    HandleCapture();
+    RunHooks(FrameStage::AfterRender);
+    _device->Present();
+    if (_platform) {
+        _platform->SwapBuffers();
+    }
+
+    if (engine.QuitRequested() || (_config.MaxFrames > 0 && time.FrameCount >= _config.MaxFrames)) {
+        _quit = true;
+    }
+    WaitForFrameRate();
+    return !_quit;
+}
+
+bool App::HandleCapture() {
+    if (_config.CapturePath.empty()) {
+        return false;
+    }
+    const int64_t frame = _engine->GetTime().FrameCount;
+    int last = 0;
+    bool wanted = false;
+    for (int f : _config.CaptureFrames) {
+        last = std::max(last, f);
+        wanted = wanted || f == frame;
+    }
+    if (wanted) {
+        std::string path = _config.CapturePath;
+        if (_config.CaptureFrames.size() > 1) {
+            // Several frames: out.png -> out_0120.png, …
+            const auto dot = path.rfind('.');
+            char suffix[32];
+            std::snprintf(suffix, sizeof(suffix), "_%04lld", static_cast<long long>(frame));
+            path = dot == std::string::npos ? path + suffix : path.substr(0, dot) + suffix + path.substr(dot);
+        }
+        std::string error;
+        const auto image = _device->ReadFrame();
+        if (!image || !WritePng(path, *image, &error)) {
+            _engine->GetLog().Error("[Engine] capture failed: " + (image ? error : std::string("no frame")));
+            _captureFailed = true;
+        } else {
+            _engine->GetLog().Info("[Engine] captured " + path);
+        }
+    }
+    if (frame >= last) {
+        _quit = true;
+    }
+    return wanted;
+}
+
+void App::WaitForFrameRate() {
+    // Capturing and fixed-step runs go as fast as they can; real play sleeps off the rest of the frame.
+    if (_config.FixedDeltaTime > 0.0 || !_platform) {
+        return;
+    }
+    const int fps = _engine->TargetFrameRate();
+    if (fps <= 0) {
+        return;
+    }
+    const uint64_t budget = 1000000ull / static_cast<uint64_t>(fps);
+    const uint64_t spent = NowMicros() - _frameStartTicks;
+    if (spent + 500 < budget) {
+        std::this_thread::sleep_for(std::chrono::microseconds(budget - spent - 500));
+    }
+}
+
+int App::Run() {
+    if (!Ok()) {
+        _engine ? _engine->GetLog().Error("[Engine] " + _error) : void();
+        return 2;
+    }
+    while (RunFrame()) {
+    }
+    return _captureFailed ? 1 : 0;
+}
+
+std::optional<Image> App::RenderAndCapture() {
+    if (!HasGpu()) {
+        return std::nullopt;
+    }
+    _device->RenderFrame(_engine->GetScene(), _engine->Overlay(), _engine->GetTime());
+    return _device->ReadFrame();
+}
+
+std::optional<Image> App::CaptureLastFrame() {
+    return HasGpu() ? _device->ReadFrame() : std::nullopt;
+}
+
+} // namespace Qiluan::Engine

@@ -1,0 +1,83 @@
+// The application: window and GL context (or none), the engine services, and the frame loop.
+#pragma once
+
+#include "engine/AppConfig.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/RenderDevice.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Qiluan::Engine {
+
+class InputScriptPlayer;
+class SdlPlatform;
+
+// Points in the frame where outside code (UI toolkit, audio) hooks in. See App::RunFrame for the order.
+enum class FrameStage {
+    AfterInput,      // input state is current; before any component update (UI pointer handling)
+    AfterLateUpdate, // after late updates and end-of-frame destruction (UI layout, filling the overlay)
+    AfterRender,     // after the frame is drawn, before present (audio mixing bookkeeping)
+};
+
+class App {
+public:
+    // Never throws; check Ok()/Error(). With RenderBackend::Auto a failed GL set-up falls back to null.
+    explicit App(AppConfig config);
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+    ~App();
+
+    bool Ok() const { return _error.empty(); }
+    const std::string& Error() const { return _error; }
+
+    Engine& GetEngine() { return *_engine; }
+    const AppConfig& Config() const { return _config; }
+    bool HasGpu() const;
+    const Gl* GL() const; // null without a GPU
+    RenderDevice& Device() { return *_device; }
+
+    // Loops RunFrame until quit (window closed, Engine::RequestQuit, --frames, last capture, script quit).
+    // Returns the process exit code (non-zero when a capture failed).
+    int Run();
+    // One frame: events -> input -> updates -> tasks -> late updates -> destruction -> render -> present.
+    // False once the app wants to quit.
+    bool RunFrame();
+
+    void AddFrameHook(FrameStage stage, std::function<void()> hook);
+    // Called with true when the app loses focus or goes to the background, false when it comes back.
+    void AddPauseListener(std::function<void(bool paused)> listener);
+    bool Paused() const { return _paused; }
+
+    // Renders the current scene now (no updates) and reads it back; nullopt without a GPU.
+    std::optional<Image> RenderAndCapture();
+    // The frame last drawn by RunFrame; nullopt without a GPU.
+    std::optional<Image> CaptureLastFrame();
+
+private:
+    void PollEvents();
+    void SetPaused(bool paused);
+    void RunHooks(FrameStage stage);
+    void WaitForFrameRate();
+    bool HandleCapture();
+
+    AppConfig _config;
+    std::string _error;
+    std::unique_ptr<SdlPlatform> _platform;
+    std::unique_ptr<Engine> _engine;
+    std::unique_ptr<RenderDevice> _device;
+    std::unique_ptr<InputScriptPlayer> _script;
+    std::vector<std::pair<FrameStage, std::function<void()>>> _hooks;
+    std::vector<std::function<void(bool)>> _pauseListeners;
+    bool _paused = false;
+    bool _quit = false;
+    bool _captureFailed = false;
+    uint64_t _lastTicks = 0;
+    uint64_t _frameStartTicks = 0;
+};
+
+} // namespace Qiluan::Engine

@@ -1,0 +1,81 @@
+// The services the game receives: time, input, scene, resources, shaders, settings, logging and the overlay.
+#pragma once
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/Overlay.h"
+#include "engine/Primitives.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/ShaderRegistry.h"
+#include "engine/Time.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace Qiluan::Engine {
+
+struct EngineConfig {
+    std::filesystem::path DataDir;                    // empty: settings live in memory only
+    std::vector<std::filesystem::path> ResourceRoots; // empty: Resources::DefaultRoots()
+    LogLevel LogThreshold = LogLevel::Warning;
+    std::string SettingsFileName = "settings.json";
+};
+
+// Built by the app (or directly by tests, with no window at all). Nothing here touches SDL or GL.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    Log& GetLog() { return _log; }
+    Time& GetTime() { return _time; }
+    Input& GetInput() { return _input; }
+    Scene& GetScene() { return _scene; }
+    Resources& GetResources() { return _resources; }
+    ShaderRegistry& Shaders() { return _shaders; }
+    Settings& GetSettings() { return _settings; }
+    OverlayBatch& Overlay() { return _overlay; }
+    const std::filesystem::path& DataDir() const { return _config.DataDir; }
+
+    // The frame rate the app loop aims for (the game asks for 60); 0 or less: as fast as vsync allows.
+    void SetTargetFrameRate(int fps) { _targetFps = fps; }
+    int TargetFrameRate() const { return _targetFps; }
+    // Asks the app loop to end after this frame.
+    void RequestQuit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+
+    // Shared primitive meshes (made once) and a scene object drawing one with the default diffuse material
+    // (no collider; add one if the object must be picked).
+    std::shared_ptr<Mesh> PrimitiveMesh(PrimitiveType type);
+    GameObject& CreatePrimitive(PrimitiveType type, std::string name, Transform* parent = nullptr);
+    // A material on the default diffuse shader (white); null only if that shader file is missing too.
+    std::shared_ptr<Material> DefaultMaterial();
+
+    // Scene phases of one frame: updates -> tasks -> late updates -> end-of-frame destruction.
+    void RunScenePhases();
+
+private:
+    EngineConfig _config;
+    Log _log;
+    Time _time;
+    Input _input;
+    Resources _resources;
+    ShaderRegistry _shaders;
+    Settings _settings;
+    OverlayBatch _overlay;
+    std::array<std::shared_ptr<Mesh>, 4> _primitives;
+    std::shared_ptr<Material> _defaultMaterial;
+    int _targetFps = 60;
+    bool _quitRequested = false;
+    Scene _scene; // last: destroyed first, while the services its components use still exist
+};
+
+} // namespace Qiluan::Engine

@@ -1,0 +1,93 @@
+#include "engine/Image.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace Qiluan::Engine {
+
+Image Image::FlippedVertically() const {
+    Image out;
+    out.Width = Width;
+    out.Height = Height;
+    out.Pixels.resize(Pixels.size());
+    const size_t row = static_cast<size_t>(Width) * 4;
+    for (int y = 0; y < Height; ++y) {
+        std::memcpy(out.Pixels.data() + row * y, Pixels.data() + row * (Height - 1 - y), row);
+    }
+    return out;
+}
+
+bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error) {
+    if (image.Empty() || image.Pixels.size() != static_cast<size_t>(image.Width) * image.Height * 4) {
+        if (error) {
+            *error = "empty image";
+        }
+        return false;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
+    if (!stbi_write_png(path.string().c_str(), image.Width, image.Height, 4, image.Pixels.data(),
+                        image.Width * 4)) {
+        if (error) {
+            *error = "cannot write " + path.string();
+        }
+        return false;
+    }
+    return true;
+}
+
+std::optional<Image> DecodeImage(const uint8_t* data, size_t size) {
+    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+        return std::nullopt;
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+    if (!pixels) {
+        return std::nullopt;
+    }
+    Image img;
+    img.Width = w;
+    img.Height = h;
+    img.Pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return img;
+}
+
+std::optional<Image> ReadImageFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return DecodeImage(bytes.data(), bytes.size());
+}
+
+double ImageMismatchFraction(const Image& a, const Image& b, int channelTolerance) {
+    if (a.Width != b.Width || a.Height != b.Height || a.Empty() || a.Pixels.size() != b.Pixels.size()) {
+        return 1.0;
+    }
+    size_t bad = 0;
+    const size_t count = static_cast<size_t>(a.Width) * a.Height;
+    for (size_t i = 0; i < count; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            if (std::abs(int(a.Pixels[i * 4 + c]) - int(b.Pixels[i * 4 + c])) > channelTolerance) {
+                ++bad;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(bad) / static_cast<double>(count);
+}
+
+} // namespace Qiluan::Engine

@@ -1,0 +1,33 @@
+// An RGBA8 picture in file order (top row first), with PNG writing and PNG/JPEG reading.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Qiluan::Engine {
+
+struct Image {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Pixels; // Width * Height * 4 bytes, rows top to bottom
+
+    bool Empty() const { return Width <= 0 || Height <= 0; }
+    const uint8_t* At(int x, int y) const { return Pixels.data() + (static_cast<size_t>(y) * Width + x) * 4; }
+    // The same picture with its rows reversed (GL read-backs come bottom row first).
+    Image FlippedVertically() const;
+};
+
+// Writes a PNG; false (with `error` set) when the file cannot be written.
+bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);
+// Reads PNG or JPEG (any channel count, converted to RGBA8); nullopt when missing or undecodable.
+std::optional<Image> ReadImageFile(const std::filesystem::path& path);
+std::optional<Image> DecodeImage(const uint8_t* data, size_t size);
+
+// Per-channel comparison for golden images: fraction of pixels whose largest channel difference exceeds
+// `channelTolerance` (0..255). Different sizes count as a total mismatch (1.0).
+double ImageMismatchFraction(const Image& a, const Image& b, int channelTolerance);
+
+} // namespace Qiluan::Engine

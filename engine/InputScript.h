@@ -1,0 +1,62 @@
+// Scripted input for any engine executable (--script file): timed taps, drags, keys and waits.
+#pragma once
+
+#include "engine/Input.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Qiluan::Engine {
+
+// One command per line; '#' starts a comment; coordinates are pixels with y up; times in seconds of real
+// time (frames with the "frames" command):
+//   wait 0.5            pause the script
+//   frames 3            pause for whole frames
+//   tap 270 480         press and release the primary button (release one frame later)
+//   rtap 270 480        the same with the secondary button
+//   touch 270 480       a one-finger tap (began, then ended a frame later)
+//   drag 100 200 300 200 0.4   press at the first point, move to the second over 0.4 s, release
+//   key R               press and release a key (names as KeyFromName)
+//   move 10 20          move the pointer
+//   quit                ask the app to quit
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Tap, RightTap, TouchTap, Drag, Key, Move, Quit };
+    Kind Type = Kind::Wait;
+    glm::vec2 From{0.0f};
+    glm::vec2 To{0.0f};
+    double Seconds = 0.0;
+    int FrameCount = 0;
+    Key KeyCode = Key::None;
+};
+
+struct ParsedScript {
+    std::vector<ScriptCommand> Commands;
+    std::vector<std::string> Errors; // "line 3: unknown command 'tapp'"; bad lines are skipped
+};
+ParsedScript ParseInputScript(const std::string& text);
+
+// Plays a script: once per frame, before updates, emits the events due this frame.
+class InputScriptPlayer {
+public:
+    explicit InputScriptPlayer(std::vector<ScriptCommand> commands) : _commands(std::move(commands)) {}
+    // `now` is real time in seconds. Returns the events to apply this frame.
+    std::vector<InputEvent> Step(double now);
+    bool Finished() const { return _next >= _commands.size() && !_releasePending && !_dragging; }
+    bool QuitRequested() const { return _quit; }
+
+private:
+    std::vector<ScriptCommand> _commands;
+    size_t _next = 0;
+    double _waitUntil = -1.0;
+    int _waitFrames = -1;
+    bool _releasePending = false;
+    InputEvent _release;
+    bool _dragging = false;
+    ScriptCommand _drag;
+    double _dragStart = 0.0;
+    bool _quit = false;
+};
+
+} // namespace Qiluan::Engine

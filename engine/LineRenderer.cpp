@@ -1,0 +1,94 @@
+#include "engine/LineRenderer.h"
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+
+#include <glm/geometric.hpp>
+
+namespace Qiluan::Engine {
+
+void LineRenderer::SetPosition(size_t index, glm::vec3 p) {
+    if (index < _points.size()) {
+        _points[index] = p;
+    }
+}
+
+MeshData BuildLineRibbon(const std::vector<glm::vec3>& pts, bool loop, float startWidth, float endWidth,
+                         Color startColor, Color endColor, glm::vec3 viewDir) {
+    MeshData m;
+    m.Name = "LineRibbon";
+    std::vector<glm::vec3> p = pts;
+    if (loop && p.size() > 2) {
+        p.push_back(p.front());
+    }
+    const size_t n = p.size();
+    if (n < 2) {
+        return m;
+    }
+    std::vector<float> along(n, 0.0f);
+    for (size_t i = 1; i < n; ++i) {
+        along[i] = along[i - 1] + glm::length(p[i] - p[i - 1]);
+    }
+    const float total = along.back() > 0.0f ? along.back() : 1.0f;
+    const glm::vec3 view = glm::normalize(viewDir);
+    for (size_t i = 0; i < n; ++i) {
+        glm::vec3 tangent;
+        if (loop && n > 2 && (i == 0 || i == n - 1)) {
+            tangent = p[1] - p[n - 2];
+        } else {
+            tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
+        }
+        glm::vec3 side = glm::cross(tangent, view);
+        const float len = glm::length(side);
+        side = len > 1e-8f ? side / len : glm::vec3(0, 1, 0);
+        const float t = along[i] / total;
+        const float halfWidth = 0.5f * (startWidth + (endWidth - startWidth) * t);
+        const Color c = startColor + (endColor - startColor) * t;
+        m.Positions.push_back(p[i] - side * halfWidth);
+        m.Positions.push_back(p[i] + side * halfWidth);
+        m.Normals.insert(m.Normals.end(), 2, -view);
+        m.Colors.insert(m.Colors.end(), 2, c);
+        m.UVs.push_back({t, 0.0f});
+        m.UVs.push_back({t, 1.0f});
+    }
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        const uint32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        // Face the camera: clockwise as seen looking along viewDir.
+        const glm::vec3 cr = glm::cross(m.Positions[b] - m.Positions[a], m.Positions[d] - m.Positions[a]);
+        if (glm::dot(cr, -view) >= 0.0f) {
+            m.Indices.insert(m.Indices.end(), {a, b, d, a, d, c});
+        } else {
+            m.Indices.insert(m.Indices.end(), {a, d, b, a, c, d});
+        }
+    }
+    return m;
+}
+
+bool LineRenderer::Prepare(const Camera& camera, DrawSource& out) {
+    if (_points.size() < 2) {
+        return false;
+    }
+    std::vector<glm::vec3> world = _points;
+    if (!UseWorldSpace) {
+        const glm::mat4 m = GetTransform().LocalToWorld();
+        for (auto& p : world) {
+            p = glm::vec3(m * glm::vec4(p, 1.0f));
+        }
+    }
+    MeshData data = BuildLineRibbon(world, Loop, StartWidth, EndWidth, StartColor, EndColor,
+                                    camera.GetTransform().Forward());
+    if (data.Indices.empty()) {
+        return false;
+    }
+    if (!_mesh) {
+        _mesh = Mesh::Create(std::move(data));
+        _mesh->Dynamic = true;
+    } else {
+        _mesh->SetData(std::move(data));
+    }
+    out.MeshToDraw = _mesh.get();
+    out.ObjectToWorld = glm::mat4(1.0f);
+    return true;
+}
+
+} // namespace Qiluan::Engine

@@ -1,0 +1,20 @@
+#include "engine/Mesh.h"
+
+namespace Qiluan::Engine {
+
+Mesh::Mesh(MeshData data) {
+    SetData(std::move(data));
+}
+
+std::shared_ptr<Mesh> Mesh::Create(MeshData data) {
+    return std::make_shared<Mesh>(std::move(data));
+}
+
+void Mesh::SetData(MeshData data) {
+    _data = std::move(data);
+    _data.RecalculateBounds();
+    _indexFormat = _data.Positions.size() <= 65535 ? IndexFormat::UInt16 : IndexFormat::UInt32;
+    ++_version;
+}
+
+} // namespace Qiluan::Engine

@@ -1,0 +1,101 @@
+#include "engine/Resources.h"
+
+#include "engine/Log.h"
+#include "engine/Texture.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <unistd.h>
+
+#ifndef QILUAN_RESOURCE_DIR
+#define QILUAN_RESOURCE_DIR ""
+#endif
+
+namespace Qiluan::Engine {
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return ss.str();
+}
+
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+Resources::Resources(std::vector<std::filesystem::path> roots, const Log& log)
+    : _roots(std::move(roots)), _log(log) {}
+
+std::vector<std::filesystem::path> Resources::DefaultRoots() {
+    std::vector<std::filesystem::path> roots;
+    const auto exe = ExecutableDir();
+    if (!exe.empty()) {
+        roots.push_back(exe / "resources");
+        roots.push_back(exe.parent_path() / "share" / "qiluan" / "resources");
+    }
+    roots.emplace_back("/usr/share/qiluan/resources");
+    if (std::string_view(QILUAN_RESOURCE_DIR).size() > 0) {
+        roots.emplace_back(QILUAN_RESOURCE_DIR);
+    }
+    return roots;
+}
+
+std::optional<std::filesystem::path> Resources::Find(std::string_view path,
+                                                     const std::vector<std::string>& extensions) const {
+    // Resource paths are relative and never climb out of their root.
+    if (path.empty() || path.front() == '/' || path.find("..") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    for (const auto& root : _roots) {
+        for (const auto& ext : extensions) {
+            std::filesystem::path candidate = root / (std::string(path) + ext);
+            if (std::filesystem::is_regular_file(candidate, ec)) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) const {
+    const auto file = Find(path, {".json", ".txt", ""});
+    if (!file) {
+        return std::nullopt;
+    }
+    return ReadTextFile(*file);
+}
+
+std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) const {
+    const auto file = Find(path, {".png", ".jpg", ".jpeg"});
+    if (!file) {
+        return nullptr;
+    }
+    const auto image = ReadImageFile(*file);
+    if (!image) {
+        _log.Info("[Engine] cannot decode picture " + file->string());
+        return nullptr;
+    }
+    auto texture = Texture::FromImage(*image);
+    if (texture) {
+        texture->Name = std::string(path);
+    }
+    return texture;
+}
+
+std::optional<std::filesystem::path> Resources::FindAudio(std::string_view path) const {
+    return Find(path, {".ogg", ".wav"});
+}
+
+} // namespace Qiluan::Engine

@@ -1,0 +1,100 @@
+#include "engine/SdlPlatform.h"
+
+#include <SDL.h>
+
+namespace Qiluan::Engine {
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::string* error) {
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        if (error) {
+            *error = std::string("SDL video unavailable: ") + SDL_GetError();
+        }
+        return nullptr;
+    }
+    p->_sdlInitialised = true;
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= config.HiddenWindow ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (config.Resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    struct Flavour {
+        int Profile, Major, Minor;
+        bool Es;
+    };
+    const Flavour flavours[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
+                                {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}};
+    std::string lastError;
+    for (const Flavour& f : flavours) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, f.Profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, f.Major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, f.Minor);
+        // Our own framebuffer carries depth and multisampling; the window only receives finished frames.
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_Window* w = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                         SDL_WINDOWPOS_UNDEFINED, config.Width, config.Height, flags);
+        if (!w) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        SDL_GLContext ctx = SDL_GL_CreateContext(w);
+        if (!ctx) {
+            lastError = SDL_GetError();
+            SDL_DestroyWindow(w);
+            continue;
+        }
+        p->_window = w;
+        p->_context = ctx;
+        p->_isEs = f.Es;
+        SDL_GL_MakeCurrent(w, ctx);
+        if (SDL_GL_SetSwapInterval(config.Vsync ? 1 : 0) != 0 && config.Vsync) {
+            SDL_GL_SetSwapInterval(0);
+        }
+        return p;
+    }
+    if (error) {
+        *error = "no GL context: " + lastError;
+    }
+    return nullptr;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (_context) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    }
+    if (_window) {
+        SDL_DestroyWindow(_window);
+    }
+    if (_sdlInitialised) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    }
+}
+
+glm::ivec2 SdlPlatform::WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 SdlPlatform::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    return {w, h};
+}
+
+void SdlPlatform::SwapBuffers() {
+    SDL_GL_SwapWindow(_window);
+}
+
+void* SdlPlatform::GetProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
+} // namespace Qiluan::Engine

@@ -1,0 +1,38 @@
+// SDL side of the app: SDL initialisation, the window and its GL context (ES 3.0 first, GL 3.3 core next).
+#pragma once
+
+#include "engine/AppConfig.h"
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace Qiluan::Engine {
+
+class SdlPlatform {
+public:
+    // Null with `error` set when SDL video or every GL context flavour is unavailable.
+    static std::unique_ptr<SdlPlatform> Create(const AppConfig& config, std::string* error);
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+    ~SdlPlatform();
+
+    SDL_Window* Window() const { return _window; }
+    bool IsEs() const { return _isEs; }
+    glm::ivec2 WindowSize() const;   // logical units (what SDL mouse events use)
+    glm::ivec2 DrawableSize() const; // pixels
+    void SwapBuffers();
+    static void* GetProcAddress(const char* name);
+
+private:
+    SdlPlatform() = default;
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    bool _isEs = true;
+    bool _sdlInitialised = false;
+};
+
+} // namespace Qiluan::Engine

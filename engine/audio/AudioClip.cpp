@@ -1,0 +1,24 @@
+#include "engine/audio/AudioClip.h"
+
+namespace Qiluan::Engine {
+
+bool IsPlayableClip(const AudioClip& clip) {
+    if (clip.Channels < 1 || clip.Channels > 2 || clip.SampleRate <= 0 || clip.FrameCount <= 0) {
+        return false;
+    }
+    return clip.Samples.size() == static_cast<size_t>(clip.FrameCount) * static_cast<size_t>(clip.Channels);
+}
+
+AudioClip MakeAudioClip(std::string name, int32_t channels, int32_t sampleRate,
+                        std::vector<float> interleaved) {
+    AudioClip clip;
+    clip.Name = std::move(name);
+    clip.Channels = channels;
+    clip.SampleRate = sampleRate;
+    clip.FrameCount =
+        channels > 0 ? static_cast<int32_t>(interleaved.size() / static_cast<size_t>(channels)) : 0;
+    clip.Samples = std::move(interleaved);
+    return clip;
+}
+
+} // namespace Qiluan::Engine

@@ -1,0 +1,40 @@
+// Decoding and encoding of sound files: WAV (PCM 8/16/24/32-bit, float 32/64-bit) and
+// OGG Vorbis, decoded once into a clip. Bad input gives an absent clip and a reason.
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Qiluan::Engine {
+
+std::optional<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name,
+                                   std::string* error = nullptr);
+std::optional<AudioClip> DecodeOggVorbis(std::span<const uint8_t> bytes, std::string name,
+                                         std::string* error = nullptr);
+// Picks the decoder from the file's signature ("OggS" or "RIFF....WAVE").
+std::optional<AudioClip> DecodeAudio(std::span<const uint8_t> bytes, std::string name,
+                                     std::string* error = nullptr);
+std::optional<AudioClip> LoadAudioClipFile(const std::string& path, std::string* error = nullptr);
+
+enum class WavSampleFormat { Pcm16, Float32 };
+
+std::vector<uint8_t> EncodeWav(const float* interleaved, int64_t frames, int channels, int sampleRate,
+                               WavSampleFormat format = WavSampleFormat::Pcm16);
+bool WriteWavFile(const std::string& path, const float* interleaved, int64_t frames, int channels,
+                  int sampleRate, WavSampleFormat format = WavSampleFormat::Pcm16,
+                  std::string* error = nullptr);
+bool WriteWavFile(const std::string& path, const AudioClip& clip,
+                  WavSampleFormat format = WavSampleFormat::Pcm16, std::string* error = nullptr);
+
+// Resolves a resource path such as "Audio/BGM_MainMenu" below root, trying ".ogg" then ".wav".
+// Returns an empty handle when neither exists or decodes.
+using AudioClipLoader = std::function<AudioClipHandle(const std::string& resourcePath)>;
+AudioClipLoader MakeDirectoryClipLoader(std::string root);
+
+} // namespace Qiluan::Engine

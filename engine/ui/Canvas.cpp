@@ -1,0 +1,81 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+namespace Qiluan::Engine::UI {
+
+Canvas::Canvas(UiContext& context, std::string name, int order)
+    : sortingOrder(order), _context(context), _name(std::move(name)), _root(std::make_shared<UiNode>(_name)) {
+    _root->rect.Stretch();
+}
+
+Vec2 Canvas::ScreenToCanvas(Vec2 screenPx) const {
+    return {screenPx.x / _scaleFactor, screenPx.y / _scaleFactor};
+}
+
+bool Canvas::GroupsAllowInteraction(const UiNode& node) {
+    for (const UiNode* n = &node; n; n = n->Parent())
+        if (n->group && !n->group->interactable)
+            return false;
+    return true;
+}
+
+void Canvas::UpdateNode(UiNode& node, bool parentActive, float dt) {
+    // Drop destroyed children first so no pass sees them again.
+    auto& kids = node._children;
+    for (auto it = kids.begin(); it != kids.end();) {
+        if ((*it)->_destroyed) {
+            (*it)->_parent = nullptr;
+            it = kids.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const bool active = parentActive && node._active;
+    if (active != node._wasActiveInHierarchy) {
+        node._wasActiveInHierarchy = active;
+        if (node.button)
+            node.button->ResetPointerState();
+        if (active)
+            for (const auto& l : node.listeners)
+                if (l.onEnable)
+                    l.onEnable();
+    }
+    if (active && node.button) {
+        const Color tint = node.button->UpdateTint(node.button->State(GroupsAllowInteraction(node)), dt);
+        if (auto target = node.button->targetGraphic.lock())
+            target->crossFadeTint = tint;
+    }
+    // Index loop: an onEnable callback may add children.
+    for (size_t i = 0; i < node._children.size(); ++i) {
+        auto child = node._children[i];
+        UpdateNode(*child, active, dt);
+    }
+}
+
+void Canvas::Update(float unscaledDt) {
+    UpdateNode(*_root, true, unscaledDt);
+}
+
+UiNodePtr Canvas::Raycast(Vec2 canvasPoint) const {
+    UiNodePtr best;
+    auto visit = [&](auto&& self, const UiNodePtr& node, bool blocks) -> void {
+        if (!node->_active || node->_destroyed)
+            return;
+        if (node->group && !node->group->blocksRaycasts)
+            blocks = false;
+        const bool target =
+            (node->image && node->image->raycastTarget) || (node->text && node->text->raycastTarget);
+        if (blocks && target) {
+            Affine2 inv;
+            if (node->_localToCanvas.Invert(inv) && node->_layoutRect.Contains(inv.Apply(canvasPoint)))
+                best = node;
+        }
+        for (const auto& c : node->_children)
+            self(self, c, blocks);
+    };
+    visit(visit, _root, true);
+    return best;
+}
+
+} // namespace Qiluan::Engine::UI

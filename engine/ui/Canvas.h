@@ -1,0 +1,89 @@
+// A screen-space UI canvas: the root of a UI tree, its scaler, and the layout, update, hit-test and draw-list
+// passes over the tree.
+#pragma once
+
+#include "engine/Overlay.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/UiContext.h"
+#include "engine/ui/UiNode.h"
+
+#include <memory>
+#include <string>
+
+namespace Qiluan::Engine::UI {
+
+// One element's quad before it is transformed to the screen.
+struct LocalQuad {
+    Rect position;
+    Rect uv;
+    const TexturePtr* texture = nullptr; // per-quad texture (glyph atlas page); else the graphic's
+};
+
+// Quads of one draw-list build before they are put in batching order.
+struct DrawScratch {
+    std::vector<LocalQuad> local;
+    struct Quad {
+        OverlayVertex corners[4];
+    };
+    struct Item {
+        const UiNode* node = nullptr;
+        const TexturePtr* texture = nullptr; // owned by a sprite or the glyph atlas; alive during the build
+        std::size_t first = 0;
+        std::size_t count = 0;
+        Rect bounds;
+    };
+    std::vector<Quad> quads;
+    std::vector<Item> items;
+};
+
+class Canvas {
+public:
+    Canvas(UiContext& context, std::string name, int sortingOrder = 0);
+
+    UiNode& Root() { return *_root; }
+    const UiNode& Root() const { return *_root; }
+    UiContext& Context() { return _context; }
+
+    int sortingOrder = 0;
+    CanvasScaler scaler;
+
+    // Removes destroyed elements, notices activation changes, and runs the buttons' colour transitions.
+    void Update(float unscaledDt);
+    // Sizes from content, then rectangles, transforms and text lines for a screen of this many pixels.
+    void Layout(Vec2 screenSizePx);
+    // Appends every visible graphic, in drawing order, as screen-pixel quads (straight alpha).
+    void BuildDrawList(OverlayBatch& out) const;
+
+    float ScaleFactor() const { return _scaleFactor; }
+    Vec2 Size() const { return _size; }
+    Vec2 ScreenSize() const { return _screenSize; }
+
+    // Screen pixel to canvas units (both with origin bottom-left, y up).
+    Vec2 ScreenToCanvas(Vec2 screenPx) const;
+    // Topmost raycast target under a canvas point, or null.
+    UiNodePtr Raycast(Vec2 canvasPoint) const;
+
+    // Subtree state the event system and buttons need.
+    static bool GroupsAllowInteraction(const UiNode& node);
+
+    // Preferred size of an element's content, in canvas units (text, layout group, sprite, else its size).
+    Vec2 PreferredSize(UiNode& node);
+
+private:
+    void LayoutChildren(UiNode& node);
+    void ApplyFitters(UiNode& node);
+    void LayoutText(UiNode& node);
+    void PositionGroupChildren(UiNode& node);
+    void UpdateNode(UiNode& node, bool parentActive, float dt);
+    void EmitNode(const UiNode& node, float alpha, DrawScratch& out) const;
+
+    UiContext& _context;
+    std::string _name;
+    UiNodePtr _root;
+    float _scaleFactor = 1.0f;
+    Vec2 _size{};
+    Vec2 _screenSize{};
+    mutable DrawScratch _scratch; // reused between builds
+};
+
+} // namespace Qiluan::Engine::UI

@@ -1,0 +1,85 @@
+#include "engine/ui/DrawBatching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+namespace Qiluan::Engine::UI {
+
+namespace {
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Coarse screen grid so each item is only tested against items near it.
+class Grid {
+public:
+    Grid(const std::vector<DrawItem>& items) {
+        if (items.empty())
+            return;
+        float x1 = -1e30f, y1 = -1e30f;
+        _x0 = _y0 = 1e30f;
+        for (const auto& it : items) {
+            _x0 = std::min(_x0, it.bounds.x);
+            _y0 = std::min(_y0, it.bounds.y);
+            x1 = std::max(x1, it.bounds.x + it.bounds.width);
+            y1 = std::max(y1, it.bounds.y + it.bounds.height);
+        }
+        _cell = std::max({(x1 - _x0) / 16.0f, (y1 - _y0) / 16.0f, 1.0f});
+        _cols = std::clamp(static_cast<int>((x1 - _x0) / _cell) + 1, 1, 17);
+        _rows = std::clamp(static_cast<int>((y1 - _y0) / _cell) + 1, 1, 17);
+        _cells.resize(static_cast<size_t>(_cols) * _rows);
+    }
+    template <typename F>
+    void ForCells(const Rect& r, F&& f) {
+        const int cx0 = Clamp((r.x - _x0) / _cell, _cols), cx1 = Clamp((r.x + r.width - _x0) / _cell, _cols);
+        const int cy0 = Clamp((r.y - _y0) / _cell, _rows), cy1 = Clamp((r.y + r.height - _y0) / _cell, _rows);
+        for (int y = cy0; y <= cy1; ++y)
+            for (int x = cx0; x <= cx1; ++x)
+                f(_cells[static_cast<size_t>(y) * _cols + x]);
+    }
+
+private:
+    static int Clamp(float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); }
+    float _x0 = 0, _y0 = 0, _cell = 1;
+    int _cols = 1, _rows = 1;
+    std::vector<std::vector<std::size_t>> _cells;
+};
+
+} // namespace
+
+std::vector<std::size_t> BatchOrder(const std::vector<DrawItem>& items) {
+    const std::size_t n = items.size();
+    std::vector<int> layer(n, 0);
+    std::vector<std::size_t> seen(n, static_cast<std::size_t>(-1));
+    Grid grid(items);
+    for (std::size_t i = 0; i < n; ++i) {
+        int l = 0;
+        grid.ForCells(items[i].bounds, [&](std::vector<std::size_t>& cell) {
+            for (const std::size_t j : cell) {
+                if (seen[j] == i)
+                    continue;
+                seen[j] = i;
+                if (Overlap(items[i].bounds, items[j].bounds))
+                    l = std::max(l, layer[j] + (items[j].texture == items[i].texture ? 0 : 1));
+            }
+        });
+        layer[i] = l;
+        grid.ForCells(items[i].bounds, [&](std::vector<std::size_t>& cell) { cell.push_back(i); });
+    }
+    // Textures ranked by first appearance, so the result is deterministic.
+    std::unordered_map<const void*, std::size_t> firstSeen;
+    std::vector<std::size_t> rank(n);
+    for (std::size_t i = 0; i < n; ++i)
+        rank[i] = firstSeen.emplace(items[i].texture, firstSeen.size()).first->second;
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return layer[a] != layer[b] ? layer[a] < layer[b] : rank[a] < rank[b];
+    });
+    return order;
+}
+
+} // namespace Qiluan::Engine::UI

@@ -1,0 +1,98 @@
+// Operating-system fonts for UI text: fontconfig picks the face, FreeType rasterises glyphs on demand into a
+// shared, growing glyph atlas at the exact pixel size they are drawn at.
+#pragma once
+
+#include "engine/ui/GlyphAtlas.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Qiluan::Engine::UI {
+
+struct GlyphInfo {
+    float advance = 0.0f; // pixels, unhinted
+    int left = 0;         // bitmap offset from the pen position
+    int top = 0;          // bitmap top above the baseline
+    AtlasRegion region;   // empty for blank glyphs (spaces) or glyphs that did not fit
+};
+
+struct FontMetrics {
+    float ascender = 0.0f;
+    float descender = 0.0f; // negative, below the baseline
+    float lineHeight = 0.0f;
+};
+
+struct FontSystemState; // FreeType library and the glyph atlas, shared by every font
+
+class Font {
+public:
+    Font(std::shared_ptr<FontSystemState> system, std::string family, std::string file, int faceIndex,
+         int defaultSize);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const std::string& FamilyName() const { return _family; }
+    const std::string& FilePath() const { return _file; }
+    int DefaultSize() const { return _defaultSize; }
+    // False when no face could be opened: text still lays out (with estimated advances) but draws nothing.
+    bool HasFace() const { return _face != nullptr; }
+
+    // Sizes are em sizes in (possibly fractional) pixels, resolved to 1/64 pixel.
+    FontMetrics Metrics(float pixelSize);
+    // Unhinted advance, so a text keeps its proportions (and line breaks) at every canvas scale.
+    float Advance(char32_t c, float pixelSize);
+    // Rasterises the glyph into the atlas on first use.
+    const GlyphInfo& Glyph(char32_t c, float pixelSize);
+    // The atlas page texture a glyph lives on.
+    const std::shared_ptr<::Qiluan::Engine::Texture>& AtlasTexture(const GlyphInfo& glyph) const;
+    std::size_t CachedGlyphCount() const { return _glyphs.size(); }
+
+private:
+    void SelectSize(int size64);
+
+    std::shared_ptr<FontSystemState> _system;
+    std::string _family;
+    std::string _file;
+    int _defaultSize = 36;
+    void* _face = nullptr; // FT_Face, owned
+    int _currentSize = 0;
+    std::unordered_map<std::uint64_t, GlyphInfo> _glyphs;
+    std::unordered_map<int, FontMetrics> _metrics;
+};
+
+using FontPtr = std::shared_ptr<Font>;
+
+// Where an installed family lives on disk.
+struct FontFaceLocation {
+    std::string family;
+    std::string file;
+    int faceIndex = 0;
+};
+
+class FontLibrary {
+public:
+    explicit FontLibrary(int atlasInitialSize = 512, int atlasPageSize = 1024);
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // The installed face of exactly this family (never a substitute), preferring the regular weight and a
+    // face that covers Chinese; empty when the family is not installed.
+    std::optional<FontFaceLocation> FindInstalledFamily(const std::string& family) const;
+    // First family of the list that is really installed wins; otherwise the system's default face for Chinese
+    // text; with no fonts at all, a font without a face.
+    FontPtr LoadFirstInstalled(const std::vector<std::string>& families, int defaultSize);
+    FontPtr LoadFile(const std::string& file, int faceIndex, int defaultSize);
+
+    GlyphAtlas& Atlas();
+
+private:
+    std::shared_ptr<FontSystemState> _system;
+};
+
+} // namespace Qiluan::Engine::UI

@@ -1,0 +1,49 @@
+#include "engine/ui/UiOverlay.h"
+
+#include <algorithm>
+
+namespace Qiluan::Engine::UI {
+
+Canvas& UiOverlay::AddCanvas(std::string name, int sortingOrder) {
+    _canvases.push_back(std::make_unique<Canvas>(_context, std::move(name), sortingOrder));
+    return *_canvases.back();
+}
+
+std::vector<Canvas*> UiOverlay::Sorted() const {
+    std::vector<Canvas*> list;
+    for (const auto& c : _canvases)
+        list.push_back(c.get());
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return list;
+}
+
+void UiOverlay::ProcessPointer(const PointerInput& pointer) {
+    const auto list = Sorted();
+    _events.Process(list, pointer);
+}
+
+void UiOverlay::Update(float unscaledDt, Vec2 screenSizePx) {
+    for (Canvas* c : Sorted()) {
+        c->Update(unscaledDt);
+        c->Layout(screenSizePx);
+    }
+}
+
+void UiOverlay::Draw(OverlayBatch& out) const {
+    for (const Canvas* c : Sorted())
+        c->BuildDrawList(out);
+}
+
+void UiOverlay::AttachTo(App& app) {
+    app.AddFrameHook(FrameStage::AfterInput,
+                     [this, &app] { ProcessPointer(PointerFromInput(app.GetEngine().GetInput())); });
+    app.AddFrameHook(FrameStage::AfterLateUpdate, [this, &app] {
+        Engine& engine = app.GetEngine();
+        const glm::ivec2 size = app.Device().DrawableSize();
+        Update(engine.GetTime().RealDeltaTime, {static_cast<float>(size.x), static_cast<float>(size.y)});
+        Draw(engine.Overlay());
+    });
+}
+
+} // namespace Qiluan::Engine::UI

@@ -1,0 +1,12 @@
+#version 300 es
+// qiluan: queue=overlay blend=alpha zwrite=off ztest=off cull=off
+// qiluan-default: _Color 1 1 1 1
+precision mediump float;
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 o_Color;
+void main() {
+    o_Color = texture(_MainTex, v_UV) * v_Color * _Color;
+}

@@ -1,0 +1,54 @@
+// Shared helpers of the engine suites: a headless engine on a temporary data directory.
+#pragma once
+
+#include "engine/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace Qiluan::Engine::Testing {
+
+// A fresh directory under the system temp dir, removed again at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        _path = std::filesystem::temp_directory_path() /
+                ("qiluan_engine_test_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+        std::filesystem::create_directories(_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+inline EngineConfig HeadlessConfig(const std::filesystem::path& dataDir = {}) {
+    EngineConfig c;
+    c.DataDir = dataDir;
+    c.ResourceRoots = {QILUAN_TEST_RESOURCE_DIR};
+    c.LogThreshold = LogLevel::Silent;
+    return c;
+}
+
+// One frame of scene phases with a fixed delta, as the app loop runs them.
+inline void StepFrame(Engine& engine, double dt = 1.0 / 60.0) {
+    engine.GetTime().Advance(dt);
+    engine.GetInput().BeginFrame();
+    engine.RunScenePhases();
+}
+
+inline void ExpectVecNear(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+} // namespace Qiluan::Engine::Testing

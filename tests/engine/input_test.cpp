@@ -1,0 +1,196 @@
+#include "TestSupport.h"
+
+#include "app/sandbox/SandboxScene.h"
+#include "engine/App.h"
+#include "engine/Camera.h"
+#include "engine/InputScript.h"
+#include "engine/MeshRenderer.h"
+
+#include <fstream>
+
+using namespace Qiluan::Engine;
+using Qiluan::Engine::Testing::TempDir;
+
+TEST(Input, ButtonsReportDownHeldUpAcrossFrames) {
+    Input in;
+    in.BeginFrame();
+    in.InjectMouseDown({10, 20});
+    EXPECT_TRUE(in.GetMouseButtonDown(MouseButton::Primary));
+    EXPECT_TRUE(in.GetMouseButton(MouseButton::Primary));
+    EXPECT_FALSE(in.GetMouseButtonDown(MouseButton::Secondary));
+    EXPECT_EQ(in.MousePosition(), glm::vec2(10, 20));
+    in.BeginFrame();
+    EXPECT_FALSE(in.GetMouseButtonDown(MouseButton::Primary));
+    EXPECT_TRUE(in.GetMouseButton(MouseButton::Primary));
+    in.InjectMouseUp({12, 22});
+    EXPECT_TRUE(in.GetMouseButtonUp(MouseButton::Primary));
+    EXPECT_FALSE(in.GetMouseButton(MouseButton::Primary));
+    in.BeginFrame();
+    EXPECT_FALSE(in.GetMouseButtonUp(MouseButton::Primary));
+    // A release without a press is not an "up".
+    in.InjectMouseUp({0, 0}, MouseButton::Secondary);
+    EXPECT_FALSE(in.GetMouseButtonUp(MouseButton::Secondary));
+}
+
+TEST(Input, TouchPhasesAdvanceFrameByFrame) {
+    Input in;
+    in.BeginFrame();
+    in.InjectTouch(3, TouchPhase::Began, {100, 100});
+    ASSERT_EQ(in.TouchCount(), 1u);
+    EXPECT_EQ(in.GetTouch(0).Phase, TouchPhase::Began);
+    in.BeginFrame();
+    EXPECT_EQ(in.GetTouch(0).Phase, TouchPhase::Stationary);
+    in.InjectTouch(3, TouchPhase::Moved, {110, 95});
+    EXPECT_EQ(in.GetTouch(0).Phase, TouchPhase::Moved);
+    EXPECT_EQ(in.GetTouch(0).DeltaPosition, glm::vec2(10, -5));
+    in.BeginFrame();
+    in.InjectTouch(3, TouchPhase::Ended, {110, 95});
+    EXPECT_EQ(in.GetTouch(0).Phase, TouchPhase::Ended);
+    in.BeginFrame();
+    EXPECT_EQ(in.TouchCount(), 0u);
+    in.InjectTouch(4, TouchPhase::Began, {1, 1});
+    in.ReleaseAll();
+    EXPECT_EQ(in.GetTouch(0).Phase, TouchPhase::Canceled);
+}
+
+TEST(Input, KeysPressedThisFrame) {
+    Input in;
+    in.BeginFrame();
+    in.InjectKeyDown(Key::R);
+    EXPECT_TRUE(in.GetKeyDown(Key::R));
+    EXPECT_FALSE(in.GetKeyDown(Key::M));
+    in.InjectKeyDown(Key::R); // auto-repeat is not a new press
+    in.BeginFrame();
+    EXPECT_FALSE(in.GetKeyDown(Key::R));
+    EXPECT_TRUE(in.GetKey(Key::R));
+    EXPECT_EQ(KeyFromName("m"), Key::M);
+    EXPECT_EQ(KeyFromName("Escape"), Key::Escape);
+    EXPECT_EQ(KeyFromName("nope"), Key::None);
+}
+
+TEST(InputScript, ParsesCommandsAndReportsBadLines) {
+    const ParsedScript s = ParseInputScript("# start\nwait 0.5\ntap 10 20\ntapp 1 2\ndrag 0 0 100 0 0.25\n"
+                                            "key R\nkey Hyper\nframes 2\ntap 5\nquit\n");
+    ASSERT_EQ(s.Commands.size(), 6u);
+    EXPECT_EQ(s.Commands[0].Type, ScriptCommand::Kind::Wait);
+    EXPECT_EQ(s.Commands[1].From, glm::vec2(10, 20));
+    EXPECT_EQ(s.Commands[2].To, glm::vec2(100, 0));
+    EXPECT_EQ(s.Commands[3].KeyCode, Key::R);
+    EXPECT_EQ(s.Commands[4].FrameCount, 2);
+    EXPECT_EQ(s.Commands[5].Type, ScriptCommand::Kind::Quit);
+    ASSERT_EQ(s.Errors.size(), 3u);
+    EXPECT_EQ(s.Errors[0], "line 4: unknown command 'tapp'");
+    EXPECT_EQ(s.Errors[1], "line 7: unknown key 'Hyper'");
+    EXPECT_EQ(s.Errors[2], "line 9: bad arguments for 'tap'");
+}
+
+TEST(InputScript, DragMovesThePointerOverTimeThenReleases) {
+    InputScriptPlayer p(ParseInputScript("drag 0 0 100 0 0.5\n").Commands);
+    Input in;
+    double now = 0.0;
+    auto frame = [&] {
+        in.BeginFrame();
+        for (const auto& e : p.Step(now)) {
+            in.Apply(e);
+        }
+        now += 0.125;
+    };
+    frame();
+    EXPECT_TRUE(in.GetMouseButtonDown(MouseButton::Primary));
+    frame();
+    EXPECT_NEAR(in.MousePosition().x, 25.0f, 1e-3f);
+    EXPECT_TRUE(in.GetMouseButton(MouseButton::Primary));
+    for (int i = 0; i < 4; ++i) {
+        frame();
+    }
+    EXPECT_FALSE(in.GetMouseButton(MouseButton::Primary));
+    EXPECT_NEAR(in.MousePosition().x, 100.0f, 1e-3f);
+    EXPECT_TRUE(p.Finished());
+}
+
+TEST(ScriptedApp, ATapFromAScriptFileTogglesTheSandboxCube) {
+    TempDir dir;
+    // Find where the tap cube lands on screen, then write a script that taps it.
+    AppConfig cfg;
+    cfg.Backend = RenderBackend::Null;
+    cfg.DataDir = dir.Path().string();
+    cfg.FixedDeltaTime = 1.0 / 60.0;
+    glm::vec2 target;
+    {
+        App probe(cfg);
+        ASSERT_TRUE(probe.Ok()) << probe.Error();
+        auto objs = Qiluan::Sandbox::BuildSandboxScene(probe.GetEngine());
+        Scene& scene = probe.GetEngine().GetScene();
+        const glm::vec3 p = scene.Get(objs.TapCube)->GetTransform().Position();
+        const glm::vec3 s = scene.MainCamera()->WorldToScreenPoint(p + glm::vec3(0, 0.35f, 0));
+        target = {s.x, s.y};
+    }
+    const auto script = dir.Path() / "tap.txt";
+    std::ofstream(script) << "frames 2\ntap " << target.x << " " << target.y << "\nframes 3\nquit\n";
+    cfg.ScriptPath = script.string();
+    App app(cfg);
+    ASSERT_TRUE(app.Ok()) << app.Error();
+    auto objs = Qiluan::Sandbox::BuildSandboxScene(app.GetEngine());
+    auto* renderer = app.GetEngine().GetScene().Get(objs.TapCube)->GetComponent<MeshRenderer>();
+    EXPECT_EQ(renderer->GetPropertyBlock().GetColor("_Color"), Qiluan::Sandbox::TapCubeIdle);
+    int frames = 0;
+    bool sawDown = false;
+    while (app.RunFrame() && frames < 100) {
+        ++frames;
+        sawDown = sawDown || app.GetEngine().GetInput().GetMouseButtonDown(MouseButton::Primary);
+    }
+    EXPECT_TRUE(sawDown);
+    EXPECT_LT(frames, 20); // the script's quit ended the loop
+    EXPECT_EQ(renderer->GetPropertyBlock().GetColor("_Color"), Qiluan::Sandbox::TapCubeTapped);
+}
+
+TEST(ScriptedApp, MissingScriptFileIsAnErrorNotACrash) {
+    TempDir dir;
+    AppConfig cfg;
+    cfg.Backend = RenderBackend::Null;
+    cfg.DataDir = dir.Path().string();
+    cfg.ScriptPath = (dir.Path() / "none.txt").string();
+    App app(cfg);
+    EXPECT_FALSE(app.Ok());
+    EXPECT_FALSE(app.RunFrame());
+}
+
+TEST(CommandLine, EngineSwitches) {
+    const char* argv[] = {"x",       "--capture",  "out.png", "--capture-frame", "120",       "--script",
+                          "s.txt",   "--data-dir", "/tmp/q",  "--size",          "1080x1920", "--headless",
+                          "--level", "3"};
+    std::string error;
+    std::vector<std::string> rest;
+    auto cfg = ParseCommandLine(14, argv, {}, &error, &rest);
+    ASSERT_TRUE(cfg.has_value()) << error;
+    EXPECT_EQ(cfg->CapturePath, "out.png");
+    EXPECT_EQ(cfg->CaptureFrames, std::vector<int>{120});
+    EXPECT_EQ(cfg->ScriptPath, "s.txt");
+    EXPECT_EQ(cfg->DataDir, "/tmp/q");
+    EXPECT_EQ(cfg->Width, 1080);
+    EXPECT_EQ(cfg->Height, 1920);
+    EXPECT_EQ(cfg->Backend, RenderBackend::Null);
+    EXPECT_EQ(rest, (std::vector<std::string>{"--level", "3"}));
+
+    const char* bad[] = {"x", "--capture-frame", "zero"};
+    EXPECT_FALSE(ParseCommandLine(3, bad, {}, &error).has_value());
+    EXPECT_FALSE(error.empty());
+    const char* unknown[] = {"x", "--what"};
+    EXPECT_FALSE(ParseCommandLine(2, unknown, {}, &error).has_value());
+}
+
+TEST(DataDirSwitch, SettingsLiveInTheChosenDirectory) {
+    TempDir dir;
+    AppConfig cfg;
+    cfg.Backend = RenderBackend::Null;
+    cfg.DataDir = (dir.Path() / "portable").string();
+    {
+        App app(cfg);
+        ASSERT_TRUE(app.Ok());
+        EXPECT_EQ(app.GetEngine().DataDir(), dir.Path() / "portable");
+        app.GetEngine().GetSettings().SetInt("QLN_AdHintsUsed", 2);
+    } // flushed on shutdown
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "portable" / "settings.json"));
+    App again(cfg);
+    EXPECT_EQ(again.GetEngine().GetSettings().GetInt("QLN_AdHintsUsed"), 2);
+}

@@ -1,0 +1,259 @@
+// A headless game for tests: the engine services without a window, one controller, recording fakes for
+// sound, interface and guidance, and helpers that play pointer input through the real path.
+#pragma once
+
+#include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleSolver.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "gameplay/MechanismHandleTrigger.h"
+#include "gameplay/MechanismView.h"
+#include "gameplay/NodeView.h"
+#include "gameplay/ProtagonistController.h"
+#include "gameplay/TangGameController.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Qiluan::Gameplay::Testing {
+
+struct RecordingAudio : IGameAudio {
+    std::vector<std::string> Calls;
+    void PlayTitleMusic() override { Calls.push_back("title"); }
+    void PlayChapterMusic(int i) override { Calls.push_back("chapter " + std::to_string(i)); }
+    void PlayFootstep(int i) override { Calls.push_back("footstep " + std::to_string(i)); }
+    void PlayMechanismMove(int s) override { Calls.push_back("mech " + std::to_string(s)); }
+    void PlayBlocked() override { Calls.push_back("blocked"); }
+    void PlayOpticalAlign() override { Calls.push_back("optical"); }
+    void PlaySealActivate(bool altar) override { Calls.push_back(altar ? "seal altar" : "seal"); }
+    void PlayPortalWarp() override { Calls.push_back("portal"); }
+    void PlayVictory() override { Calls.push_back("victory"); }
+    void ToggleMute() override { Calls.push_back("mute"); }
+    int Count(const std::string& call) const {
+        int n = 0;
+        for (const auto& c : Calls) {
+            n += c == call ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+struct RecordingHud : IGameHud {
+    std::vector<std::string> Toasts;
+    int TitleShown = 0;
+    int HudShown = 0;
+    int MuteRefreshed = 0;
+    int VictoryShown = 0;
+    int LastVictoryMoves = -1;
+    int LastVictoryOptimum = -1;
+    std::function<void()> PendingIntroDone;
+    void ShowTitleScreen() override { ++TitleShown; }
+    void ShowChapterIntro(const Core::LevelDefinition&, std::function<void()> onDone) override {
+        PendingIntroDone = std::move(onDone);
+    }
+    void ShowGameplayHud(const Core::LevelDefinition&, Core::PuzzleState, int) override { ++HudShown; }
+    void ShowToast(const std::string& message) override { Toasts.push_back(message); }
+    void ShowVictoryScreen(const Core::LevelDefinition&, int moves, int optimum) override {
+        ++VictoryShown;
+        LastVictoryMoves = moves;
+        LastVictoryOptimum = optimum;
+    }
+    void RefreshMuteButton() override { ++MuteRefreshed; }
+};
+
+struct RecordingGuidance : IGameGuidance {
+    int Valid = 0;
+    int Blocked = 0;
+    std::vector<std::string> Nudges;
+    std::vector<bool> NudgeModal;
+    std::vector<std::pair<int, int>> Saved;
+    void RefreshGuidanceBeacon(bool) override {}
+    void RecordValidProgress(bool) override { ++Valid; }
+    void RecordBlockedAttempt() override { ++Blocked; }
+    void TriggerHintNudge(const std::string& bubble, bool modal, const std::string&,
+                          const std::string&) override {
+        Nudges.push_back(bubble);
+        NudgeModal.push_back(modal);
+    }
+    void ClearHintNudge() override {}
+    void SaveLevelCompleted(int index, int steps) override { Saved.emplace_back(index, steps); }
+};
+
+class GameHarnessBase {
+public:
+    static constexpr float FrameSeconds = 1.0f / 60.0f;
+    virtual ~GameHarnessBase() = default;
+
+    // One frame: time, input (with the events queued for it), then the scene phases.
+    virtual void Frame(float seconds = FrameSeconds) = 0;
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            Frame();
+        }
+    }
+    void Queue(Engine::InputEvent::Kind kind, glm::vec2 pos,
+               Engine::MouseButton button = Engine::MouseButton::Primary) {
+        Engine::InputEvent e;
+        e.Type = kind;
+        e.Position = pos;
+        e.Button = button;
+        Queued.push_back(e);
+    }
+    void Tap(glm::vec2 pos, Engine::MouseButton button = Engine::MouseButton::Primary) {
+        Queue(Engine::InputEvent::Kind::MouseMove, pos);
+        Queue(Engine::InputEvent::Kind::MouseDown, pos, button);
+        Frame();
+        Queue(Engine::InputEvent::Kind::MouseUp, pos, button);
+        Frame();
+    }
+    void RightTap(glm::vec2 pos) { Tap(pos, Engine::MouseButton::Secondary); }
+    // Press, move in `steps` equal increments (one per frame), release.
+    void Drag(glm::vec2 from, glm::vec2 to, int steps) {
+        Queue(Engine::InputEvent::Kind::MouseMove, from);
+        Queue(Engine::InputEvent::Kind::MouseDown, from);
+        Frame();
+        for (int i = 1; i <= steps; ++i) {
+            Queue(Engine::InputEvent::Kind::MouseMove, glm::mix(from, to, static_cast<float>(i) / steps));
+            Frame();
+        }
+        Queue(Engine::InputEvent::Kind::MouseUp, to);
+        Frame();
+    }
+    // Frames until the controller is idle (at most `maxFrames`); false when it never became idle.
+    bool WaitWhileBusy(int maxFrames = 1200) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (!Controller->IsBusyAnimating()) {
+                return true;
+            }
+            Frame();
+        }
+        return !Controller->IsBusyAnimating();
+    }
+
+    Engine::Camera& Cam() const { return *Controller->MainCamera(); }
+    glm::vec2 ToScreen(glm::vec3 world) const {
+        const glm::vec3 p = Cam().WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+
+    // What the controller's pick would use first at a screen point: a handle's mechanism id, or a walkable
+    // up-facing tile's node id.
+    struct Pick {
+        int HandleMechanismId = -1;
+        int NodeId = -1;
+    };
+    Pick PickAt(glm::vec2 screen) const {
+        Pick pick;
+        const Core::LevelDefinition& level = *Controller->CurrentLevel();
+        const auto hits = Engine::Physics::RaycastAll(EngineRef().GetScene(), Cam().ScreenPointToRay(screen),
+                                                      TangGameController::PickRayLength);
+        for (const auto& hit : hits) {
+            Engine::GameObject* obj = EngineRef().GetScene().Get(hit.Object);
+            if (obj == nullptr) {
+                continue;
+            }
+            if (auto* trigger = obj->GetComponent<MechanismHandleTrigger>();
+                trigger != nullptr && trigger->Owner) {
+                pick.HandleMechanismId = trigger->MechanismId;
+                return pick;
+            }
+            if (auto* view = obj->GetComponent<NodeView>()) {
+                if (Core::PuzzleGraphEngine::IsWalkableNode(view->Def) &&
+                    Core::PuzzleGraphEngine::GetWorldNormal(level, Controller->CurrentState(), view->Def) ==
+                        Core::Int3::Up) {
+                    pick.NodeId = view->NodeId;
+                    return pick;
+                }
+            }
+        }
+        return pick;
+    }
+
+    // A screen point whose pick is the tile: its walk-surface point when that is not covered, else another
+    // point of its top face.
+    std::optional<glm::vec2> ScreenPointForTile(int nodeId) const {
+        NodeView* view = Controller->FindNodeView(nodeId);
+        if (view == nullptr) {
+            return std::nullopt;
+        }
+        const glm::vec3 top = view->GetWalkSurfaceWorldPos();
+        for (float r : {0.0f, 0.2f, 0.35f, 0.45f}) {
+            for (glm::vec2 o :
+                 {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1),
+                  glm::vec2(1, 1), glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1)}) {
+                const glm::vec2 s = ToScreen(top + glm::vec3(o.x * r, 0.0f, o.y * r));
+                if (PickAt(s).NodeId == nodeId) {
+                    OffCentrePicks += r > 0.0f ? 1 : 0;
+                    return s;
+                }
+                if (r == 0.0f) {
+                    break;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<glm::vec2> ScreenPointForHandle(int mechId) const {
+        const glm::vec3 handle = Controller->GetMechanismHandleWorldPos(mechId);
+        for (float r : {0.0f, 0.2f, 0.4f}) {
+            for (glm::vec3 o : {glm::vec3(0), glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1),
+                                glm::vec3(0, 0, -1), glm::vec3(0, 1, 0), glm::vec3(0, -1, 0)}) {
+                const glm::vec2 s = ToScreen(handle + o * r);
+                if (PickAt(s).HandleMechanismId == mechId) {
+                    OffCentrePicks += r > 0.0f ? 1 : 0;
+                    return s;
+                }
+                if (r == 0.0f) {
+                    break;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The fakes outlive the engine (a derived member), whose scene tears the controller down last.
+    RecordingAudio Audio;
+    RecordingHud Hud;
+    RecordingGuidance Guidance;
+    TangGameController* Controller = nullptr;
+    std::vector<Engine::InputEvent> Queued;
+    // How often the target's own centre point was covered and another point of it had to be used.
+    mutable int OffCentrePicks = 0;
+
+protected:
+    virtual Engine::Engine& EngineRef() const = 0;
+    void AttachController(Engine::Engine& engine, glm::ivec2 screen) {
+        engine.GetScene().SetScreenSize(screen);
+        TangGameHooks hooks;
+        hooks.Audio = &Audio;
+        hooks.Hud = &Hud;
+        hooks.Guidance = &Guidance;
+        Engine::GameObject& obj = engine.GetScene().CreateObject("GameController");
+        Controller = &obj.AddComponent<TangGameController>(std::move(hooks));
+    }
+};
+
+// The game on the engine services alone: no window, no GL (what CI runs everywhere).
+class GameHarness : public GameHarnessBase {
+public:
+    explicit GameHarness(glm::ivec2 screen = {720, 1280}) : Eng(Engine::EngineConfig{}) {
+        AttachController(Eng, screen);
+    }
+    void Frame(float seconds = FrameSeconds) override {
+        Eng.GetTime().Advance(seconds);
+        Eng.GetInput().BeginFrame();
+        for (const Engine::InputEvent& e : Queued) {
+            Eng.GetInput().Apply(e);
+        }
+        Queued.clear();
+        Eng.RunScenePhases();
+    }
+    mutable Engine::Engine Eng;
+
+protected:
+    Engine::Engine& EngineRef() const override { return Eng; }
+};
+
+} // namespace Qiluan::Gameplay::Testing

@@ -1,0 +1,231 @@
+// Pointer input through the real path: handle taps, secondary clicks, drags, tile taps and refusals.
+#include "GameHarness.h"
+#include "TestLevels.h"
+
+#include <gtest/gtest.h>
+
+namespace Qiluan::Gameplay::Testing {
+namespace {
+
+using Core::Int3;
+using Core::NodeKind;
+
+class WorkshopInput : public ::testing::Test {
+protected:
+    void Load(Core::LevelDefinition level) {
+        game.Controller->Levels[1] = std::move(level);
+        game.Controller->StartLevel(1, false);
+        game.Frame();
+    }
+    void SetUp() override { Load(MakeWorkshopLevel()); }
+    glm::vec2 Handle(int mechId) {
+        auto p = game.ScreenPointForHandle(mechId);
+        EXPECT_TRUE(p.has_value());
+        return p.value_or(glm::vec2(0.0f));
+    }
+    glm::vec2 Tile(int nodeId) {
+        auto p = game.ScreenPointForTile(nodeId);
+        EXPECT_TRUE(p.has_value());
+        return p.value_or(glm::vec2(0.0f));
+    }
+    int WheelState() const { return game.Controller->CurrentState().GetMechState(0); }
+
+    GameHarness game;
+};
+
+TEST_F(WorkshopInput, TapTurnsAHandleForwardAndSecondaryClickTurnsItBack) {
+    game.Tap(Handle(0));
+    EXPECT_EQ(WheelState(), 1);
+    ASSERT_TRUE(game.WaitWhileBusy());
+    game.RightTap(Handle(0));
+    EXPECT_EQ(WheelState(), 0);
+    EXPECT_EQ(game.Controller->MoveCount(), 2);
+    // A secondary click on a tile does nothing.
+    game.RightTap(Tile(2));
+    game.Frames(30);
+    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 0);
+    EXPECT_EQ(game.Controller->MoveCount(), 2);
+}
+
+TEST_F(WorkshopInput, TheFirstTouchWorksLikeTheMouse) {
+    auto touch = [&](Engine::TouchPhase phase, glm::vec2 pos, int finger = 0) {
+        Engine::InputEvent e;
+        e.Type = phase == Engine::TouchPhase::Began   ? Engine::InputEvent::Kind::TouchDown
+                 : phase == Engine::TouchPhase::Moved ? Engine::InputEvent::Kind::TouchMove
+                                                      : Engine::InputEvent::Kind::TouchUp;
+        e.Position = pos;
+        e.FingerId = finger;
+        game.Queued.push_back(e);
+    };
+    const glm::vec2 handle = Handle(0);
+    touch(Engine::TouchPhase::Began, handle);
+    game.Frame();
+    touch(Engine::TouchPhase::Ended, handle);
+    game.Frame();
+    EXPECT_EQ(WheelState(), 1) << "a touch tap on a handle turns it forward";
+    ASSERT_TRUE(game.WaitWhileBusy());
+
+    // A touch drag of 100 px to the left: two steps back.
+    touch(Engine::TouchPhase::Began, handle);
+    game.Frame();
+    for (int i = 1; i <= 10; ++i) {
+        touch(Engine::TouchPhase::Moved, handle - glm::vec2(10.0f * i, 0.0f));
+        game.Frame();
+    }
+    touch(Engine::TouchPhase::Ended, handle - glm::vec2(100.0f, 0.0f));
+    game.Frame();
+    EXPECT_EQ(WheelState(), 3);
+    ASSERT_TRUE(game.WaitWhileBusy());
+
+    const glm::vec2 tile = Tile(2);
+    touch(Engine::TouchPhase::Began, tile);
+    game.Frame();
+    touch(Engine::TouchPhase::Ended, tile);
+    game.Frame();
+    ASSERT_TRUE(game.WaitWhileBusy());
+    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 2);
+}
+
+TEST_F(WorkshopInput, DragsStepOncePerThresholdWithVerticalMovementWeighted) {
+    struct Case {
+        glm::vec2 Offset;
+        int Steps;
+        int ExpectedState; // wheel of four states, starting at 0
+    };
+    // 720 px wide: threshold max(34, 39.6) = 39.6; screen y grows upwards.
+    const Case cases[] = {{{100, 0}, 20, 2}, {{0, 100}, 20, 1}, {{0, -100}, 20, 3}, {{30, 0}, 1, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        const glm::vec2 from = Handle(0);
+        game.Drag(from, from + c.Offset, c.Steps);
+        EXPECT_EQ(WheelState(), c.ExpectedState) << "drag by " << c.Offset.x << ", " << c.Offset.y;
+    }
+}
+
+TEST_F(WorkshopInput, TapAtEndOfTravelIsRefusedThenTurnsBack) {
+    game.Tap(Handle(1));
+    ASSERT_TRUE(game.WaitWhileBusy());
+    game.Tap(Handle(1));
+    ASSERT_TRUE(game.WaitWhileBusy());
+    ASSERT_EQ(game.Controller->CurrentState().GetMechState(1), 2);
+    game.Hud.Toasts.clear();
+    game.Audio.Calls.clear();
+    game.Tap(Handle(1));
+    EXPECT_EQ(game.Controller->CurrentState().GetMechState(1), 1);
+    ASSERT_EQ(game.Hud.Toasts.size(), 1u);
+    EXPECT_EQ(game.Hud.Toasts[0], "「试桥」已达尽头，请反向拨动");
+    EXPECT_EQ(game.Audio.Count("blocked"), 1);
+    EXPECT_EQ(game.Controller->MoveCount(), 3);
+}
+
+TEST_F(WorkshopInput, WalkCountsOneMoveWhateverItsLengthAndOwnTileTapDoesNothing) {
+    game.Tap(Tile(0));
+    game.Frames(5);
+    EXPECT_EQ(game.Controller->MoveCount(), 0);
+    game.Tap(Tile(3));
+    EXPECT_TRUE(game.Controller->IsBusyAnimating());
+    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 0) << "the state changes only on arrival";
+    ASSERT_TRUE(game.WaitWhileBusy());
+    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 3);
+    EXPECT_EQ(game.Controller->MoveCount(), 1);
+    EXPECT_EQ(
+        game.Audio.Count("footstep 0") + game.Audio.Count("footstep 1") + game.Audio.Count("footstep 2"), 3);
+    // Mechanism moves are refused silently while she walks.
+    game.Tap(Tile(0));
+    EXPECT_FALSE(game.Controller->ExecuteMechanismStep(0, 1));
+}
+
+TEST_F(WorkshopInput, UnreachableTilesAreRefusedWithTheirMessages) {
+    game.Tap(Tile(30));
+    ASSERT_EQ(game.Hud.Toasts.size(), 1u);
+    EXPECT_EQ(game.Hud.Toasts[0], "此路尚未贯通，试转机关以借视错觉成桥");
+    EXPECT_EQ(game.Controller->MoveCount(), 0);
+    EXPECT_EQ(game.Guidance.Blocked, 1);
+}
+
+TEST_F(WorkshopInput, ATappedTiltedTileIsSkippedAndTheTileBehindItIsUsed) {
+    Core::LevelDefinition level = MakeWorkshopLevel();
+    // Tile 5 lies one view step nearer the camera than tile 3, tilted on its side: the ray meets it first.
+    Core::NodeDef tilted = MakeNode(5, Int3{3, 0, 0} - Int3::IsoViewRay);
+    tilted.LocalNormal = Int3::Right;
+    level.Nodes.push_back(tilted);
+    // Decorative tile 6 in front of tile 2.
+    level.Nodes.push_back(MakeNode(6, Int3{2, 0, 0} - Int3::IsoViewRay, NodeKind::Decorative));
+    level.RebuildIndices();
+    Load(std::move(level));
+
+    const glm::vec2 onTilted = game.ToScreen(game.Controller->GetNodeWorldCenter(3));
+    const auto hits =
+        Engine::Physics::RaycastAll(game.Eng.GetScene(), game.Cam().ScreenPointToRay(onTilted), 200.0f);
+    ASSERT_GE(hits.size(), 2u);
+    ASSERT_EQ(game.Eng.GetScene().Get(hits[0].Object)->Name(), "Node_5_Walkable");
+    game.Tap(onTilted);
+    ASSERT_TRUE(game.WaitWhileBusy());
+    // The tilted tile itself is never a destination; the ray goes on to the tile behind it.
+    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 3);
+
+    game.Tap(game.ToScreen(game.Controller->GetNodeWorldCenter(2)));
+    ASSERT_TRUE(game.WaitWhileBusy());
+    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 2)
+        << "the decorative tile in front is not picked";
+}
+
+TEST(FailReasonText, EveryReasonMapsToItsMessage) {
+    Core::MechanismDef plain;
+    plain.Name = "云轮";
+    Core::MechanismDef altarLocked = plain;
+    altarLocked.RequiredAltarMask = 1;
+    Core::MechanismDef yinLocked = plain;
+    yinLocked.RequiredToggleMask = 1;
+    using E = Core::PuzzleGraphEngine;
+    struct Case {
+        std::string_view Reason;
+        const Core::MechanismDef* Mech;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"", &plain, "机关受阻"},
+        {E::ReasonLocked, &altarLocked, "「云轮」封印未解：需先点亮青龙玉玺"},
+        {E::ReasonLocked, &yinLocked, "「云轮」属阴仪机关：需踏阴阳离合印切换"},
+        {E::ReasonLocked, &plain, "「云轮」属阳仪机关：需切回阳仪模式"},
+        {E::ReasonLocked, nullptr, "「」属阳仪机关：需切回阳仪模式"},
+        {E::ReasonStandingOn, &plain, "「云轮」为禁乘机关：请先移步离桥"},
+        {E::ReasonCoupledRide, &plain, "「云轮」为禁乘机关：请先移步离桥"},
+        {E::ReasonInterlock, &plain, "「云轮」榫卯互锁：需先调整关联机关"},
+        {E::ReasonTravelLimit, &plain, "「云轮」已达尽头，请反向拨动"},
+        {E::ReasonCoupledLimit, &plain, "「云轮」已达尽头，请反向拨动"},
+        {E::ReasonTilt, &plain, "翻转将致失足，请先移至平地"},
+        {E::ReasonUnknownMechanism, nullptr, "机关受阻"},
+        {E::ReasonSealDriven, &plain, "机关受阻"},
+        {E::ReasonCollision, &plain, "机关受阻"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TangGameController::LocalizeFailReason(c.Reason, c.Mech), c.Expected) << c.Reason;
+    }
+}
+
+TEST(ArrivalMessages, GoalWithOneOfTwoAltarSealsLitStaysLockedAndKeepsPlaying) {
+    GameHarness game;
+    game.Controller->StartLevel(0, false);
+    game.Frame();
+    const Core::LevelDefinition& level = *game.Controller->CurrentLevel();
+    ASSERT_EQ(level.RequiredAltarSealMask, 3);
+    // Walk to the first altar seal (node 2), then jump straight onto the goal through the public entry.
+    game.Controller->ExecuteWalkToNode(2);
+    ASSERT_TRUE(game.WaitWhileBusy());
+    EXPECT_EQ(game.Hud.Toasts.back(), "镇宫玉玺已点亮 (1/2)");
+    EXPECT_EQ(game.Audio.Count("seal altar"), 1);
+    const int validBefore = game.Guidance.Valid;
+    // Arriving on a lit altar seal again triggers nothing but still counts as progress.
+    game.Controller->ExecuteWalkToNode(1);
+    ASSERT_TRUE(game.WaitWhileBusy());
+    const size_t toasts = game.Hud.Toasts.size();
+    game.Controller->ExecuteWalkToNode(2);
+    ASSERT_TRUE(game.WaitWhileBusy());
+    EXPECT_EQ(game.Hud.Toasts.size(), toasts);
+    EXPECT_EQ(game.Audio.Count("seal altar"), 1);
+    EXPECT_EQ(game.Guidance.Valid, validBefore + 2);
+}
+
+} // namespace
+} // namespace Qiluan::Gameplay::Testing

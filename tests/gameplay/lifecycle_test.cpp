@@ -1,0 +1,260 @@
+// Controller start-up, chapter loading, restarts and their nudges, keys and the idle nudge.
+#include "GameHarness.h"
+
+#include "audio/TangAudioEngine.h"
+#include "engine/audio/AudioMixer.h"
+
+#include <gtest/gtest.h>
+
+namespace Qiluan::Gameplay::Testing {
+namespace {
+
+TEST(ControllerLifecycle, StartUpBuildsChapterZeroBehindTheTitleScreen) {
+    GameHarness game;
+    TangGameController& c = *game.Controller;
+    EXPECT_EQ(c.Levels.size(), 6u);
+    ASSERT_NE(c.CurrentLevel(), nullptr);
+    EXPECT_EQ(c.CurrentLevel()->Index, 0);
+    EXPECT_FALSE(c.IsPlaying());
+    EXPECT_EQ(game.Hud.TitleShown, 1);
+    EXPECT_EQ(game.Audio.Calls.front(), "title");
+    EXPECT_EQ(game.Eng.TargetFrameRate(), 60);
+    ASSERT_NE(c.MainCamera(), nullptr);
+    EXPECT_EQ(game.Eng.GetScene().MainCamera(), c.MainCamera());
+    EXPECT_NE(game.Eng.GetScene().Find("World_" + c.CurrentLevel()->Id), nullptr);
+}
+
+TEST(ControllerLifecycle, OptimalStepsComeFromTheVerifiedTableWithFallback) {
+    GameHarness game;
+    const int expected[] = {4, 27, 28, 29, 26, 42};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(game.Controller->GetOptimalSteps(i), expected[i]);
+    }
+    EXPECT_EQ(game.Controller->GetOptimalSteps(6), 25);
+    EXPECT_EQ(game.Controller->GetOptimalSteps(-1), 25);
+    EXPECT_EQ(TangGameController::CountBits(0), 0);
+    EXPECT_EQ(TangGameController::CountBits(0b1011), 3);
+}
+
+TEST(ControllerLifecycle, StartLevelClampsAndIntroStartsPlayWhenItEnds) {
+    GameHarness game;
+    TangGameController& c = *game.Controller;
+    c.StartLevel(9, true);
+    EXPECT_EQ(c.CurrentLevel()->Index, 5);
+    EXPECT_FALSE(c.IsPlaying());
+    EXPECT_EQ(game.Audio.Calls.back(), "chapter 5");
+    ASSERT_TRUE(game.Hud.PendingIntroDone);
+    game.Hud.PendingIntroDone();
+    EXPECT_TRUE(c.IsPlaying());
+
+    c.StartLevel(-3, false);
+    EXPECT_EQ(c.CurrentLevel()->Index, 0);
+    EXPECT_TRUE(c.IsPlaying());
+
+    c.LoadLevelForPreview(42);
+    EXPECT_EQ(c.CurrentLevel()->Index, 5);
+    EXPECT_TRUE(c.IsPlaying());
+    // Only one world exists after reloading (the previous ones go at the end of the frame).
+    game.Frame();
+    int worlds = 0;
+    for (Engine::GameObject* obj : game.Eng.GetScene().Objects()) {
+        worlds += obj->Name().rfind("World_", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(worlds, 1);
+}
+
+// Makes `moves` accepted moves: mechanism steps where one is possible, else walks to a neighbouring tile.
+void MakeMoves(GameHarness& game, int moves) {
+    const Core::LevelDefinition& level = *game.Controller->CurrentLevel();
+    for (int done = 0; done < moves; ++done) {
+        ASSERT_TRUE(game.WaitWhileBusy());
+        const int before = game.Controller->MoveCount();
+        for (const auto& mech : level.Mechanisms) {
+            if (game.Controller->ExecuteMechanismStep(mech.Id, 1) ||
+                game.Controller->ExecuteMechanismStep(mech.Id, -1)) {
+                break;
+            }
+        }
+        if (game.Controller->MoveCount() == before) {
+            const int here = game.Controller->CurrentState().PlayerNodeId();
+            for (const auto& node : level.Nodes) {
+                if (node.Id != here && Core::PuzzleGraphEngine::IsWalkableNode(node) &&
+                    !Core::PuzzleGraphEngine::IsInteractiveTriggerNode(node) &&
+                    Core::PuzzleGraphEngine::FindWalkPath(level, game.Controller->CurrentState(), here,
+                                                          node.Id)) {
+                    game.Controller->ExecuteWalkToNode(node.Id);
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(game.Controller->MoveCount(), before + 1) << "could not make move " << done + 1;
+        ASSERT_TRUE(game.WaitWhileBusy());
+    }
+}
+
+TEST(ControllerLifecycle, RestartNudgesFollowMovesAndRestartCount) {
+    struct Case {
+        int Chapter;
+        int Moves;
+        std::vector<size_t> NudgesAfterEachRestart;
+        int ResetCount;
+    };
+    const Case cases[] = {
+        {1, 4, {1, 2}, 2}, {1, 2, {0, 1}, 2}, {0, 4, {0, 0}, 0}, // the prologue never counts or nudges
+    };
+    for (const Case& k : cases) {
+        GameHarness game;
+        game.Controller->StartLevel(k.Chapter, false);
+        game.Frame();
+        for (size_t r = 0; r < k.NudgesAfterEachRestart.size(); ++r) {
+            MakeMoves(game, k.Moves);
+            game.Controller->ResetCurrentLevel();
+            EXPECT_EQ(game.Controller->MoveCount(), 0);
+            EXPECT_EQ(game.Hud.Toasts.back(), "局势已复原，请再思天机");
+            EXPECT_EQ(game.Guidance.Nudges.size(), k.NudgesAfterEachRestart[r]) << "chapter " << k.Chapter;
+        }
+        EXPECT_EQ(game.Controller->ChapterResetCount(), k.ResetCount);
+        for (size_t i = 0; i < game.Guidance.Nudges.size(); ++i) {
+            EXPECT_EQ(game.Guidance.Nudges[i], "局势已复原 · 领 3 步开局指引");
+            EXPECT_TRUE(game.Guidance.NudgeModal[i]);
+        }
+        game.Controller->StartLevel(k.Chapter == 1 ? 2 : 1, false);
+        EXPECT_EQ(game.Controller->ChapterResetCount(), 0) << "another chapter starts the count afresh";
+    }
+}
+
+TEST(ControllerLifecycle, KeysWorkOnlyWhilePlaying) {
+    GameHarness game;
+    auto pressKey = [&](Engine::Key key) {
+        Engine::InputEvent e;
+        e.Type = Engine::InputEvent::Kind::KeyDown;
+        e.KeyCode = key;
+        game.Queued.push_back(e);
+        game.Frame();
+        e.Type = Engine::InputEvent::Kind::KeyUp;
+        game.Queued.push_back(e);
+        game.Frame();
+    };
+    pressKey(Engine::Key::M);
+    pressKey(Engine::Key::R);
+    EXPECT_EQ(game.Audio.Count("mute"), 0) << "title screen";
+    EXPECT_TRUE(game.Hud.Toasts.empty());
+
+    game.Controller->StartLevel(1, false);
+    MakeMoves(game, 1);
+    pressKey(Engine::Key::M);
+    EXPECT_EQ(game.Audio.Count("mute"), 1);
+    EXPECT_EQ(game.Hud.MuteRefreshed, 1);
+    pressKey(Engine::Key::R);
+    EXPECT_EQ(game.Controller->MoveCount(), 0);
+    EXPECT_EQ(game.Controller->ChapterResetCount(), 1);
+
+    // After the chapter is cleared neither key does anything.
+    game.Controller->StartLevel(0, false);
+    for (const auto& step : Core::PuzzleSolver::SolveFromState(*game.Controller->CurrentLevel(),
+                                                               game.Controller->CurrentState(), 100000, false)
+                                .Solution) {
+        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
+            game.Controller->ExecuteMechanismStep(step.TargetId, step.Delta);
+        } else {
+            game.Controller->ExecuteWalkToNode(step.TargetId);
+        }
+        ASSERT_TRUE(game.WaitWhileBusy());
+    }
+    ASSERT_TRUE(game.Controller->IsLevelCleared());
+    const int moves = game.Controller->MoveCount();
+    const size_t toasts = game.Hud.Toasts.size();
+    pressKey(Engine::Key::R);
+    pressKey(Engine::Key::M);
+    EXPECT_TRUE(game.Controller->IsLevelCleared());
+    EXPECT_EQ(game.Controller->MoveCount(), moves);
+    EXPECT_EQ(game.Hud.Toasts.size(), toasts);
+    EXPECT_EQ(game.Audio.Count("mute"), 1);
+}
+
+TEST(ControllerLifecycle, IdleNudgeFiresOnceAfterTwentyFiveSecondsUntilTheNextMove) {
+    GameHarness game;
+    game.Controller->StartLevel(1, false);
+    for (int i = 0; i < 24 * 4; ++i) {
+        game.Frame(0.25f);
+    }
+    EXPECT_TRUE(game.Guidance.Nudges.empty());
+    for (int i = 0; i < 8 * 4; ++i) {
+        game.Frame(0.25f);
+    }
+    ASSERT_EQ(game.Guidance.Nudges.size(), 1u);
+    EXPECT_EQ(game.Guidance.Nudges[0], "思索良久？看广告亮出下一步");
+    EXPECT_FALSE(game.Guidance.NudgeModal[0]);
+    for (int i = 0; i < 60 * 4; ++i) {
+        game.Frame(0.25f);
+    }
+    EXPECT_EQ(game.Guidance.Nudges.size(), 1u);
+
+    // The prologue never nudges.
+    GameHarness prologue;
+    prologue.Controller->StartLevel(0, false);
+    for (int i = 0; i < 40 * 4; ++i) {
+        prologue.Frame(0.25f);
+    }
+    EXPECT_TRUE(prologue.Guidance.Nudges.empty());
+}
+
+TEST(ControllerLifecycle, RestartDuringAWalkDropsTheWalk) {
+    // Restart with R in every frame of a one-edge walk, the arrival frame included: the old walk must never
+    // finish into the restarted chapter.
+    for (int framesBefore = 1; framesBefore <= 16; ++framesBefore) {
+        GameHarness game;
+        game.Controller->StartLevel(0, false);
+        game.Frame();
+        const Core::LevelDefinition& level = *game.Controller->CurrentLevel();
+        game.Controller->ExecuteWalkToNode(1);
+        ASSERT_TRUE(game.Controller->IsBusyAnimating());
+        game.Frames(framesBefore - 1);
+        Engine::InputEvent key;
+        key.Type = Engine::InputEvent::Kind::KeyDown;
+        key.KeyCode = Engine::Key::R;
+        game.Queued.push_back(key);
+        game.Frame();
+        game.Frames(60);
+        if (game.Hud.Toasts.empty()) {
+            continue; // the walk had already ended before the key
+        }
+        EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), level.StartNodeId) << framesBefore;
+        EXPECT_EQ(game.Controller->MoveCount(), 0) << framesBefore;
+    }
+}
+
+TEST(ControllerLifecycle, WithAMixerTheAudioEngineJoinsTheControllerAndFollowsTheChapters) {
+    Engine::AudioMixer mixer;
+    std::vector<std::string> requested;
+    Engine::Engine engine;
+    TangGameHooks hooks;
+    hooks.Mixer = &mixer;
+    hooks.MusicLoader = [&](const std::string& path) -> Engine::AudioClipHandle {
+        requested.push_back(path);
+        return nullptr; // no music resources: the synthesized drone stands in
+    };
+    Engine::GameObject& obj = engine.GetScene().CreateObject("TangGame");
+    auto& controller = obj.AddComponent<TangGameController>(std::move(hooks));
+    Audio::TangAudioEngine* audio = controller.AudioEngine();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(obj.GetComponent<Audio::TangAudioEngine>(), audio);
+    ASSERT_TRUE(audio->CurrentBgmKey().has_value());
+    EXPECT_EQ(*audio->CurrentBgmKey(), "Audio/BGM_MainMenu");
+    controller.StartLevel(3, false);
+    EXPECT_EQ(*audio->CurrentBgmKey(),
+              std::string(Audio::TangAudioEngine::ChapterBgmResources[static_cast<size_t>(
+                  Audio::TangAudioEngine::ModeForChapter(3))]));
+    EXPECT_FALSE(audio->IsMuted());
+    Engine::InputEvent key;
+    key.Type = Engine::InputEvent::Kind::KeyDown;
+    key.KeyCode = Engine::Key::M;
+    engine.GetTime().Advance(1.0 / 60.0);
+    engine.GetInput().BeginFrame();
+    engine.GetInput().Apply(key);
+    engine.RunScenePhases();
+    EXPECT_TRUE(audio->IsMuted());
+}
+
+} // namespace
+} // namespace Qiluan::Gameplay::Testing

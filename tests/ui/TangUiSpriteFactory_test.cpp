@@ -1,0 +1,195 @@
+#include "ui/TangUiSpriteFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Qiluan::Engine::UI::SpritePtr;
+using Qiluan::UI::TangUiIconKind;
+using Qiluan::UI::TangUiSpriteFactory;
+
+int Alpha(const SpritePtr& s, int x, int y) {
+    const auto& t = *s->Texture();
+    return t.Pixels()[(static_cast<size_t>(y) * t.Width() + x) * 4 + 3];
+}
+
+int CountOpaque(const SpritePtr& s, int threshold = 128) {
+    int n = 0;
+    for (int y = 0; y < s->Texture()->Height(); ++y)
+        for (int x = 0; x < s->Texture()->Width(); ++x)
+            n += Alpha(s, x, y) >= threshold ? 1 : 0;
+    return n;
+}
+
+TEST(TangUiSpriteFactory, SameParametersReturnSameSpriteAndKeysKeepOneDecimal) {
+    const auto a = TangUiSpriteFactory::GetRoundedRect(128, 38.0f, 2.2f, true);
+    const auto b = TangUiSpriteFactory::GetRoundedRect(128, 38.0f, 2.2f, true);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(a->Name(), "rrect_128_38.0_2.2_True");
+    EXPECT_EQ(a->Texture()->Name, a->Name());
+    // Differs only in the second decimal: same key, same sprite.
+    const auto c = TangUiSpriteFactory::GetRoundedRect(128, 38.04f, 2.2f, true);
+    EXPECT_EQ(a.get(), c.get());
+    const auto d = TangUiSpriteFactory::GetRoundedRect(128, 38.1f, 2.2f, true);
+    EXPECT_NE(a.get(), d.get());
+}
+
+TEST(TangUiSpriteFactory, CacheKeysOfEveryGenerator) {
+    EXPECT_EQ(TangUiSpriteFactory::GetCircle(96, 2.8f)->Name(), "circle_96_2.8");
+    EXPECT_EQ(TangUiSpriteFactory::GetCircle(128, 0.0f)->Name(), "circle_128_0.0");
+    EXPECT_EQ(TangUiSpriteFactory::GetSoftRadialGlow(128)->Name(), "glow_128");
+    EXPECT_EQ(TangUiSpriteFactory::GetVerticalGradient(true, 128)->Name(), "vgrad_top_128");
+    EXPECT_EQ(TangUiSpriteFactory::GetVerticalGradient(false, 128)->Name(), "vgrad_bot_128");
+    EXPECT_EQ(TangUiSpriteFactory::GetHorizontalFadeLine(128)->Name(), "hline_128");
+    EXPECT_EQ(TangUiSpriteFactory::GetIcon(TangUiIconKind::SealLit, 64)->Name(), "icon_SealLit_64");
+    EXPECT_EQ(TangUiSpriteFactory::GetRoundedRect(64, 16.0f, 0.0f, false)->Name(), "rrect_64_16.0_0.0_False");
+}
+
+TEST(TangUiSpriteFactory, OneDecimalRoundsHalvesAwayFromZero) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (const Case& c : {Case{2.25f, "2.3"}, Case{2.2f, "2.2"}, Case{0.0f, "0.0"}, Case{38.04f, "38.0"},
+                          Case{-0.04f, "0.0"}, Case{-2.25f, "-2.3"}, Case{9.96f, "10.0"}, Case{9.95f, "9.9"}})
+        EXPECT_EQ(TangUiSpriteFactory::FormatOneDecimal(c.value), c.text) << c.value;
+}
+
+TEST(TangUiSpriteFactory, DestroyedSpriteCountsAsMissAndIsRegeneratedUnderSameKey) {
+    const auto first = TangUiSpriteFactory::GetCircle(64, 3.0f);
+    first->Destroy();
+    const auto second = TangUiSpriteFactory::GetCircle(64, 3.0f);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_TRUE(second->IsAlive());
+    EXPECT_EQ(second->Name(), "circle_64_3.0");
+    EXPECT_EQ(TangUiSpriteFactory::GetCircle(64, 3.0f).get(), second.get());
+}
+
+TEST(TangUiSpriteFactory, TexturesAreWhiteClampedBilinearAndSpritesCentred) {
+    const auto s = TangUiSpriteFactory::GetRoundedRect(96, 28.0f, 0.0f, false);
+    const auto& tex = *s->Texture();
+    EXPECT_EQ(tex.Width(), 96);
+    EXPECT_EQ(tex.Height(), 96);
+    EXPECT_EQ(tex.Options().Filter, Qiluan::Engine::TextureFilter::Bilinear);
+    EXPECT_EQ(tex.Options().Wrap, Qiluan::Engine::TextureWrap::Clamp);
+    EXPECT_FALSE(tex.Options().Mipmaps);
+    for (size_t i = 0; i < tex.Pixels().size(); i += 4) {
+        ASSERT_EQ(tex.Pixels()[i], 255);
+        ASSERT_EQ(tex.Pixels()[i + 1], 255);
+        ASSERT_EQ(tex.Pixels()[i + 2], 255);
+    }
+    EXPECT_EQ(s->Pivot(), (Qiluan::Engine::UI::Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(s->PixelsPerUnit(), 100.0f);
+    // Nine-slice border: min(0.48 * size, r + border + 3.5) on every side.
+    EXPECT_FLOAT_EQ(s->Border().left, 31.5f);
+    EXPECT_FLOAT_EQ(s->Border().top, 31.5f);
+    EXPECT_TRUE(TangUiSpriteFactory::GetCircle(96, 0.0f)->Border().IsZero());
+}
+
+TEST(TangUiSpriteFactory, RoundedRectRadiusIsClamped) {
+    // Radius below one behaves as one; a radius beyond size/2 - 2 as size/2 - 2 (a full circle-ish pill).
+    const auto tiny = TangUiSpriteFactory::GetRoundedRect(64, 0.2f, 0.0f, false);
+    const auto one = TangUiSpriteFactory::GetRoundedRect(64, 1.0f, 0.0f, false);
+    EXPECT_EQ(tiny->Texture()->Pixels(), one->Texture()->Pixels());
+    EXPECT_FLOAT_EQ(tiny->Border().left, 1.0f + 3.5f);
+    const auto huge = TangUiSpriteFactory::GetRoundedRect(64, 100.0f, 0.0f, false);
+    const auto capped = TangUiSpriteFactory::GetRoundedRect(64, 30.0f, 0.0f, false);
+    EXPECT_EQ(huge->Texture()->Pixels(), capped->Texture()->Pixels());
+    EXPECT_FLOAT_EQ(huge->Border().left, 0.48f * 64.0f);
+    // The outer edge sits 1.5 px inside the texture: the edge pixels are clear, the centre full.
+    EXPECT_EQ(Alpha(one, 0, 32), 0);
+    EXPECT_EQ(Alpha(one, 32, 32), 255);
+    EXPECT_EQ(Alpha(huge, 2, 2), 0); // a round corner
+}
+
+TEST(TangUiSpriteFactory, BorderOnlyNeedsPositiveBorder) {
+    const auto filled = TangUiSpriteFactory::GetRoundedRect(96, 24.0f, 0.0f, false);
+    const auto zeroBorder = TangUiSpriteFactory::GetRoundedRect(96, 24.0f, 0.0f, true);
+    EXPECT_NE(filled.get(), zeroBorder.get());
+    EXPECT_EQ(filled->Texture()->Pixels(), zeroBorder->Texture()->Pixels());
+    const auto band = TangUiSpriteFactory::GetRoundedRect(96, 24.0f, 2.0f, true);
+    EXPECT_EQ(Alpha(band, 48, 48), 0);  // hollow centre
+    EXPECT_GT(Alpha(band, 48, 2), 200); // band along the bottom edge
+    EXPECT_EQ(Alpha(band, 48, 8), 0);
+}
+
+TEST(TangUiSpriteFactory, CircleDiscAndRing) {
+    const auto disc = TangUiSpriteFactory::GetCircle(128, 0.0f);
+    const auto ring = TangUiSpriteFactory::GetCircle(128, 3.5f);
+    EXPECT_EQ(Alpha(disc, 64, 64), 255);
+    EXPECT_EQ(Alpha(ring, 64, 64), 0);
+    EXPECT_GT(Alpha(ring, 64, 124), 200); // just inside the rim at the top
+    EXPECT_EQ(Alpha(disc, 0, 0), 0);
+    EXPECT_EQ(Alpha(disc, 127, 127), 0);
+}
+
+TEST(TangUiSpriteFactory, GlowIsTransparentOnAndBeyondInscribedCircle) {
+    const auto glow = TangUiSpriteFactory::GetSoftRadialGlow(128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float u = (x + 0.5f - 64.0f) / 64.0f, v = (y + 0.5f - 64.0f) / 64.0f;
+            if (u * u + v * v >= 1.0f) {
+                ASSERT_EQ(Alpha(glow, x, y), 0) << x << "," << y;
+            }
+        }
+    EXPECT_GE(Alpha(glow, 63, 63), 250);
+}
+
+TEST(TangUiSpriteFactory, GradientAndFadeLineEnds) {
+    const auto top = TangUiSpriteFactory::GetVerticalGradient(true, 128);
+    EXPECT_EQ(top->Texture()->Width(), 4);
+    EXPECT_EQ(Alpha(top, 0, 127), 255);
+    EXPECT_EQ(Alpha(top, 3, 0), 0);
+    const auto bot = TangUiSpriteFactory::GetVerticalGradient(false, 128);
+    EXPECT_EQ(Alpha(bot, 2, 0), 255);
+    EXPECT_EQ(Alpha(bot, 2, 127), 0);
+    for (int y = 1; y < 128; ++y)
+        ASSERT_GE(Alpha(top, 1, y), Alpha(top, 1, y - 1));
+
+    const auto line = TangUiSpriteFactory::GetHorizontalFadeLine(128);
+    EXPECT_EQ(line->Texture()->Height(), 4);
+    EXPECT_EQ(Alpha(line, 0, 0), 0);
+    EXPECT_EQ(Alpha(line, 127, 3), 0);
+    EXPECT_GE(Alpha(line, 63, 1), 250);
+    EXPECT_GE(Alpha(line, 64, 1), 250);
+    const auto odd = TangUiSpriteFactory::GetHorizontalFadeLine(9);
+    EXPECT_EQ(Alpha(odd, 4, 0), 255);
+}
+
+TEST(TangUiSpriteFactory, OutOfRangeIconIsEmptyAndEveryIconDrawsSomething) {
+    const auto none = TangUiSpriteFactory::GetIcon(static_cast<TangUiIconKind>(22), 64);
+    EXPECT_EQ(none->Name(), "icon_22_64");
+    EXPECT_EQ(CountOpaque(none, 1), 0);
+    EXPECT_EQ(CountOpaque(TangUiSpriteFactory::GetIcon(static_cast<TangUiIconKind>(-1), 32), 1), 0);
+    for (int k = 0; k < Qiluan::UI::TangUiIconKindCount; ++k) {
+        const auto icon = TangUiSpriteFactory::GetIcon(static_cast<TangUiIconKind>(k), 64);
+        EXPECT_GT(CountOpaque(icon), 100) << icon->Name();
+        EXPECT_EQ(Alpha(icon, 0, 0), 0) << icon->Name(); // icons keep clear of the corners
+    }
+}
+
+TEST(TangUiSpriteFactory, ResetGapIsAtTopWithArrowheadUpperLeft) {
+    const int n = 128;
+    const auto icon = TangUiSpriteFactory::GetIcon(TangUiIconKind::Reset, n);
+    auto at = [&](float deg, float r) {
+        const float rad = deg * 3.14159265f / 180.0f;
+        const int x = static_cast<int>((r * std::cos(rad) + 1.0f) * 0.5f * n);
+        const int y = static_cast<int>((r * std::sin(rad) + 1.0f) * 0.5f * n); // row 0 is the bottom
+        return Alpha(icon, x, y);
+    };
+    EXPECT_EQ(at(85.0f, 0.52f), 0);    // the gap, straight up
+    EXPECT_EQ(at(-90.0f, 0.52f), 255); // arc at the bottom
+    EXPECT_EQ(at(0.0f, 0.52f), 255);
+    EXPECT_EQ(at(180.0f, 0.52f), 255);
+    // The arrowhead strokes leave the 128° end towards the upper left, not the upper right.
+    int left = 0, right = 0;
+    for (int y = n * 3 / 4; y < n; ++y) {
+        for (int x = 0; x < n; ++x)
+            (x < n / 2 ? left : right) += Alpha(icon, x, y) > 128 ? 1 : 0;
+    }
+    EXPECT_GT(left, right);
+}
+
+} // namespace

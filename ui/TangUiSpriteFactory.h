@@ -1,0 +1,52 @@
+// Generates every panel, ring, glow, fade and icon sprite of the interface pixel by pixel, white with the
+// shape in alpha, and keeps them in one process-wide cache keyed by generator and parameters.
+#pragma once
+
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UiTypes.h"
+#include "ui/TangUiIconKind.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Qiluan::UI {
+
+class TangUiSpriteFactory {
+public:
+    using SpritePtr = Engine::UI::SpritePtr;
+
+    static SpritePtr GetRoundedRect(int size, float cornerRadiusPx, float borderPx, bool borderOnly);
+    static SpritePtr GetCircle(int size, float ringThicknessPx);
+    static SpritePtr GetSoftRadialGlow(int size);
+    static SpritePtr GetVerticalGradient(bool solidAtTop, int height);
+    static SpritePtr GetHorizontalFadeLine(int width);
+    static SpritePtr GetIcon(TangUiIconKind kind, int size);
+
+    // Cache key text of a rounded rectangle request (sizes with one decimal).
+    static std::string RoundedRectKey(int size, float cornerRadiusPx, float borderPx, bool borderOnly);
+    // One-decimal formatting with halves rounded away from zero.
+    static std::string FormatOneDecimal(float value);
+
+private:
+    using Vec2 = Engine::UI::Vec2;
+
+    static SpritePtr Lookup(const std::string& key);
+    static SpritePtr Store(const std::string& key, int width, int height, const std::vector<float>& coverage,
+                           Engine::UI::SpriteBorder border);
+
+    static float SampleIconAlpha(TangUiIconKind kind, Vec2 p, float aa);
+    static float SdSegment(Vec2 p, Vec2 a, Vec2 b);
+    static float SdRoundedBox(Vec2 p, Vec2 b, float r);
+    static float SdDiamond(Vec2 p, float r);
+    static float SdSpeakerBody(Vec2 p);
+    static Vec2 AngleDir(float deg);
+    static Vec2 Rotate(Vec2 v, float deg);
+    static float FillSdf(float d, float aa);
+    static float SmoothStep(float edge0, float edge1, float x);
+};
+
+// Alpha byte of a coverage value: round(255 * coverage), halves to even.
+std::uint8_t CoverageToAlpha(float coverage);
+
+} // namespace Qiluan::UI
