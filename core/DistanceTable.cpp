@@ -33,8 +33,8 @@ DistanceTable DistanceTable::Build(const LevelDefinition& level, PuzzleState sta
     std::vector<uint32_t> firstMove{0};
     std::vector<uint32_t> moveTarget;
     // Forward breadth-first enumeration; goal states are expanded too, so states beyond a goal are known.
-    // The index is far larger than the cache, so the next state's moves are generated (a pure step) and
-    // their probes started while the current state's moves are being inserted.
+    // A hashed state index is larger than the cache, so the next state's moves are generated (a pure step)
+    // and their probes started while the current state's moves are being inserted.
     std::vector<PuzzleMoveGenerator::Move> moves;
     std::vector<PuzzleMoveGenerator::Move> upcoming;
     bool upcomingReady = false;

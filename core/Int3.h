@@ -30,11 +30,20 @@ struct Int3 {
     // Neighbour directions in the order the walk graph tries them; the order is significant.
     static const std::array<Int3, 4> HorizontalDirs;
 
-    // Arithmetic wraps in 32 bits like the original two's-complement rules; computed unsigned to stay defined.
-    friend constexpr Int3 operator+(Int3 a, Int3 b) { return {Wrap(U(a.X) + U(b.X)), Wrap(U(a.Y) + U(b.Y)), Wrap(U(a.Z) + U(b.Z))}; }
-    friend constexpr Int3 operator-(Int3 a, Int3 b) { return {Wrap(U(a.X) - U(b.X)), Wrap(U(a.Y) - U(b.Y)), Wrap(U(a.Z) - U(b.Z))}; }
-    friend constexpr Int3 operator-(Int3 a) { return {Wrap(0u - U(a.X)), Wrap(0u - U(a.Y)), Wrap(0u - U(a.Z))}; }
-    friend constexpr Int3 operator*(Int3 a, int32_t k) { return {Wrap(U(a.X) * U(k)), Wrap(U(a.Y) * U(k)), Wrap(U(a.Z) * U(k))}; }
+    // Arithmetic wraps in 32 bits like the original two's-complement rules; computed unsigned to stay
+    // defined.
+    friend constexpr Int3 operator+(Int3 a, Int3 b) {
+        return {Wrap(U(a.X) + U(b.X)), Wrap(U(a.Y) + U(b.Y)), Wrap(U(a.Z) + U(b.Z))};
+    }
+    friend constexpr Int3 operator-(Int3 a, Int3 b) {
+        return {Wrap(U(a.X) - U(b.X)), Wrap(U(a.Y) - U(b.Y)), Wrap(U(a.Z) - U(b.Z))};
+    }
+    friend constexpr Int3 operator-(Int3 a) {
+        return {Wrap(0u - U(a.X)), Wrap(0u - U(a.Y)), Wrap(0u - U(a.Z))};
+    }
+    friend constexpr Int3 operator*(Int3 a, int32_t k) {
+        return {Wrap(U(a.X) * U(k)), Wrap(U(a.Y) * U(k)), Wrap(U(a.Z) * U(k))};
+    }
     friend constexpr Int3 operator*(int32_t k, Int3 a) { return a * k; }
     friend constexpr bool operator==(Int3 a, Int3 b) = default;
 

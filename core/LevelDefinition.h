@@ -50,7 +50,7 @@ enum class TileVisualStyle : int32_t {
 // Makes another mechanism move along with the one that owns the rule.
 struct CouplingRule {
     int32_t TargetMechanismId = 0;
-    int32_t DeltaPerForwardStep = 0; // 0 makes the rule inert
+    int32_t DeltaPerForwardStep = 0;  // 0 makes the rule inert
     int32_t ActiveWhenToggleBit = -1; // -1: always active
     bool ActiveToggleValue = true;
 };
@@ -83,7 +83,7 @@ struct MechanismDef {
 };
 
 struct NodeDef {
-    int32_t Id = 0; // 0..255
+    int32_t Id = 0;           // 0..255
     int32_t MechanismId = -1; // -1: fixed in the world
     Int3 LocalPos{};
     Int3 LocalNormal = Int3::Up;

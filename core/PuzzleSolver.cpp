@@ -41,8 +41,8 @@ SolverReport PuzzleSolver::SolveFromState(const LevelDefinition& level, PuzzleSt
                      : visited.Insert(state);
     };
     insert(start.Packed, configOf[0]);
-    // The visited set is far larger than the cache, so the moves of the next state are generated (a pure
-    // step) and their probes started while the current state's moves are being inserted.
+    // A hashed visited set is far larger than the cache, so the moves of the next state are generated (a
+    // pure step) and their probes started while the current state's moves are being inserted.
     std::vector<PuzzleMoveGenerator::Move> moves;
     std::vector<PuzzleMoveGenerator::Move> upcoming;
     bool upcomingReady = false;

@@ -344,7 +344,8 @@ TEST(TextDrawing, GlyphsLandOnWholePixelsAtEveryScale) {
     for (const Vec2 screen : {Vec2{1080, 1920}, Vec2{720, 1280}, Vec2{1242, 2688}}) {
         Canvas canvas(context, "Text", 0);
         UiNode& t = canvas.Root().AddChild("Poem");
-        t.rect.AnchorAt({0.5f, 0.5f}, {333.3f, 128.7f}, {0.37f, 0.21f});
+        // Five glyphs fit a line, but "，" may not begin the next one, so "汉" moves down with it.
+        t.rect.AnchorAt({0.5f, 0.5f}, {200.3f, 128.7f}, {0.37f, 0.21f});
         t.text = Text{"飞檐接云汉，一转隔蓬莱。", font, 38, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
         canvas.Layout(screen);
         Qiluan::Engine::OverlayBatch batch;
@@ -354,9 +355,11 @@ TEST(TextDrawing, GlyphsLandOnWholePixelsAtEveryScale) {
             ASSERT_FLOAT_EQ(v.Position.x, std::round(v.Position.x)) << screen.x;
             ASSERT_FLOAT_EQ(v.Position.y, std::round(v.Position.y)) << screen.x;
         }
-        // Same line breaks at every scale: "，" stays on the first line.
-        ASSERT_EQ(t.LaidOutText().layout.lines.size(), 2u) << screen.x;
-        EXPECT_EQ(t.LaidOutText().layout.lines[0].glyphCount, 6u) << screen.x;
+        // The same line breaks at every scale.
+        const auto& layout = t.LaidOutText().layout;
+        ASSERT_EQ(layout.lines.size(), 3u) << screen.x;
+        EXPECT_EQ(layout.lines[0].glyphCount, 4u) << screen.x;
+        EXPECT_EQ(layout.glyphs[layout.lines[1].firstGlyph].codepoint, U'汉') << screen.x;
     }
 }
 
