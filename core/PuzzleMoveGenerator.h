@@ -1,7 +1,8 @@
 // The solver's move generator: every successor of a state in the solver's order (operations by mechanism
 // list order, +1 before -1, then walks in breadth-first order). Walk graphs, walk destinations, tile
 // orientations and collision tests are cached per configuration of the mechanism bits, because a chapter
-// reaches only a few hundred configurations while the solver visits up to a hundred thousand states.
+// reaches only a few hundred configurations while the solver visits up to a hundred thousand states. It
+// also numbers those states densely, so searches can keep their visited sets as small bitmaps.
 #pragma once
 
 #include "LevelDefinition.h"

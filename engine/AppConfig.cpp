@@ -103,4 +103,15 @@ std::optional<AppConfig> ParseCommandLine(int argc, const char* const* argv, App
     return config;
 }
 
+AppConfig OffscreenGlConfig(int width, int height) {
+    AppConfig config;
+    config.Width = width;
+    config.Height = height;
+    config.Resizable = false;
+    config.HiddenWindow = true;
+    config.Backend = RenderBackend::Gl;
+    config.Vsync = false;
+    return config;
+}
+
 } // namespace Qiluan::Engine

@@ -33,6 +33,9 @@ struct AppConfig {
     bool Verbose = false;                   // --verbose: info-level log output
 };
 
+// A fixed-size hidden GL window without vsync: what capture tools and GL tests start from.
+AppConfig OffscreenGlConfig(int width, int height);
+
 // Parses the engine's switches: --capture PATH, --capture-frame N, --script PATH, --data-dir PATH, --frames
 // N,
 // --fixed-dt S, --size WxH, --headless (null backend), --gl, --hidden, --no-vsync, --msaa N, --resources DIR,

@@ -133,14 +133,8 @@ std::optional<Engine::Image> RenderChapter(Engine::App& app, const Core::LevelDe
 } // namespace
 
 int main(int argc, char** argv) {
-    Engine::AppConfig defaults;
+    Engine::AppConfig defaults = Engine::OffscreenGlConfig(1080, 1920);
     defaults.Title = "Qiluan atmosphere gallery";
-    defaults.Width = 1080;
-    defaults.Height = 1920;
-    defaults.Resizable = false;
-    defaults.HiddenWindow = true;
-    defaults.Backend = Engine::RenderBackend::Gl;
-    defaults.Vsync = false;
     std::string error;
     std::vector<std::string> rest;
     const std::optional<Engine::AppConfig> config =

@@ -92,11 +92,7 @@ std::vector<Core::SolverStep> SolutionOf(const Core::LevelDefinition& level) {
 int main(int argc, char** argv) {
     std::string error;
     std::vector<std::string> rest;
-    Engine::AppConfig defaults;
-    defaults.Width = 1080;
-    defaults.Height = 1920;
-    defaults.HiddenWindow = true;
-    defaults.Backend = Engine::RenderBackend::Gl;
+    Engine::AppConfig defaults = Engine::OffscreenGlConfig(1080, 1920);
     defaults.FixedDeltaTime = 1.0 / 60.0;
     auto config = Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
     if (!config || rest.size() > 1) {

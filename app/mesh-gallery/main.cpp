@@ -141,14 +141,8 @@ bool RenderTheme(Engine::App& app, Core::ArchTheme theme, const Core::LevelDefin
 } // namespace
 
 int main(int argc, char** argv) {
-    Engine::AppConfig defaults;
+    Engine::AppConfig defaults = Engine::OffscreenGlConfig(1800, 1700);
     defaults.Title = "Qiluan mesh gallery";
-    defaults.Width = 1800;
-    defaults.Height = 1700;
-    defaults.Resizable = false;
-    defaults.HiddenWindow = true;
-    defaults.Backend = Engine::RenderBackend::Gl;
-    defaults.Vsync = false;
     std::string error;
     std::vector<std::string> rest;
     const std::optional<Engine::AppConfig> config =

@@ -26,13 +26,8 @@ struct Shot {
 } // namespace
 
 int main(int argc, char** argv) {
-    Engine::AppConfig defaults;
+    Engine::AppConfig defaults = Engine::OffscreenGlConfig(540, 960);
     defaults.Title = "Qiluan UI gallery";
-    defaults.Width = 540;
-    defaults.Height = 960;
-    defaults.HiddenWindow = true;
-    defaults.Backend = Engine::RenderBackend::Gl;
-    defaults.Vsync = false;
     std::string error;
     std::vector<std::string> rest;
     std::optional<Engine::AppConfig> config = Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);

@@ -36,12 +36,7 @@ void main() { o_Color = v_Color * _Color; }
 // which would bury the sanitizer's reports about our own code.
 App& SharedGlApp() {
     static App* app = [] {
-        AppConfig cfg;
-        cfg.Backend = RenderBackend::Gl;
-        cfg.HiddenWindow = true;
-        cfg.Width = 270;
-        cfg.Height = 480;
-        cfg.Vsync = false;
+        AppConfig cfg = OffscreenGlConfig(270, 480);
         cfg.FixedDeltaTime = 1.0 / 60.0;
         cfg.DataDir = (std::filesystem::temp_directory_path() / "qiluan_engine_gl_tests").string();
         return new App(cfg);

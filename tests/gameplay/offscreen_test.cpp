@@ -19,11 +19,7 @@ namespace {
 class AppHarness : public GameHarnessBase {
 public:
     static std::unique_ptr<AppHarness> TryCreate(glm::ivec2 size) {
-        Engine::AppConfig config;
-        config.Backend = Engine::RenderBackend::Gl;
-        config.HiddenWindow = true;
-        config.Width = size.x;
-        config.Height = size.y;
+        Engine::AppConfig config = Engine::OffscreenGlConfig(size.x, size.y);
         config.FixedDeltaTime = 1.0 / 60.0;
         config.MsaaSamples = 0;
         auto app = std::make_unique<Engine::App>(config);

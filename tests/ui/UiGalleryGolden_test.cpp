@@ -13,12 +13,7 @@ using namespace Qiluan;
 
 // The whole gallery through the real GL overlay path, against a reviewed picture.
 TEST(UiGalleryGolden, MatchesReviewedPictureAt720x1280) {
-    Engine::AppConfig config;
-    config.Width = 720;
-    config.Height = 1280;
-    config.HiddenWindow = true;
-    config.Backend = Engine::RenderBackend::Gl;
-    config.Vsync = false;
+    Engine::AppConfig config = Engine::OffscreenGlConfig(720, 1280);
     Engine::App app(config);
     if (!app.Ok() || !app.HasGpu())
         GTEST_SKIP() << "no GL context (" << app.Error() << "); run with SDL_VIDEODRIVER=offscreen";

@@ -23,12 +23,7 @@ struct Rgb8 {
 class ArchitectureShader : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::AppConfig cfg;
-        cfg.Backend = Engine::RenderBackend::Gl;
-        cfg.HiddenWindow = true;
-        cfg.Width = 200;
-        cfg.Height = 200;
-        cfg.Vsync = false;
+        Engine::AppConfig cfg = Engine::OffscreenGlConfig(200, 200);
         cfg.MsaaSamples = 0;
         cfg.FixedDeltaTime = 1.0 / 60.0;
         app = std::make_unique<Engine::App>(cfg);

@@ -500,13 +500,7 @@ protected:
     static constexpr int Height = 192;
 
     void SetUp() override {
-        Engine::AppConfig config;
-        config.Width = Width;
-        config.Height = Height;
-        config.Resizable = false;
-        config.HiddenWindow = true;
-        config.Backend = Engine::RenderBackend::Gl;
-        config.Vsync = false;
+        Engine::AppConfig config = Engine::OffscreenGlConfig(Width, Height);
         config.MsaaSamples = 0;
         config.ResourceRoots = {root.string()};
         std::filesystem::create_directories(root / "Backdrops");
