@@ -156,7 +156,11 @@ void Scene::FlushDestroyed() {
     graveyard.clear();
 }
 
-void Scene::RunUpdate(float deltaTime) {
+void Scene::RunUpdate(float deltaTime) { RunComponentPhase(deltaTime, &Component::Update); }
+
+void Scene::RunLateUpdate(float deltaTime) { RunComponentPhase(deltaTime, &Component::LateUpdate); }
+
+void Scene::RunComponentPhase(float deltaTime, void (Component::*phase)(float)) {
     const size_t count = _order.size(); // objects made during this phase start next frame
     for (size_t i = 0; i < count && i < _order.size(); ++i) {
         GameObject* o = _order[i];
@@ -167,24 +171,7 @@ void Scene::RunUpdate(float deltaTime) {
         for (size_t k = 0; k < n && k < o->_components.size(); ++k) {
             Component* c = o->_components[k].get();
             if (c->_enabled && !c->_destroyPending && !o->_destroyPending && o->ActiveInHierarchy()) {
-                c->Update(deltaTime);
-            }
-        }
-    }
-}
-
-void Scene::RunLateUpdate(float deltaTime) {
-    const size_t count = _order.size();
-    for (size_t i = 0; i < count && i < _order.size(); ++i) {
-        GameObject* o = _order[i];
-        if (o->_destroyPending || !o->ActiveInHierarchy()) {
-            continue;
-        }
-        const size_t n = o->_components.size();
-        for (size_t k = 0; k < n && k < o->_components.size(); ++k) {
-            Component* c = o->_components[k].get();
-            if (c->_enabled && !c->_destroyPending && !o->_destroyPending && o->ActiveInHierarchy()) {
-                c->LateUpdate(deltaTime);
+                (c->*phase)(deltaTime);
             }
         }
     }

@@ -79,6 +79,8 @@ public:
     Engine* GetEngine() const { return _engine; }
 
 private:
+    // Calls one per-frame hook on every enabled component of every active object, in creation order.
+    void RunComponentPhase(float deltaTime, void (Component::*phase)(float));
     struct Slot {
         std::unique_ptr<GameObject> Object;
         uint32_t Generation = 1;

@@ -94,15 +94,6 @@ void TangGameController::HandlePointerInput() {
                 }
             }
         }
-        if (p.Held) {
-            UpdateDrag(p.Position);
-            if (p.Up) {
-                ReleaseDrag(p.Position);
-            }
-        } else if (p.Up) {
-            ReleaseDrag(p.Position);
-        }
-        return;
     }
     if (p.Held) {
         UpdateDrag(p.Position);
