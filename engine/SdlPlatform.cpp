@@ -50,6 +50,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
             SDL_DestroyWindow(w);
             continue;
         }
+        // Keep the GL driver loaded for the life of the process. Unloading and reloading it for every
+        // window costs start-up time and leaves the driver's allocations unattributable to leak checkers.
+        static const bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)driverPinned;
         p->_window = w;
         p->_context = ctx;
         p->_isEs = f.Es;
