@@ -156,9 +156,13 @@ void Scene::FlushDestroyed() {
     graveyard.clear();
 }
 
-void Scene::RunUpdate(float deltaTime) { RunComponentPhase(deltaTime, &Component::Update); }
+void Scene::RunUpdate(float deltaTime) {
+    RunComponentPhase(deltaTime, &Component::Update);
+}
 
-void Scene::RunLateUpdate(float deltaTime) { RunComponentPhase(deltaTime, &Component::LateUpdate); }
+void Scene::RunLateUpdate(float deltaTime) {
+    RunComponentPhase(deltaTime, &Component::LateUpdate);
+}
 
 void Scene::RunComponentPhase(float deltaTime, void (Component::*phase)(float)) {
     const size_t count = _order.size(); // objects made during this phase start next frame
