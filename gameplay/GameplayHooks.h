@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+namespace Qiluan::Audio {
+class TangAudioEngine;
+}
+
 namespace Qiluan::Engine {
 class AudioMixer;
 class GameObject;
@@ -20,6 +24,7 @@ class Transform;
 
 namespace Qiluan::Gameplay {
 
+class TangGameController;
 using Engine::Color;
 
 // Music and sound effects.
@@ -42,6 +47,8 @@ public:
 class IGameHud {
 public:
     virtual ~IGameHud() = default;
+    // Builds the interface once at start-up; `audio` is null when the game runs without sound.
+    virtual void Initialize(TangGameController& game, Audio::TangAudioEngine* audio) = 0;
     virtual void ShowTitleScreen() = 0;
     virtual void ShowChapterIntro(const Core::LevelDefinition& level, std::function<void()> onDone) = 0;
     virtual void ShowGameplayHud(const Core::LevelDefinition& level, Core::PuzzleState state,
@@ -49,6 +56,16 @@ public:
     virtual void ShowToast(const std::string& message) = 0;
     virtual void ShowVictoryScreen(const Core::LevelDefinition& level, int moveCount, int optimalSteps) = 0;
     virtual void RefreshMuteButton() = 0;
+    // Whether a screen point (pixels, origin bottom-left) lies over an interface element, so that a press
+    // there is the interface's and not the world's.
+    virtual bool IsScreenPointOverUi(glm::vec2 screenPx) const = 0;
+};
+
+// The platform facade (configuration, archive file, rewarded videos).
+class IGamePlatform {
+public:
+    virtual ~IGamePlatform() = default;
+    virtual void Initialize() = 0;
 };
 
 // The one-shot celebrations, the protagonist's trail and the guidance beacon of one chapter's world.
@@ -81,6 +98,7 @@ public:
                                   const std::string& modalTitle, const std::string& modalLead) = 0;
     virtual void ClearHintNudge() = 0;
     virtual void SaveLevelCompleted(int levelIndex, int steps) = 0;
+    virtual bool IsLevelCompletedSaved(int levelIndex) const = 0;
 };
 
 // What the controller is given; every member may be empty.
@@ -92,6 +110,8 @@ struct TangGameHooks {
     IGameAudio* Audio = nullptr;
     IGameHud* Hud = nullptr;
     IGameGuidance* Guidance = nullptr;
+    // Initialised at start-up before the interface; exposed to it as the controller's Platform().
+    IGamePlatform* Platform = nullptr;
     // Makes the effect system of a freshly built world (parented to its root).
     std::function<std::unique_ptr<IInteractiveVfx>(Engine::Transform& worldRoot)> CreateVfx;
     // Gives a golden ripple its widening fade, which also removes the object at its end.

@@ -53,8 +53,9 @@ public:
     static constexpr float VerticalDragWeight = 0.65f;
     static constexpr float TapRadiusPixels = 28.0f;
 
-    // Collaborators that do not exist yet in every build (sound, interface, effects, guidance). Set before
-    // the component is attached, or at any time afterwards; empty members are skipped.
+    // Collaborators that do not exist yet in every build (sound, interface, platform, effects, guidance).
+    // Set before the component is attached (the platform and the interface are set up in its start-up), or
+    // at any time afterwards; empty members are skipped.
     explicit TangGameController(TangGameHooks hooks = {});
     ~TangGameController() override;
     void SetHooks(TangGameHooks hooks);
@@ -74,6 +75,7 @@ public:
     int ChapterResetCount() const { return _chapterResetCount; }
     bool IsHintNudgeHighlighted() const { return _isHintNudgeHighlighted; }
     const std::string& ActiveHintNudgeBubble() const { return _activeHintNudgeBubble; }
+    IGamePlatform* Platform() const { return _hooks.Platform; }
 
     // ---- Lifecycle ----
     void Awake() override;
@@ -81,11 +83,13 @@ public:
     void OnDestroy() override;
 
     int GetOptimalSteps(int levelIndex) const;
+    void StartGameFromTitle();
     void StartLevel(int index, bool showPoemIntro);
     void LoadLevelForPreview(int index);
     void ResetCurrentLevel();
     void BeginPlayAfterIntro();
     static int CountBits(int mask);
+    bool IsLevelCompletedSaved(int levelIndex) const;
 
     // ---- Moves (the same path as player input) ----
     bool ExecuteMechanismStep(int mechId, int delta) { return TryPlayerOperateMechanism(mechId, delta); }

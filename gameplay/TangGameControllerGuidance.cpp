@@ -41,4 +41,8 @@ void TangGameController::SaveLevelCompleted(int levelIndex, int steps) {
     }
 }
 
+bool TangGameController::IsLevelCompletedSaved(int levelIndex) const {
+    return _hooks.Guidance != nullptr && _hooks.Guidance->IsLevelCompletedSaved(levelIndex);
+}
+
 } // namespace Qiluan::Gameplay

@@ -45,8 +45,13 @@ PointerSample SamplePointer(const Engine::Input& input) {
 } // namespace
 
 bool TangGameController::IsPointerOverUi() const {
-    // There is no interface event system yet; once the interface exists it answers this.
-    return false;
+    Engine::Engine* engine = GetEngine();
+    if (_hooks.Hud == nullptr || engine == nullptr) {
+        return false;
+    }
+    const Engine::Input& input = engine->GetInput();
+    const glm::vec2 pointer = input.TouchCount() > 0 ? input.GetTouch(0).Position : input.MousePosition();
+    return _hooks.Hud->IsScreenPointOverUi(pointer);
 }
 
 void TangGameController::HandlePointerInput() {

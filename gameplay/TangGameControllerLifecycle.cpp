@@ -54,8 +54,14 @@ void TangGameController::Awake() {
         }
     }
 
+    if (_hooks.Platform != nullptr) {
+        _hooks.Platform->Initialize();
+    }
     if (engine != nullptr) {
         _totalAdHintsUsed = engine->GetSettings().GetInt("QLN_AdHintsUsed", 0);
+    }
+    if (_hooks.Hud != nullptr) {
+        _hooks.Hud->Initialize(*this, AudioEngine());
     }
 
     LoadLevelInternal(0, false, false);
@@ -97,6 +103,16 @@ int TangGameController::ClampLevelIndex(int index) const {
 
 float TangGameController::RealtimeNow() const {
     return static_cast<float>(GetScene().GetTime().RealTime);
+}
+
+void TangGameController::StartGameFromTitle() {
+    for (size_t i = 0; i < Levels.size(); ++i) {
+        if (!IsLevelCompletedSaved(static_cast<int>(i))) {
+            StartLevel(static_cast<int>(i), true);
+            return;
+        }
+    }
+    StartLevel(0, true);
 }
 
 void TangGameController::StartLevel(int index, bool showPoemIntro) {

@@ -13,6 +13,7 @@
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,14 @@ struct RecordingAudio : IGameAudio {
     }
 };
 
+// The order in which the collaborators were set up at start-up.
+using StartupLog = std::vector<std::string>;
+
 struct RecordingHud : IGameHud {
+    StartupLog* Startup = nullptr;
+    TangGameController* InitializedWith = nullptr;
+    // Presses inside this screen rectangle (min, max) land on the interface.
+    std::optional<std::pair<glm::vec2, glm::vec2>> UiRect;
     std::vector<std::string> Toasts;
     int TitleShown = 0;
     int HudShown = 0;
@@ -49,7 +57,18 @@ struct RecordingHud : IGameHud {
     int LastVictoryMoves = -1;
     int LastVictoryOptimum = -1;
     std::function<void()> PendingIntroDone;
-    void ShowTitleScreen() override { ++TitleShown; }
+    void Initialize(TangGameController& game, Audio::TangAudioEngine*) override {
+        InitializedWith = &game;
+        if (Startup != nullptr) {
+            Startup->push_back("hud");
+        }
+    }
+    void ShowTitleScreen() override {
+        ++TitleShown;
+        if (Startup != nullptr) {
+            Startup->push_back("title screen");
+        }
+    }
     void ShowChapterIntro(const Core::LevelDefinition&, std::function<void()> onDone) override {
         PendingIntroDone = std::move(onDone);
     }
@@ -61,6 +80,19 @@ struct RecordingHud : IGameHud {
         LastVictoryOptimum = optimum;
     }
     void RefreshMuteButton() override { ++MuteRefreshed; }
+    bool IsScreenPointOverUi(glm::vec2 p) const override {
+        return UiRect && glm::all(glm::greaterThanEqual(p, UiRect->first)) &&
+               glm::all(glm::lessThanEqual(p, UiRect->second));
+    }
+};
+
+struct RecordingPlatform : IGamePlatform {
+    StartupLog* Startup = nullptr;
+    void Initialize() override {
+        if (Startup != nullptr) {
+            Startup->push_back("platform");
+        }
+    }
 };
 
 struct RecordingGuidance : IGameGuidance {
@@ -69,6 +101,7 @@ struct RecordingGuidance : IGameGuidance {
     std::vector<std::string> Nudges;
     std::vector<bool> NudgeModal;
     std::vector<std::pair<int, int>> Saved;
+    std::vector<int> CompletedChapters;
     void RefreshGuidanceBeacon(bool) override {}
     void RecordValidProgress(bool) override { ++Valid; }
     void RecordBlockedAttempt() override { ++Blocked; }
@@ -79,6 +112,10 @@ struct RecordingGuidance : IGameGuidance {
     }
     void ClearHintNudge() override {}
     void SaveLevelCompleted(int index, int steps) override { Saved.emplace_back(index, steps); }
+    bool IsLevelCompletedSaved(int index) const override {
+        return std::find(CompletedChapters.begin(), CompletedChapters.end(), index) !=
+               CompletedChapters.end();
+    }
 };
 
 class GameHarnessBase {
@@ -217,6 +254,8 @@ public:
     RecordingAudio Audio;
     RecordingHud Hud;
     RecordingGuidance Guidance;
+    RecordingPlatform Platform;
+    StartupLog Startup;
     TangGameController* Controller = nullptr;
     std::vector<Engine::InputEvent> Queued;
     // How often the target's own centre point was covered and another point of it had to be used.
@@ -230,6 +269,9 @@ protected:
         hooks.Audio = &Audio;
         hooks.Hud = &Hud;
         hooks.Guidance = &Guidance;
+        hooks.Platform = &Platform;
+        Hud.Startup = &Startup;
+        Platform.Startup = &Startup;
         Engine::GameObject& obj = engine.GetScene().CreateObject("GameController");
         Controller = &obj.AddComponent<TangGameController>(std::move(hooks));
     }

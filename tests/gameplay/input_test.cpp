@@ -47,6 +47,22 @@ TEST_F(WorkshopInput, TapTurnsAHandleForwardAndSecondaryClickTurnsItBack) {
     EXPECT_EQ(game.Controller->MoveCount(), 2);
 }
 
+TEST_F(WorkshopInput, PressesOverTheInterfaceDoNotReachTheWorld) {
+    const glm::vec2 handle = Handle(0);
+    const glm::vec2 tile = Tile(2);
+    game.Hud.UiRect = {glm::min(handle, tile) - 5.0f, glm::max(handle, tile) + 5.0f};
+    game.Tap(handle);
+    game.RightTap(handle);
+    game.Tap(tile);
+    game.Frames(30);
+    EXPECT_EQ(WheelState(), 0);
+    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 0);
+    EXPECT_EQ(game.Controller->MoveCount(), 0);
+    game.Hud.UiRect.reset();
+    game.Tap(handle);
+    EXPECT_EQ(WheelState(), 1);
+}
+
 TEST_F(WorkshopInput, TheFirstTouchWorksLikeTheMouse) {
     auto touch = [&](Engine::TouchPhase phase, glm::vec2 pos, int finger = 0) {
         Engine::InputEvent e;

@@ -22,6 +22,27 @@ TEST(ControllerLifecycle, StartUpBuildsChapterZeroBehindTheTitleScreen) {
     ASSERT_NE(c.MainCamera(), nullptr);
     EXPECT_EQ(game.Eng.GetScene().MainCamera(), c.MainCamera());
     EXPECT_NE(game.Eng.GetScene().Find("World_" + c.CurrentLevel()->Id), nullptr);
+    // The platform is ready before the interface is built, and the interface before the title shows.
+    EXPECT_EQ(game.Startup, (StartupLog{"platform", "hud", "title screen"}));
+    EXPECT_EQ(game.Hud.InitializedWith, &c);
+    EXPECT_EQ(c.Platform(), &game.Platform);
+}
+
+TEST(ControllerLifecycle, StartFromTitleOpensTheFirstUnfinishedChapterWithItsIntro) {
+    struct Case {
+        std::vector<int> Completed;
+        int Expected;
+    };
+    const Case cases[] = {
+        {{}, 0}, {{0, 1}, 2}, {{0, 2, 3}, 1}, {{0, 1, 2, 3, 4}, 5}, {{0, 1, 2, 3, 4, 5}, 0}};
+    for (const Case& k : cases) {
+        GameHarness game;
+        game.Guidance.CompletedChapters = k.Completed;
+        game.Controller->StartGameFromTitle();
+        EXPECT_EQ(game.Controller->CurrentLevel()->Index, k.Expected);
+        EXPECT_FALSE(game.Controller->IsPlaying()) << "the intro plays first";
+        EXPECT_TRUE(game.Hud.PendingIntroDone);
+    }
 }
 
 TEST(ControllerLifecycle, OptimalStepsComeFromTheVerifiedTableWithFallback) {
