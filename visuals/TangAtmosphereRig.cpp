@@ -88,10 +88,11 @@ FramingBounds TangAtmosphereRig::ComputeFramingBounds(const Core::LevelDefinitio
         minY = std::min(minY, sy);
         maxY = std::max(maxY, sy);
     }
-    if (level.Nodes.empty()) {
-        minX = maxX = minY = maxY = 0.0f;
-    }
     FramingBounds b;
+    if (level.Nodes.empty()) {
+        // Nothing to fit: the camera stays on the origin and the chapter's own size alone decides.
+        return b;
+    }
     b.HalfWidth = (maxX - minX) * 0.5f + FramingMarginX;
     b.HalfHeight = (maxY - minY) * 0.5f + FramingMarginY;
     b.CenterX = (maxX + minX) * 0.5f;
@@ -162,7 +163,6 @@ void TangAtmosphereRig::Initialize(Engine::Camera* cam) {
     if (cam == nullptr) {
         return;
     }
-    cam->OrthographicSize = _targetOrthoSize;
     cam->NearClip = NearClip;
     cam->FarClip = FarClip;
     cam->ClearColor = true;
@@ -177,7 +177,6 @@ void TangAtmosphereRig::Initialize(Engine::Camera* cam) {
 
     BuildSkyBackdrop(*cam);
     BuildClouds(*cam);
-    UpdateCameraFraming();
 }
 
 std::shared_ptr<Engine::Material> TangAtmosphereRig::CreateMaterialFor(std::string_view shaderName) const {

@@ -92,7 +92,7 @@ public:
     static glm::vec3 IsoUp();
     static glm::vec3 IsoForward();
     // Bounds of every node's world position in the level's initial state; a level without nodes yields
-    // the margins around the origin.
+    // zero extents around the origin, so its own orthographic size is used unchanged.
     static FramingBounds ComputeFramingBounds(const Core::LevelDefinition& level);
     // Where the camera stands for those bounds.
     static glm::vec3 CameraPositionFor(const FramingBounds& bounds);

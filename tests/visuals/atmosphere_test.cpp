@@ -196,14 +196,17 @@ TEST_F(AtmosphereRigTest, NarrowScreenIsFramedAsIfItWere035Wide) {
 }
 
 TEST_F(AtmosphereRigTest, LevelWithoutNodesStaysCentredOnTheOrigin) {
-    Core::LevelDefinition level;
-    level.Palette = TestPalette();
-    level.CameraOrthoSize = 7.5f;
-    rig->ApplyLevelAtmosphere(level);
-    const glm::vec3 up{1.0f / Sqrt6, 2.0f / Sqrt6, 1.0f / Sqrt6};
-    ExpectVecNear(cam->GetTransform().Position(),
-                  up * -0.15f - glm::normalize(glm::vec3(1.0f, -1.0f, 1.0f)) * 28.0f);
-    EXPECT_FLOAT_EQ(cam->OrthographicSize, 7.5f);
+    // Small sizes too: with no tiles the framing margins must not push the size up.
+    for (const float size : {7.5f, 2.5f}) {
+        Core::LevelDefinition level;
+        level.Palette = TestPalette();
+        level.CameraOrthoSize = size;
+        rig->ApplyLevelAtmosphere(level);
+        const glm::vec3 up{1.0f / Sqrt6, 2.0f / Sqrt6, 1.0f / Sqrt6};
+        ExpectVecNear(cam->GetTransform().Position(),
+                      up * -0.15f - glm::normalize(glm::vec3(1.0f, -1.0f, 1.0f)) * 28.0f);
+        EXPECT_FLOAT_EQ(cam->OrthographicSize, size);
+    }
 }
 
 TEST_F(AtmosphereRigTest, LevelLoadRestoresTheExactIsometricRotation) {
