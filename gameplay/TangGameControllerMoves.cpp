@@ -312,6 +312,11 @@ void TangGameController::OnArrivalAtNode(int arrivedNodeId) {
             ClearHintNudge();
             RefreshGuidanceBeacon(false);
             SaveLevelCompleted(level.Index, _moveCount);
+            if (Engine::Engine* engine = GetEngine()) {
+                engine->GetLog().Info("cleared: " + level.Id + " in " + std::to_string(_moveCount) +
+                                      " moves (optimum " + std::to_string(GetOptimalSteps(level.Index)) +
+                                      ")");
+            }
             if (_hooks.Audio != nullptr) {
                 _hooks.Audio->PlayVictory();
             }
