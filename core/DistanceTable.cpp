@@ -32,11 +32,13 @@ DistanceTable DistanceTable::Build(const LevelDefinition& level, PuzzleState sta
     // Successors of state i: moveTarget[firstMove[i] .. firstMove[i + 1]).
     std::vector<uint32_t> firstMove{0};
     std::vector<uint32_t> moveTarget;
-    // Forward breadth-first enumeration; goal states are expanded too, so states beyond a goal are known.
+    // Forward breadth-first enumeration of every state a player can be in; goal states are expanded too, so
+    // states beyond a goal are known.
     // A hashed state index is larger than the cache, so the next state's moves are generated (a pure step)
     // and their probes started while the current state's moves are being inserted.
     std::vector<PuzzleMoveGenerator::Move> moves;
     std::vector<PuzzleMoveGenerator::Move> upcoming;
+    std::vector<PuzzleMoveGenerator::Move> plainWalks;
     bool upcomingReady = false;
     const auto generate = [&](size_t index, std::vector<PuzzleMoveGenerator::Move>& out) {
         out.clear();
@@ -67,6 +69,17 @@ DistanceTable DistanceTable::Build(const LevelDefinition& level, PuzzleState sta
             moveTarget.push_back(target);
         }
         firstMove.push_back(static_cast<uint32_t>(moveTarget.size()));
+        // States she reaches by stopping on a plain tile are numbered too, but add no edge: their own
+        // distances come from the solver's moves out of them, so every distance stays the solver's.
+        plainWalks.clear();
+        generator.AppendPlainWalks(PuzzleState(states[head]), configOf[head], plainWalks);
+        for (const PuzzleMoveGenerator::Move& move : plainWalks) {
+            const uint32_t next = static_cast<uint32_t>(states.size());
+            if (table.FindOrInsert(move.Next, move.Config, next) == next) {
+                states.push_back(move.Next);
+                configOf.push_back(move.Config);
+            }
+        }
     }
 
     // Backward breadth-first from every goal state over the reversed moves.
@@ -130,6 +143,11 @@ uint32_t DistanceTable::Find(uint64_t state, int32_t config) const {
 }
 
 uint32_t DistanceTable::IndexOf(PuzzleState state) const {
+    // No rule sets the bits above the mechanism states; dense numbers ignore them, so refuse them here
+    // rather than answer for the state's clean twin.
+    if ((state.Packed >> (24 + 3 * PuzzleState::MaxMechanisms)) != 0) {
+        return NotFound;
+    }
     return Find(state.Packed, _generator->FindConfigIndex(state));
 }
 

@@ -1,4 +1,5 @@
-// Exact distance-to-goal of every state reachable from a chapter's start, for instant optimal next steps
+// Exact distance-to-goal of every state a player can reach from a chapter's start (the solver's moves, and
+// stopping on any plain tile on the way), for instant optimal next steps
 // (paid hints must never be missing where a solution exists, whatever the solver's state bound).
 #pragma once
 
@@ -19,8 +20,9 @@ class DistanceTable {
 public:
     static constexpr int32_t Unreachable = -1;
 
-    // Enumerates every state reachable from the chapter's initial state (or from `start`) with the
-    // solver's own move generator. The level must outlive the table and stay unchanged.
+    // Enumerates every state reachable from the chapter's initial state (or from `start`) by the solver's
+    // own moves and by walks to plain tiles; distances count the solver's moves only. The level must outlive
+    // the table and stay unchanged.
     static DistanceTable Build(const LevelDefinition& level);
     static DistanceTable Build(const LevelDefinition& level, PuzzleState start);
 

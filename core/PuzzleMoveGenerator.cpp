@@ -15,6 +15,9 @@ struct PuzzleMoveGenerator::Config {
     // Per player node id: the walk destinations in _destinationPool, -1 when not explored yet.
     std::array<int32_t, 256> DestinationsAt;
     std::array<uint32_t, 256> DestinationCount;
+    // Per player node id: the plain tiles she can walk to, in _plainPool, -1 when not explored yet.
+    std::array<int32_t, 256> PlainAt;
+    std::array<uint32_t, 256> PlainCount;
 };
 
 namespace {
@@ -105,6 +108,7 @@ PuzzleMoveGenerator::Config& PuzzleMoveGenerator::ConfigOf(PuzzleState state) {
     config->Index = static_cast<int32_t>(_configs.size());
     config->OperationsAt.fill(-1);
     config->DestinationsAt.fill(-1);
+    config->PlainAt.fill(-1);
     config->Walk.PositionById.fill(-1);
     config->Representative = PuzzleState(state.Packed & (uint64_t{0xFFFFFF} << 24));
     config->Collides = PuzzleGraphEngine::Has3DCollision(_level, config->Representative);
@@ -226,6 +230,58 @@ std::pair<uint32_t, uint32_t> PuzzleMoveGenerator::ExploreWalkTransitions(Config
     }
     config.DestinationCount[slot] = static_cast<uint32_t>(_destinationPool.size()) - first;
     return {first, config.DestinationCount[slot]};
+}
+
+std::pair<uint32_t, uint32_t> PuzzleMoveGenerator::ExplorePlainTiles(Config& config, int32_t playerNodeId) {
+    const size_t slot = static_cast<size_t>(playerNodeId & 0xFF);
+    if (config.PlainAt[slot] >= 0) {
+        return {static_cast<uint32_t>(config.PlainAt[slot]), config.PlainCount[slot]};
+    }
+    if (!config.Walk.Built) {
+        BuildWalkGraph(config);
+    }
+    const WalkGraph& graph = config.Walk;
+    const uint32_t first = static_cast<uint32_t>(_plainPool.size());
+    config.PlainAt[slot] = static_cast<int32_t>(first);
+    config.PlainCount[slot] = 0;
+    const int32_t start = graph.PositionById[slot];
+    if (start < 0) {
+        return {first, 0};
+    }
+    // The tiles a tapped walk reaches: routes start on any tile but never pass over a trigger tile.
+    _bfsSeen.assign(graph.NodeIds.size(), 0);
+    _bfsQueue.clear();
+    _bfsQueue.push_back(start);
+    _bfsSeen[static_cast<size_t>(start)] = 1;
+    for (size_t head = 0; head < _bfsQueue.size(); ++head) {
+        const size_t n = static_cast<size_t>(_bfsQueue[head]);
+        if (static_cast<int32_t>(n) != start) {
+            if (graph.IsTrigger[n]) {
+                continue;
+            }
+            if (graph.IsPlain[n]) {
+                _plainPool.push_back(graph.NodeIds[n]);
+            }
+        }
+        for (int32_t e = graph.FirstEdge[n]; e < graph.FirstEdge[n + 1]; ++e) {
+            const size_t target = static_cast<size_t>(graph.EdgeTarget[static_cast<size_t>(e)]);
+            if (!_bfsSeen[target]) {
+                _bfsSeen[target] = 1;
+                _bfsQueue.push_back(static_cast<int32_t>(target));
+            }
+        }
+    }
+    config.PlainCount[slot] = static_cast<uint32_t>(_plainPool.size()) - first;
+    return {first, config.PlainCount[slot]};
+}
+
+void PuzzleMoveGenerator::AppendPlainWalks(PuzzleState state, int32_t configIndex, std::vector<Move>& out) {
+    Config& config = *_configs[static_cast<size_t>(configIndex)];
+    const auto [first, count] = ExplorePlainTiles(config, state.PlayerNodeId());
+    for (uint32_t i = first; i < first + count; ++i) {
+        // A plain fixed tile triggers nothing on arrival: only where she stands changes.
+        out.push_back({state.WithPlayer(_plainPool[i]).Packed, WalkCode(_plainPool[i], false), configIndex});
+    }
 }
 
 bool PuzzleMoveGenerator::TryMove(PuzzleState state, const MechanismDef* mech, int32_t delta,

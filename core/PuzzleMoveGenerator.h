@@ -38,6 +38,11 @@ public:
     // The same for a caller that already knows the state's configuration index.
     void AppendMoves(PuzzleState state, int32_t configIndex, std::vector<Move>& out);
 
+    // Walks to every plain fixed tile reachable from `state` whose configuration index is `configIndex`,
+    // in breadth-first order. The solver offers only the moves above (it gains nothing by stopping on a
+    // plain tile), but a player may stop anywhere, and whatever answers her needs those states too.
+    void AppendPlainWalks(PuzzleState state, int32_t configIndex, std::vector<Move>& out);
+
     // Dense index of the state's mechanism configuration, creating its cache entry when new; FindConfigIndex
     // gives -1 for a configuration not met yet.
     int32_t ConfigIndexOf(PuzzleState state);
@@ -111,6 +116,8 @@ private:
     void BuildWalkGraph(Config& config);
     // The walk destinations offered from `playerNodeId`, as a range of _destinationPool.
     std::pair<uint32_t, uint32_t> ExploreWalkTransitions(Config& config, int32_t playerNodeId);
+    // The plain tiles reachable from `playerNodeId`, as a range of _plainPool.
+    std::pair<uint32_t, uint32_t> ExplorePlainTiles(Config& config, int32_t playerNodeId);
     const MechanismDef* MechanismById(int32_t id) const;
     int32_t NodeIndexById(int32_t id) const;
     bool TryMove(PuzzleState state, const MechanismDef* mech, int32_t delta, bool requirePlayerControllable,
@@ -142,6 +149,7 @@ private:
     std::vector<int32_t> _configSlots;
     std::vector<std::unique_ptr<Config>> _configs;
     std::vector<Destination> _destinationPool;
+    std::vector<int32_t> _plainPool;
     std::vector<int32_t> _bfsQueue;
     std::vector<uint8_t> _bfsSeen;
     std::vector<uint8_t> _bfsOptical;

@@ -57,6 +57,50 @@ TEST(DistanceTable, AgreesWithSolverOnEveryChapter) {
     }
 }
 
+// A player taps any tile, not only the solver's destinations: wherever her taps and turns take her, the
+// table knows the state, and on a plain tile it still gives the solver's distance.
+TEST(DistanceTable, KnowsEveryStateAPlayerCanReach) {
+    const std::vector<LevelDefinition> levels = TangLevelCatalog::CreateAllLevels();
+    for (const LevelDefinition& level : levels) {
+        const DistanceTable table = DistanceTable::Build(level);
+        const PuzzleState start = PuzzleState::CreateInitial(level);
+        PuzzleState s = start;
+        uint32_t seed = 11u;
+        int compared = 0;
+        for (int move = 0; move < 600; ++move) {
+            seed = seed * 1664525u + 1013904223u;
+            if ((seed >> 29) == 0) {
+                s = start;
+            } else if ((seed >> 24) & 1u) {
+                const NodeDef& target = level.Nodes[(seed >> 8) % level.Nodes.size()];
+                const auto path = PuzzleGraphEngine::FindWalkPath(level, s, s.PlayerNodeId(), target.Id);
+                if (!path || path->empty()) {
+                    continue;
+                }
+                s = PuzzleGraphEngine::ApplyArrivalTrigger(level, s, target.Id);
+            } else {
+                const MechanismDef& m = level.Mechanisms[(seed >> 8) % level.Mechanisms.size()];
+                const Fixture::OpResult r = Fixture::Operate(level, s, m.Id, (seed >> 20) & 1 ? 1 : -1);
+                if (!r.Ok) {
+                    continue;
+                }
+                s = r.Next;
+            }
+            ASSERT_TRUE(table.Contains(s)) << level.Id << " after move " << move << ": " << s.Packed;
+            const NodeDef* here = level.GetNode(s.PlayerNodeId());
+            const bool plain = here != nullptr && here->MechanismId < 0 &&
+                               !PuzzleGraphEngine::IsInteractiveTriggerNode(*here);
+            if (plain && compared < 4 && (seed >> 27) == 0) {
+                ++compared;
+                const SolverReport r = PuzzleSolver::SolveFromState(level, s, 10000000, false);
+                EXPECT_EQ(table.DistanceToGoal(s),
+                          r.Solvable ? r.ShortestMacroSteps : DistanceTable::Unreachable)
+                    << level.Id << " " << s.Packed;
+            }
+        }
+    }
+}
+
 TEST(DistanceTable, UnknownGoalAndCollidingStates) {
     using namespace Fixture;
     LevelDefinition level;
@@ -70,6 +114,8 @@ TEST(DistanceTable, UnknownGoalAndCollidingStates) {
     EXPECT_EQ(table.DistanceToGoal(PuzzleState().WithPlayer(2)), 0);
     EXPECT_FALSE(table.NextStep(PuzzleState().WithPlayer(2)).has_value());
     EXPECT_EQ(table.DistanceToGoal(PuzzleState().WithPlayer(9)), DistanceTable::Unreachable);
+    // Bits no rule sets are refused, not read as the state without them.
+    EXPECT_FALSE(table.Contains(PuzzleState(PuzzleState().Packed | (uint64_t{1} << 50))));
     EXPECT_FALSE(table.NextStep(PuzzleState().WithPlayer(9)).has_value());
     const auto step = table.NextStep(PuzzleState());
     ASSERT_TRUE(step.has_value());
