@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace Qiluan::Engine {
 
@@ -43,6 +44,23 @@ void Input::BeginFrame() {
         t.Phase = TouchPhase::Stationary;
         t.DeltaPosition = glm::vec2(0.0f);
     }
+    const std::vector<InputEvent> deferred = std::exchange(_deferred, {});
+    for (const InputEvent& e : deferred) {
+        Apply(e);
+    }
+}
+
+bool Input::EndsPressOfThisFrame(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    if (e.Type == K::MouseUp) {
+        const size_t i = Index(e.Button);
+        return i < _down.size() && _down[i];
+    }
+    if (e.Type == K::TouchUp || e.Type == K::TouchCancel) {
+        const Touch* t = FindTouch(e.FingerId);
+        return t != nullptr && t->Phase == TouchPhase::Began;
+    }
+    return false;
 }
 
 Touch* Input::FindTouch(int fingerId) {
@@ -56,6 +74,10 @@ Touch* Input::FindTouch(int fingerId) {
 
 void Input::Apply(const InputEvent& e) {
     using K = InputEvent::Kind;
+    if (!_deferred.empty() || EndsPressOfThisFrame(e)) {
+        _deferred.push_back(e);
+        return;
+    }
     switch (e.Type) {
     case K::MouseMove:
         _mouse = e.Position;

@@ -97,9 +97,12 @@ struct InputEvent {
 
 class Input {
 public:
-    // Start of a frame: clears the pressed/released-this-frame flags, drops ended touches and turns
-    // began/moved touches into stationary ones.
+    // Start of a frame: clears the pressed/released-this-frame flags, drops ended touches, turns
+    // began/moved touches into stationary ones, then applies the events held back from the last frame.
     void BeginFrame();
+    // A release that would end a press of this same frame (a quick click, or a tap during a long frame) is
+    // held back to the next frame, with every event after it, so the press is seen down before it is seen
+    // up and no tap is lost.
     void Apply(const InputEvent& e);
 
     // Injection helpers (tests, scripted play): the same path as platform events.
@@ -130,10 +133,12 @@ private:
     static size_t Index(MouseButton b) { return static_cast<size_t>(b); }
     static size_t KeyIndex(Key k) { return static_cast<size_t>(k) % static_cast<size_t>(Key::Count); }
     Touch* FindTouch(int fingerId);
+    bool EndsPressOfThisFrame(const InputEvent& e);
 
     std::array<bool, 3> _down{}, _held{}, _up{};
     glm::vec2 _mouse{0.0f};
     std::vector<Touch> _touches;
+    std::vector<InputEvent> _deferred;
     std::bitset<static_cast<size_t>(Key::Count)> _keysDown, _keysHeld, _keysUp;
 };
 

@@ -53,6 +53,38 @@ TEST(Input, TouchPhasesAdvanceFrameByFrame) {
     EXPECT_EQ(in.GetTouch(0).Phase, TouchPhase::Canceled);
 }
 
+// A press and its release inside one frame (a quick click, a tap during a long frame) must still be seen
+// down first and up a frame later, or the game never hears the tap; later events keep their order.
+TEST(Input, AReleaseInThePressFrameArrivesNextFrame) {
+    Input in;
+    in.BeginFrame();
+    in.InjectMouseDown({10, 20});
+    in.InjectMouseUp({11, 21});
+    in.InjectMouseMove({50, 60});
+    EXPECT_TRUE(in.GetMouseButtonDown(MouseButton::Primary));
+    EXPECT_TRUE(in.GetMouseButton(MouseButton::Primary));
+    EXPECT_FALSE(in.GetMouseButtonUp(MouseButton::Primary));
+    EXPECT_EQ(in.MousePosition(), glm::vec2(10, 20));
+    in.BeginFrame();
+    EXPECT_FALSE(in.GetMouseButtonDown(MouseButton::Primary));
+    EXPECT_FALSE(in.GetMouseButton(MouseButton::Primary));
+    EXPECT_TRUE(in.GetMouseButtonUp(MouseButton::Primary));
+    EXPECT_EQ(in.MousePosition(), glm::vec2(50, 60));
+    in.BeginFrame();
+    EXPECT_FALSE(in.GetMouseButtonUp(MouseButton::Primary));
+
+    in.InjectTouch(1, TouchPhase::Began, {5, 5});
+    in.InjectTouch(1, TouchPhase::Ended, {6, 6});
+    ASSERT_EQ(in.TouchCount(), 1u);
+    EXPECT_EQ(in.GetTouch(0).Phase, TouchPhase::Began);
+    in.BeginFrame();
+    ASSERT_EQ(in.TouchCount(), 1u);
+    EXPECT_EQ(in.GetTouch(0).Phase, TouchPhase::Ended);
+    EXPECT_EQ(in.GetTouch(0).Position, glm::vec2(6, 6));
+    in.BeginFrame();
+    EXPECT_EQ(in.TouchCount(), 0u);
+}
+
 TEST(Input, KeysPressedThisFrame) {
     Input in;
     in.BeginFrame();
