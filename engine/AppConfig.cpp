@@ -21,6 +21,24 @@ bool ParseDouble(const std::string& s, double& out) {
 }
 } // namespace
 
+std::string_view EngineSwitchesHelp() {
+    return "engine switches:\n"
+           "  --size WxH          window or frame size in pixels\n"
+           "  --headless          no window and no GPU (null renderer)\n"
+           "  --gl                render with OpenGL (the default with a window)\n"
+           "  --hidden            keep the window hidden\n"
+           "  --no-vsync          present without waiting for vertical sync\n"
+           "  --msaa N            multisample count of the frame buffer\n"
+           "  --script PATH       play the input script at PATH\n"
+           "  --capture PATH      write frames to PNG at PATH\n"
+           "  --capture-frame N   the frame to capture (repeatable)\n"
+           "  --frames N          stop after N frames\n"
+           "  --fixed-dt S        advance game time by S seconds a frame\n"
+           "  --data-dir PATH     keep settings and saves in PATH\n"
+           "  --resources DIR     load resources from DIR\n"
+           "  --verbose           log debug lines\n";
+}
+
 std::optional<AppConfig> ParseCommandLine(int argc, const char* const* argv, AppConfig config,
                                           std::string* error, std::vector<std::string>* rest) {
     auto fail = [&](const std::string& message) -> std::optional<AppConfig> {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Qiluan::Engine {
@@ -36,11 +37,11 @@ struct AppConfig {
 // A fixed-size hidden GL window without vsync: what capture tools and GL tests start from.
 AppConfig OffscreenGlConfig(int width, int height);
 
-// Parses the engine's switches: --capture PATH, --capture-frame N, --script PATH, --data-dir PATH, --frames
-// N,
-// --fixed-dt S, --size WxH, --headless (null backend), --gl, --hidden, --no-vsync, --msaa N, --resources DIR,
-// --verbose. Unknown arguments are returned in `rest` for the program's own use. Nullopt with `error` set
-// on a malformed switch.
+// Parses the engine's switches (EngineSwitchesHelp lists them). Unknown arguments are returned in `rest` for
+// the program's own use. Nullopt with `error` set on a malformed switch.
+// One line per engine switch, for the programs' --help.
+std::string_view EngineSwitchesHelp();
+
 std::optional<AppConfig> ParseCommandLine(int argc, const char* const* argv, AppConfig defaults,
                                           std::string* error, std::vector<std::string>* rest = nullptr);
 

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     Engine::AppConfig defaults = Engine::OffscreenGlConfig(1080, 1920);
     defaults.FixedDeltaTime = 1.0 / 60.0;
     auto config = Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
-    if (!config || rest.size() > 1) {
+    // Anything that looks like a switch is not an output directory (a mistyped --help would become one).
+    if (!config || rest.size() > 1 || (!rest.empty() && rest[0].starts_with("-"))) {
         std::fprintf(stderr, "usage: qiluan-world-captures [engine switches] [output directory]%s%s\n",
                      error.empty() ? "" : "\n  ", error.c_str());
         return 2;

@@ -47,9 +47,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qiluan: %s\n", error.c_str());
         return 2;
     }
+    constexpr const char* usage = "usage: qiluan [--chapter N] [engine switches]\n";
+    if (std::find_if(rest.begin(), rest.end(),
+                     [](const std::string& a) { return a == "--help" || a == "-h"; }) != rest.end()) {
+        std::printf("%s%.*s", usage, static_cast<int>(Engine::EngineSwitchesHelp().size()),
+                    Engine::EngineSwitchesHelp().data());
+        return 0;
+    }
     int chapter = 0;
     if (!ParseGameArguments(rest, chapter)) {
-        std::fprintf(stderr, "usage: qiluan [--chapter N] [engine switches]\n");
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     Engine::App app(*config);
