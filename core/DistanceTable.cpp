@@ -33,53 +33,51 @@ DistanceTable DistanceTable::Build(const LevelDefinition& level, PuzzleState sta
     std::vector<uint32_t> firstMove{0};
     std::vector<uint32_t> moveTarget;
     // Forward breadth-first enumeration of every state a player can be in; goal states are expanded too, so
-    // states beyond a goal are known.
-    // A hashed state index is larger than the cache, so the next state's moves are generated (a pure step)
-    // and their probes started while the current state's moves are being inserted.
-    std::vector<PuzzleMoveGenerator::Move> moves;
-    std::vector<PuzzleMoveGenerator::Move> upcoming;
-    std::vector<PuzzleMoveGenerator::Move> plainWalks;
+    // states beyond a goal are known. A state's successors are the solver's moves, which become edges, then
+    // the walks to plain tiles, which are numbered but add no edge: their own distances come from the
+    // solver's moves out of them, so every distance stays the solver's.
+    // The state index is larger than the cache, so the next state's successors are generated (a pure step)
+    // and their slots prefetched while the current state's are being inserted.
+    struct Successors {
+        std::vector<PuzzleMoveGenerator::Move> Moves;
+        size_t SolverMoves = 0;
+    };
+    Successors current;
+    Successors upcoming;
     bool upcomingReady = false;
-    const auto generate = [&](size_t index, std::vector<PuzzleMoveGenerator::Move>& out) {
-        out.clear();
-        generator.AppendMoves(PuzzleState(states[index]), configOf[index], out);
-        if (!table._dense) {
-            for (const PuzzleMoveGenerator::Move& move : out) {
-                table._index.Prefetch(move.Config, move.Next);
-            }
+    const auto generate = [&](size_t index, Successors& out) {
+        out.Moves.clear();
+        const PuzzleState state(states[index]);
+        generator.AppendMoves(state, configOf[index], out.Moves);
+        out.SolverMoves = out.Moves.size();
+        generator.AppendPlainWalks(state, configOf[index], out.Moves);
+        for (const PuzzleMoveGenerator::Move& move : out.Moves) {
+            table.Prefetch(move.Next, move.Config);
         }
     };
     for (size_t head = 0; head < states.size(); ++head) {
         if (!upcomingReady) {
-            generate(head, moves);
+            generate(head, current);
         } else {
-            std::swap(moves, upcoming);
+            std::swap(current, upcoming);
         }
         upcomingReady = head + 1 < states.size();
         if (upcomingReady) {
             generate(head + 1, upcoming);
         }
-        for (const PuzzleMoveGenerator::Move& move : moves) {
+        for (size_t k = 0; k < current.Moves.size(); ++k) {
+            const PuzzleMoveGenerator::Move& move = current.Moves[k];
             const uint32_t next = static_cast<uint32_t>(states.size());
             const uint32_t target = table.FindOrInsert(move.Next, move.Config, next);
             if (target == next) {
                 states.push_back(move.Next);
                 configOf.push_back(move.Config);
             }
-            moveTarget.push_back(target);
-        }
-        firstMove.push_back(static_cast<uint32_t>(moveTarget.size()));
-        // States she reaches by stopping on a plain tile are numbered too, but add no edge: their own
-        // distances come from the solver's moves out of them, so every distance stays the solver's.
-        plainWalks.clear();
-        generator.AppendPlainWalks(PuzzleState(states[head]), configOf[head], plainWalks);
-        for (const PuzzleMoveGenerator::Move& move : plainWalks) {
-            const uint32_t next = static_cast<uint32_t>(states.size());
-            if (table.FindOrInsert(move.Next, move.Config, next) == next) {
-                states.push_back(move.Next);
-                configOf.push_back(move.Config);
+            if (k < current.SolverMoves) {
+                moveTarget.push_back(target);
             }
         }
+        firstMove.push_back(static_cast<uint32_t>(moveTarget.size()));
     }
 
     // Backward breadth-first from every goal state over the reversed moves.
@@ -129,6 +127,14 @@ uint32_t DistanceTable::FindOrInsert(uint64_t state, int32_t config, uint32_t in
         return _denseIndex.FindOrInsert(_generator->DenseKey(PuzzleState(state), config), index);
     }
     return _index.FindOrInsert(config, state, index);
+}
+
+void DistanceTable::Prefetch(uint64_t state, int32_t config) const {
+    if (_dense) {
+        _denseIndex.Prefetch(_generator->DenseKey(PuzzleState(state), config));
+    } else {
+        _index.Prefetch(config, state);
+    }
 }
 
 uint32_t DistanceTable::Find(uint64_t state, int32_t config) const {

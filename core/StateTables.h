@@ -222,6 +222,12 @@ public:
         return key < _index.size() ? _index[static_cast<size_t>(key)] : NotFound;
     }
 
+    void Prefetch(uint64_t key) const {
+        if (key < _index.size()) {
+            __builtin_prefetch(&_index[static_cast<size_t>(key)]);
+        }
+    }
+
 private:
     std::vector<uint32_t> _index;
 };
