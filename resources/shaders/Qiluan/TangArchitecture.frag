@@ -30,12 +30,7 @@ uniform vec4 _GoldLineColor; // the palette's gold: faces of this colour glint
 uniform vec4 _FogColor;
 uniform float _FogBottomY;
 uniform float _FogTopY;
-// Per renderer: glow of lanterns, gates, halo and sparks; _PulseSpeed 0 keeps it steady.
-uniform vec4 _EmissionColor;
-uniform float _EmissionStrength;
-uniform float _PulseSpeed;
-
-uniform vec4 u_Time; // x: game time in seconds
+flat in vec3 v_Glow; // the renderer's emission, pulse included
 
 void main() {
     // Degenerate faces carry a zero normal; they are shaded like tops rather than turning black or NaN.
@@ -80,8 +75,6 @@ void main() {
     }
 
     // Emission shines through the mist. A screen blend lets it brighten without bleaching lit faces.
-    float pulse = _PulseSpeed != 0.0 ? 0.72 + 0.28 * sin(u_Time.x * _PulseSpeed * 3.14159265) : 1.0;
-    vec3 glow = clamp(_EmissionColor.rgb * max(_EmissionStrength, 0.0) * pulse, 0.0, 1.0);
-    col = 1.0 - (1.0 - max(col, vec3(0.0))) * (1.0 - glow);
+    col = 1.0 - (1.0 - max(col, vec3(0.0))) * (1.0 - v_Glow);
     o_Color = vec4(col, 1.0);
 }
