@@ -158,6 +158,77 @@ TEST(TangUiSpriteFactory, GradientAndFadeLineEnds) {
     EXPECT_EQ(Alpha(odd, 4, 0), 255);
 }
 
+TEST(TangUiSpriteFactory, GlowGradientAndFadeLineFollowTheirCurves) {
+    // Mid-range values pin the falloff curves themselves (t^3(3-2t), a^2(3-2a)(0.45+0.55a), a^2), which the
+    // end checks alone would not notice.
+    const auto glow = TangUiSpriteFactory::GetSoftRadialGlow(128);
+    const auto top = TangUiSpriteFactory::GetVerticalGradient(true, 128);
+    const auto bot = TangUiSpriteFactory::GetVerticalGradient(false, 128);
+    const auto line = TangUiSpriteFactory::GetHorizontalFadeLine(128);
+    struct Case {
+        const SpritePtr* sprite;
+        int x, y, alpha;
+    };
+    for (const Case& c :
+         {Case{&glow, 80, 64, 158}, Case{&glow, 96, 64, 61}, Case{&glow, 112, 64, 9}, Case{&top, 0, 32, 24},
+          Case{&top, 1, 64, 94}, Case{&top, 2, 96, 188}, Case{&bot, 3, 64, 91}, Case{&line, 16, 0, 16},
+          Case{&line, 32, 1, 65}, Case{&line, 48, 2, 146}})
+        EXPECT_EQ(Alpha(*c.sprite, c.x, c.y), c.alpha) << (*c.sprite)->Name() << " at " << c.x << "," << c.y;
+}
+
+TEST(TangUiSpriteFactory, AntiAliasedEdgesHaveTheirWidths) {
+    // Rounded rectangle: the outer edge lies 1.5 px inside the texture, so the second pixel sits on it.
+    const auto rect = TangUiSpriteFactory::GetRoundedRect(64, 1.0f, 0.0f, false);
+    EXPECT_EQ(Alpha(rect, 1, 32), 128);
+    EXPECT_EQ(Alpha(rect, 2, 32), 255);
+    // Icons: a band of 1.2 px either side of the edge, here across the centre dot of the empty seal.
+    const auto seal = TangUiSpriteFactory::GetIcon(TangUiIconKind::SealEmpty, 128);
+    const int ramp[] = {255, 242, 109, 1, 0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Alpha(seal, 68 + i, 64), ramp[i]) << 68 + i;
+}
+
+TEST(TangUiSpriteFactory, IconShapesSitWhereTheyBelong) {
+    // One point on and one point off each icon, chosen where a mirrored, flipped, filled-instead-of-outlined
+    // or misplaced part would swap them. Points are in icon units, [-1, 1] with +y up.
+    struct Case {
+        TangUiIconKind kind;
+        float inX, inY, outX, outY;
+    };
+    const Case cases[] = {
+        {TangUiIconKind::Chapters, 0.5f, 0.3f, 0.3f, 0.3f},         // outlined squares, hollow
+        {TangUiIconKind::SoundOn, 0.64f, 0.0f, 0.52f, 0.0f},        // outer wave, gap between waves
+        {TangUiIconKind::SoundOff, 0.42f, 0.0f, 0.64f, 0.0f},       // cross, no wave
+        {TangUiIconKind::Close, -0.3f, 0.3f, 0.0f, 0.4f},           // diagonal strokes
+        {TangUiIconKind::Taiji, -0.2f, 0.37f, 0.2f, -0.37f},        // upper bulge filled, lower cut
+        {TangUiIconKind::SealEmpty, 0.0f, 0.0f, 0.33f, 0.0f},       // dot, empty between
+        {TangUiIconKind::SealLit, 0.3f, 0.0f, 0.55f, 0.0f},         // filled core, gap to outline
+        {TangUiIconKind::StepDiamond, 0.36f, 0.0f, 0.0f, 0.0f},     // diamond with a hole
+        {TangUiIconKind::CheckCircle, 0.25f, 0.13f, -0.25f, 0.13f}, // long arm to the upper right
+        {TangUiIconKind::OpenDiamond, 0.58f, 0.0f, 0.0f, 0.0f},     // outline only
+        {TangUiIconKind::EmblemPenglai, 0.0f, 0.56f, 0.0f, -0.5f},  // finial on top
+        {TangUiIconKind::EmblemArmillary, 0.4326f, -0.0726f, 0.4326f, 0.0726f}, // ellipse tilted down-right
+        {TangUiIconKind::EmblemLotusArch, 0.0f, 0.14f, 0.36f, -0.3f},           // upper half of the arch only
+        {TangUiIconKind::EmblemCrescent, -0.35f, 0.1f, 0.27f, 0.1f},            // opens to the right
+        {TangUiIconKind::EmblemTaijiHalo, 0.64f, 0.0f, 0.4525f, 0.4525f},       // rays on the axes
+        {TangUiIconKind::EmblemTutorial, 0.0f, 0.52f, 0.0f, -0.35f}, // petal tip up, gap above the foot
+        {TangUiIconKind::HintLantern, 0.48f, 0.48f, -0.48f, 0.48f},  // sparkle upper right
+        {TangUiIconKind::Leaderboard, -0.44f, 0.22f, 0.44f, 0.22f},  // left bar taller than right
+        {TangUiIconKind::CloudSync, 0.1f, 0.04f, 0.0f, 0.3f},        // arrow points up
+        {TangUiIconKind::CodexScroll, 0.3f, 0.15f, -0.3f, 0.15f},    // text on the right page
+        {TangUiIconKind::VideoPlay, 0.05f, 0.11f, -0.05f, 0.0f},     // triangle points right, hollow
+    };
+    const int n = 128;
+    auto pixel = [&](float v) {
+        return static_cast<int>((v + 1.0f) * 0.5f * n);
+    };
+    for (const Case& c : cases) {
+        const auto icon = TangUiSpriteFactory::GetIcon(c.kind, n);
+        EXPECT_EQ(Alpha(icon, pixel(c.inX), pixel(c.inY)), 255) << icon->Name() << " on";
+        EXPECT_EQ(Alpha(icon, pixel(c.outX), pixel(c.outY)), 0) << icon->Name() << " off";
+    }
+}
+
 TEST(TangUiSpriteFactory, OutOfRangeIconIsEmptyAndEveryIconDrawsSomething) {
     const auto none = TangUiSpriteFactory::GetIcon(static_cast<TangUiIconKind>(22), 64);
     EXPECT_EQ(none->Name(), "icon_22_64");
