@@ -288,7 +288,10 @@ glm::vec3 TangGameController::GetMechanismHandleWorldPos(int mechId) const {
 }
 
 Engine::GameObject& TangGameController::CreateOpticalSeamSpark(glm::vec3 worldPos) {
-    Engine::GameObject& spark = GetScene().CreateObject("OpticalSeamSpark", &WorldRoot()->GetTransform());
+    // Public for tools: without a world the spark simply lands in the scene root.
+    Engine::GameObject* root = WorldRoot();
+    Engine::GameObject& spark =
+        GetScene().CreateObject("OpticalSeamSpark", root != nullptr ? &root->GetTransform() : nullptr);
     spark.GetTransform().SetPosition(worldPos);
     spark.GetTransform().SetLocalScale({0.18f, 0.06f, 0.18f});
     std::shared_ptr<Engine::Mesh> sphere;

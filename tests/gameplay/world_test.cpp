@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <set>
 
 namespace Qiluan::Gameplay::Testing {
@@ -19,6 +21,15 @@ using Core::NodeKind;
 Engine::GameObject* Child(Engine::GameObject& parent, std::string_view name) {
     Engine::Transform* t = parent.GetTransform().Find(name);
     return t != nullptr ? &t->Owner() : nullptr;
+}
+
+bool IsBelow(const Engine::Transform& t, const Engine::Transform& ancestor) {
+    for (const Engine::Transform* p = t.Parent(); p != nullptr; p = p->Parent()) {
+        if (p == &ancestor) {
+            return true;
+        }
+    }
+    return false;
 }
 
 TEST(WorldAssembly, EveryChapterBuildsItsNamedHierarchy) {
@@ -100,6 +111,138 @@ TEST(WorldAssembly, ArchitectureMaterialCarriesThePaletteAndRenderersShareIt) {
             ASSERT_EQ(r->GetMaterial().get(), mat.get()) << obj->Name();
         }
     }
+}
+
+TEST(WorldAssembly, FaceColoursDeriveFromThePaletteAndTethersUseTheSpriteShader) {
+    GameHarness game;
+    for (int chapter = 0; chapter < 6; ++chapter) {
+        game.Controller->StartLevel(chapter, false);
+        const Core::PaletteDef& pal = game.Controller->CurrentLevel()->Palette;
+        SCOPED_TRACE(game.Controller->CurrentLevel()->Id);
+        auto hex = [](const std::string& h, Core::Rgba fallback) {
+            return Engine::ToColor(Core::TangPaletteUtil::ParseHex(h, fallback));
+        };
+        const auto& mat = *game.Controller->ArchitectureMaterial();
+        const Engine::Color shadow = hex(pal.ShadowWallHex, {0.32f, 0.24f, 0.40f, 1.0f});
+        const Engine::Color right =
+            (shadow * 0.62f + Engine::Color(0.48f, 0.42f, 0.60f, 1.0f) * 0.38f) * 1.25f;
+        const std::pair<const char*, Engine::Color> colours[] = {
+            {"_LeftColor", {0.95f, 0.79f, 0.70f, 1.0f}},
+            {"_RightColor", right},
+            {"_BottomColor", {0.18f, 0.14f, 0.26f, 1.0f}},
+            {"_GradientTint", hex(pal.SkyTopHex, {0.16f, 0.16f, 0.30f, 1.0f}) * 1.35f},
+            {"_FogColor", hex(pal.FogHex, {0.80f, 0.52f, 0.44f, 1.0f})},
+        };
+        for (const auto& [name, expected] : colours) {
+            EXPECT_NEAR(glm::distance(mat.GetColor(name, Engine::Color(-9.0f)), expected), 0.0f, 1e-5f)
+                << name;
+        }
+        EXPECT_EQ(mat.GetShader()->Name(), "Qiluan/TangArchitecture");
+        const auto sprite = game.Eng.Shaders().Find(Engine::ShaderRegistry::DefaultSprite);
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(game.Controller->TetherMaterial()->GetShader(), sprite);
+        for (const auto& tether : game.Controller->Tethers()) {
+            EXPECT_EQ(tether.Line->GetMaterial(), game.Controller->TetherMaterial());
+        }
+    }
+}
+
+TEST(WorldAssembly, OrnamentsSparksAndTheProtagonistGlowAsBuilt) {
+    struct Glow {
+        const char* Name;
+        std::optional<glm::vec3> LocalPos;
+        Engine::Color Colour;
+        float Strength;
+        std::optional<float> Pulse; // absent: steady, not fixed by the design
+    };
+    const Glow table[] = {
+        {"Lantern", glm::vec3(0.36f, 0.5f, 0.36f), {1.0f, 0.68f, 0.28f, 1.0f}, 0.55f, 1.8f},
+        {"MoonGate", glm::vec3(0.0f), {0.28f, 0.85f, 0.78f, 1.0f}, 0.42f, 2.2f},
+        {"Visual", std::nullopt, {1.0f, 0.92f, 0.76f, 1.0f}, 0.16f, std::nullopt},
+        {"CelestialHalo", glm::vec3(0.0f, 1.02f, -0.14f), {1.0f, 0.85f, 0.4f, 1.0f}, 0.88f, 1.8f},
+        {"CelestialRibbons", glm::vec3(0.0f), {0.45f, 0.96f, 0.84f, 1.0f}, 0.36f, std::nullopt},
+        {"OpticalSeamSpark", std::nullopt, {1.0f, 0.88f, 0.45f, 1.0f}, 1.6f, 4.5f},
+    };
+    std::map<std::string, int> seen;
+    GameHarness game;
+    for (int chapter = 0; chapter < 6; ++chapter) {
+        game.Controller->StartLevel(chapter, false);
+        Engine::GameObject* root = game.Controller->WorldRoot();
+        for (Engine::GameObject* obj : game.Eng.GetScene().Objects()) {
+            if (obj->IsDestroyPending() || !IsBelow(obj->GetTransform(), root->GetTransform())) {
+                continue;
+            }
+            for (const Glow& g : table) {
+                if (obj->Name() != g.Name) {
+                    continue;
+                }
+                SCOPED_TRACE(std::string(g.Name) + " in chapter " + std::to_string(chapter));
+                ++seen[g.Name];
+                auto* r = obj->GetComponent<Engine::MeshRenderer>();
+                ASSERT_NE(r, nullptr);
+                EXPECT_EQ(r->GetMaterial(), game.Controller->ArchitectureMaterial());
+                const auto& block = r->GetPropertyBlock();
+                EXPECT_EQ(block.GetColor("_EmissionColor"), g.Colour);
+                EXPECT_FLOAT_EQ(block.GetFloat("_EmissionStrength", -1.0f), g.Strength);
+                if (g.Pulse) {
+                    EXPECT_FLOAT_EQ(block.GetFloat("_PulseSpeed", -1.0f), *g.Pulse);
+                }
+                if (g.LocalPos) {
+                    EXPECT_EQ(obj->GetTransform().LocalPosition(), *g.LocalPos);
+                }
+                if (std::string_view(g.Name) == "OpticalSeamSpark") {
+                    EXPECT_EQ(obj->GetTransform().Parent(), &root->GetTransform());
+                    EXPECT_EQ(obj->GetTransform().LocalScale(), glm::vec3(0.18f, 0.06f, 0.18f));
+                    EXPECT_EQ(obj->GetComponent<Engine::Collider>(), nullptr) << "sparks are never picked";
+                }
+            }
+        }
+    }
+    for (const Glow& g : table) {
+        EXPECT_GT(seen[g.Name], 0) << g.Name << " appears in no chapter";
+    }
+}
+
+TEST(WorldAssembly, HandlesCarryTheirColliderAndLieInThePlaneOfTheirWheel) {
+    GameHarness game;
+    std::set<std::pair<Core::MechanismKind, Core::AxisKind>> kinds;
+    for (int chapter = 0; chapter < 6; ++chapter) {
+        game.Controller->StartLevel(chapter, false);
+        for (const auto& mech : game.Controller->CurrentLevel()->Mechanisms) {
+            if (!mech.PlayerControllable) {
+                continue;
+            }
+            SCOPED_TRACE(mech.Name);
+            MechanismView* view = game.Controller->FindMechanismView(mech.Id);
+            Engine::GameObject* handle = Child(view->Owner(), "Handle_" + std::to_string(mech.Id));
+            ASSERT_NE(handle, nullptr);
+            kinds.insert({mech.Kind, mech.Axis});
+            Engine::Transform& t = handle->GetTransform();
+            EXPECT_EQ(t.LocalPosition(),
+                      Engine::ToVec3(Core::TangPaletteUtil::ToScene(mech.HandleLocalOffset)));
+            EXPECT_EQ(view->HandleTransform, &t);
+            EXPECT_EQ(view->HandleRenderer.Get(),
+                      static_cast<Engine::Renderer*>(handle->GetComponent<Engine::MeshRenderer>()));
+            auto* trigger = handle->GetComponent<MechanismHandleTrigger>();
+            ASSERT_NE(trigger, nullptr);
+            EXPECT_EQ(trigger->MechanismId, mech.Id);
+            EXPECT_EQ(trigger->Owner.Get(), view);
+            // A wheel's flat side faces along its axis; a slider knob is not turned.
+            glm::vec3 expectedUp(0, 1, 0);
+            if (mech.Kind == Core::MechanismKind::Rotate) {
+                ASSERT_NE(handle->GetComponent<Engine::BoxCollider>(), nullptr);
+                EXPECT_EQ(handle->GetComponent<Engine::BoxCollider>()->Size, glm::vec3(1.96f, 0.36f, 1.96f));
+                expectedUp = mech.Axis == Core::AxisKind::Z   ? glm::vec3(0, 0, 1)
+                             : mech.Axis == Core::AxisKind::X ? glm::vec3(-1, 0, 0)
+                                                              : glm::vec3(0, 1, 0);
+            } else {
+                ASSERT_NE(handle->GetComponent<Engine::SphereCollider>(), nullptr);
+                EXPECT_FLOAT_EQ(handle->GetComponent<Engine::SphereCollider>()->Radius, 0.56f);
+            }
+            EXPECT_NEAR(glm::distance(t.LocalRotation() * glm::vec3(0, 1, 0), expectedUp), 0.0f, 1e-5f);
+        }
+    }
+    EXPECT_GE(kinds.size(), 3u) << "the chapters exercise sliders and wheels on several axes";
 }
 
 TEST(WorldAssembly, SeamsGetOneSparkEachAndOnlyNewSeamsAreAnnounced) {
