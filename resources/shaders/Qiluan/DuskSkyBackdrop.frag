@@ -32,7 +32,7 @@ uniform vec4 _SkyMid;
 uniform vec4 _SkyHorizon;
 uniform vec4 _SunColor;
 uniform vec4 _GoldRim;
-uniform vec4 _SunPos; // x, y: screen fraction; z: disc radius as a fraction of the screen height
+uniform vec4 _SunPos; // x, y: screen fraction; z: halo radius as a fraction of the screen height (disc: half)
 uniform float _ViewportAspect;
 uniform vec4 u_Time;
 
