@@ -243,5 +243,119 @@ TEST(ArrivalMessages, GoalWithOneOfTwoAltarSealsLitStaysLockedAndKeepsPlaying) {
     EXPECT_EQ(game.Guidance.Valid, validBefore + 2);
 }
 
+// A row 0..3 and the goal 9 along +x: a toggle seal 1, a pulse seal 2 that turns the hidden wheel 0 and an
+// altar seal 3; the second required altar seal 8 lies apart. Moon gates 6 and 7 lie on either side of the
+// start.
+Core::LevelDefinition MakeSealRowLevel() {
+    using Core::NodeKind;
+    Core::LevelDefinition level;
+    level.Id = "T_SealRow";
+    level.StartNodeId = 0;
+    level.GoalNodeId = 9;
+    level.RequiredAltarSealMask = 3;
+    level.CameraOrthoSize = 6.0f;
+    Core::MechanismDef wheel;
+    wheel.Id = 0;
+    wheel.Name = "隐轮";
+    wheel.Kind = Core::MechanismKind::Rotate;
+    wheel.Axis = Core::AxisKind::Y;
+    wheel.Pivot = {0, 0, 8};
+    wheel.StateCount = 4;
+    wheel.WrapAround = true;
+    wheel.PlayerControllable = false;
+    level.Mechanisms.push_back(wheel);
+    Core::NodeDef toggle = MakeNode(1, {1, 0, 0}, NodeKind::ToggleSeal);
+    toggle.SealIndex = 0;
+    Core::NodeDef pulse = MakeNode(2, {2, 0, 0}, NodeKind::PulseSeal);
+    pulse.SealIndex = 0;
+    pulse.PulseDelta = 1;
+    Core::NodeDef altar = MakeNode(3, {3, 0, 0}, NodeKind::AltarSeal);
+    altar.SealIndex = 0;
+    Core::NodeDef farAltar = MakeNode(8, {8, 0, -4}, NodeKind::AltarSeal);
+    farAltar.SealIndex = 1;
+    Core::NodeDef gate = MakeNode(6, {0, 0, 1}, NodeKind::Portal);
+    gate.PortalPairNodeId = 7;
+    Core::NodeDef exit = MakeNode(7, {0, 0, -1}, NodeKind::Portal);
+    exit.PortalPairNodeId = 6;
+    level.Nodes = {MakeNode(0, {0, 0, 0}, NodeKind::Start),        toggle,   pulse, altar,
+                   MakeNode(9, {4, 0, 0}, NodeKind::Goal),         farAltar, gate,  exit,
+                   MakeNode(20, {0, 0, 10}, NodeKind::Walkable, 0)};
+    level.RebuildIndices();
+    return level;
+}
+
+TEST(ArrivalMessages, EachArrivalGivesItsToastAndSoundInOrder) {
+    GameHarness game;
+    game.Controller->Levels[1] = MakeSealRowLevel();
+    game.Controller->StartLevel(1, false);
+    game.Frame();
+    struct Case {
+        int Target;
+        const char* Toast; // nullptr: the arrival shows none
+        const char* Sound; // the last sound of the arrival (nullptr: only footsteps)
+        int PlayerAfter;
+    };
+    const Case cases[] = {
+        {6, "踏入朱漆灵门 · 瞬移跨界", "portal", 7},
+        {1, "阴阳离合 · 已切【阴仪】模式", "seal", 1},
+        {0, nullptr, nullptr, 0},
+        {1, "阴阳离合 · 已切【阳仪】模式", "seal", 1},
+        {2, "天枢符印触发 · 隐阁移形", "seal", 2},
+        {3, "镇宫玉玺已点亮 (1/2)", "seal altar", 3},
+        // One of two required seals lit: the goal stays shut and the chapter goes on.
+        {9, "莲花祭坛尚未开启：尚缺 1 枚镇宫玉玺", "blocked", 9},
+    };
+    int moves = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("walk to " + std::to_string(c.Target));
+        const size_t toasts = game.Hud.Toasts.size();
+        const int blocked = game.Guidance.Blocked;
+        game.Controller->ExecuteWalkToNode(c.Target);
+        ASSERT_TRUE(game.WaitWhileBusy());
+        EXPECT_EQ(game.Controller->MoveCount(), ++moves);
+        EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), c.PlayerAfter);
+        EXPECT_EQ(game.Audio.Calls.back().rfind("footstep", 0) == 0, c.Sound == nullptr);
+        if (c.Sound != nullptr) {
+            EXPECT_EQ(game.Audio.Calls.back(), c.Sound);
+        }
+        if (c.Toast != nullptr) {
+            ASSERT_EQ(game.Hud.Toasts.size(), toasts + 1);
+            EXPECT_EQ(game.Hud.Toasts.back(), c.Toast);
+        } else {
+            EXPECT_EQ(game.Hud.Toasts.size(), toasts);
+        }
+        EXPECT_EQ(game.Guidance.Blocked, blocked + (c.Target == 9 ? 1 : 0));
+        EXPECT_TRUE(game.Controller->IsPlaying());
+        if (c.Target == 6) {
+            // After the warp she stands on the far gate.
+            EXPECT_EQ(game.Controller->Protagonist()->CurrentNodeView(), game.Controller->FindNodeView(7));
+        }
+        if (c.Target == 2) {
+            // The pulse seal turned the hidden wheel; its view eases forward to the new state.
+            EXPECT_EQ(game.Controller->CurrentState().GetMechState(0), 1);
+            EXPECT_EQ(game.Controller->FindMechanismView(0)->TargetState(), 1);
+        }
+    }
+    EXPECT_EQ(game.Hud.VictoryShown, 0);
+}
+
+TEST(ArrivalMessages, AnUnreachableSealedGoalHasItsOwnMessage) {
+    GameHarness game;
+    Core::LevelDefinition level = MakeSealRowLevel();
+    level.Nodes[4].LocalPos = {4, 0, -6};
+    level.RebuildIndices();
+    game.Controller->Levels[1] = std::move(level);
+    game.Controller->StartLevel(1, false);
+    game.Frame();
+    game.Controller->ExecuteWalkToNode(9);
+    game.Controller->ExecuteWalkToNode(8);
+    const std::vector<std::string> expected{"天路未通，且尚有玉玺未启",
+                                            "此路尚未贯通，试转机关以借视错觉成桥"};
+    EXPECT_EQ(game.Hud.Toasts, expected);
+    EXPECT_EQ(game.Audio.Count("blocked"), 2);
+    EXPECT_EQ(game.Guidance.Blocked, 2);
+    EXPECT_EQ(game.Controller->MoveCount(), 0);
+}
+
 } // namespace
 } // namespace Qiluan::Gameplay::Testing
