@@ -186,7 +186,15 @@ void MeshBuilder::AddHangingStilts(float topY, float height, float offset, const
     }
     const Color braceDark = braceCol * 0.7f;
     const float span = 2.15f * offset;
-    for (float y = topY - 0.85f; y > topY - height + 0.25f; y -= 1.25f) {
+    // Rings every 1.25 units from 0.85 below the top, none closer than 0.25 to the foot. Each ring's height
+    // is computed afresh and kept clear of that limit by a small margin: a ring that would sit exactly on
+    // it is left out whatever the rounding, so a stilt 1.1 high never gets a brace.
+    const float lowest = topY - height + 0.25f;
+    for (int ring = 0;; ++ring) {
+        const float y = topY - 0.85f - 1.25f * static_cast<float>(ring);
+        if (!(y > lowest + 0.001f)) {
+            break;
+        }
         AddBox({0.0f, y, -offset}, {span, 0.08f, 0.08f}, goldCol, braceCol, braceDark, 0.88f, 0.96f, 0.8f);
         AddBox({0.0f, y, offset}, {span, 0.08f, 0.08f}, goldCol, braceCol, braceDark, 0.88f, 0.96f, 0.8f);
         AddBox({-offset, y, 0.0f}, {0.08f, 0.08f, span}, goldCol, braceCol, braceDark, 0.88f, 0.96f, 0.8f);

@@ -211,6 +211,32 @@ TEST(MeshBuilder, CompositePrimitivesStayWellFormed) {
     }
 }
 
+TEST(MeshBuilder, StiltBracesStopShortOfTheFootWhateverTheRounding) {
+    // A ring that would sit exactly 0.25 above the foot is left out (heights 1.1, 2.35, 3.6), at any top
+    // height; a little more height admits it.
+    struct Case {
+        float height;
+        size_t rings;
+    };
+    for (const Case c :
+         {Case{1.1f, 0}, Case{1.15f, 1}, Case{2.35f, 1}, Case{2.4f, 2}, Case{3.6f, 2}, Case{3.65f, 3}}) {
+        for (int step = -400; step <= 100; ++step) {
+            const float topY = 0.01f * static_cast<float>(step);
+            MeshBuilder mb;
+            mb.AddHangingStilts(topY, c.height, 0.3f, Red, Green, Blue);
+            ASSERT_EQ(mb.Verts.size(), 4u * 60u + c.rings * 4u * 24u)
+                << "height " << c.height << " top " << topY;
+            // Rings hang 0.85 below the top, then every 1.25.
+            const Qiluan::Engine::MeshData mesh = mb.ToMesh("Stilts");
+            for (size_t r = 0; r < c.rings; ++r) {
+                const MeshChecks::BoxExtent brace = MeshChecks::BoxAt(mesh, 240 + 96 * r);
+                EXPECT_NEAR((brace.Min.y + brace.Max.y) / 2.0f, topY - 0.85f - 1.25f * static_cast<float>(r),
+                            1e-5f);
+            }
+        }
+    }
+}
+
 TEST(MeshBuilder, CragTipAndJitterFollowTheSeed) {
     auto crag = [](int32_t seed) {
         MeshBuilder mb;
