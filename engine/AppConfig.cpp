@@ -129,6 +129,8 @@ AppConfig OffscreenGlConfig(int width, int height) {
     config.HiddenWindow = true;
     config.Backend = RenderBackend::Gl;
     config.Vsync = false;
+    // Pictures must not depend on how fast the machine is: time advances 1/60 s a frame.
+    config.FixedDeltaTime = 1.0 / 60.0;
     return config;
 }
 

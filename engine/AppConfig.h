@@ -34,7 +34,8 @@ struct AppConfig {
     bool Verbose = false;                   // --verbose: info-level log output
 };
 
-// A fixed-size hidden GL window without vsync: what capture tools and GL tests start from.
+// A fixed-size hidden GL window without vsync, advancing a fixed 1/60 s a frame: what capture tools and GL
+// tests start from.
 AppConfig OffscreenGlConfig(int width, int height);
 
 // Parses the engine's switches (EngineSwitchesHelp lists them). Unknown arguments are returned in `rest` for

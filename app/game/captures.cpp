@@ -93,7 +93,6 @@ int main(int argc, char** argv) {
     std::string error;
     std::vector<std::string> rest;
     Engine::AppConfig defaults = Engine::OffscreenGlConfig(1080, 1920);
-    defaults.FixedDeltaTime = 1.0 / 60.0;
     auto config = Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
     // Anything that looks like a switch is not an output directory (a mistyped --help would become one).
     if (!config || rest.size() > 1 || (!rest.empty() && rest[0].starts_with("-"))) {
