@@ -40,6 +40,7 @@ DistanceTable DistanceTable::Build(const LevelDefinition& level, PuzzleState sta
     // and their slots prefetched while the current state's are being inserted.
     struct Successors {
         std::vector<PuzzleMoveGenerator::Move> Moves;
+        std::vector<uint64_t> DenseKeys; // per move, when states are numbered densely
         size_t SolverMoves = 0;
     };
     Successors current;
@@ -51,8 +52,17 @@ DistanceTable DistanceTable::Build(const LevelDefinition& level, PuzzleState sta
         generator.AppendMoves(state, configOf[index], out.Moves);
         out.SolverMoves = out.Moves.size();
         generator.AppendPlainWalks(state, configOf[index], out.Moves);
-        for (const PuzzleMoveGenerator::Move& move : out.Moves) {
-            table.Prefetch(move.Next, move.Config);
+        if (table._dense) {
+            out.DenseKeys.clear();
+            for (const PuzzleMoveGenerator::Move& move : out.Moves) {
+                const uint64_t key = generator.DenseKey(PuzzleState(move.Next), move.Config);
+                table._denseIndex.Prefetch(key);
+                out.DenseKeys.push_back(key);
+            }
+        } else {
+            for (const PuzzleMoveGenerator::Move& move : out.Moves) {
+                table._index.Prefetch(move.Config, move.Next);
+            }
         }
     };
     for (size_t head = 0; head < states.size(); ++head) {
@@ -68,7 +78,8 @@ DistanceTable DistanceTable::Build(const LevelDefinition& level, PuzzleState sta
         for (size_t k = 0; k < current.Moves.size(); ++k) {
             const PuzzleMoveGenerator::Move& move = current.Moves[k];
             const uint32_t next = static_cast<uint32_t>(states.size());
-            const uint32_t target = table.FindOrInsert(move.Next, move.Config, next);
+            const uint32_t target = table._dense ? table._denseIndex.FindOrInsert(current.DenseKeys[k], next)
+                                                 : table._index.FindOrInsert(move.Config, move.Next, next);
             if (target == next) {
                 states.push_back(move.Next);
                 configOf.push_back(move.Config);
@@ -127,14 +138,6 @@ uint32_t DistanceTable::FindOrInsert(uint64_t state, int32_t config, uint32_t in
         return _denseIndex.FindOrInsert(_generator->DenseKey(PuzzleState(state), config), index);
     }
     return _index.FindOrInsert(config, state, index);
-}
-
-void DistanceTable::Prefetch(uint64_t state, int32_t config) const {
-    if (_dense) {
-        _denseIndex.Prefetch(_generator->DenseKey(PuzzleState(state), config));
-    } else {
-        _index.Prefetch(config, state);
-    }
 }
 
 uint32_t DistanceTable::Find(uint64_t state, int32_t config) const {

@@ -41,7 +41,6 @@ private:
     explicit DistanceTable(const LevelDefinition& level);
     uint32_t FindOrInsert(uint64_t state, int32_t config, uint32_t index);
     uint32_t Find(uint64_t state, int32_t config) const;
-    void Prefetch(uint64_t state, int32_t config) const;
     uint32_t IndexOf(PuzzleState state) const;
 
     const LevelDefinition* _level = nullptr;
