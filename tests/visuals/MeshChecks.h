@@ -14,6 +14,12 @@
 
 namespace MeshChecks {
 
+// Every architectural theme, in declaration order.
+constexpr Qiluan::Core::ArchTheme AllThemes[] = {
+    Qiluan::Core::ArchTheme::HangingTemplePenglai, Qiluan::Core::ArchTheme::YingxianStarBronze,
+    Qiluan::Core::ArchTheme::DunhuangLotusArch, Qiluan::Core::ArchTheme::GuanghanWhiteJade,
+    Qiluan::Core::ArchTheme::DamingSumeruImperial};
+
 // Lists of equal length, whole triangles, indices in range and all used, finite data, AO in [0.35, 1],
 // unit or zero normals, and small enough for 16-bit indices.
 inline ::testing::AssertionResult WellFormed(const Qiluan::Engine::MeshData& m) {

@@ -10,13 +10,10 @@ using namespace Qiluan;
 using Core::ArchTheme;
 using Core::NodeKind;
 using Core::TileVisualStyle;
+using MeshChecks::AllThemes;
 using Visuals::TangMeshFactory;
 
 namespace {
-
-constexpr ArchTheme AllThemes[] = {ArchTheme::HangingTemplePenglai, ArchTheme::YingxianStarBronze,
-                                   ArchTheme::DunhuangLotusArch, ArchTheme::GuanghanWhiteJade,
-                                   ArchTheme::DamingSumeruImperial};
 
 Core::NodeDef Node(NodeKind kind, int32_t depth, TileVisualStyle style = TileVisualStyle::Marble) {
     Core::NodeDef n;

@@ -9,13 +9,10 @@
 using namespace Qiluan;
 using Core::ArchTheme;
 using Core::TileVisualStyle;
+using MeshChecks::AllThemes;
 using Visuals::TangMeshFactory;
 
 namespace {
-
-constexpr ArchTheme AllThemes[] = {ArchTheme::HangingTemplePenglai, ArchTheme::YingxianStarBronze,
-                                   ArchTheme::DunhuangLotusArch, ArchTheme::GuanghanWhiteJade,
-                                   ArchTheme::DamingSumeruImperial};
 
 Core::PaletteDef TestPalette() {
     Core::PaletteDef pal;
