@@ -38,6 +38,8 @@ public:
     bool IsActiveAndEnabled() const;
     // Unique for the process; what ComponentRef uses to notice a destroyed component.
     uint64_t Serial() const { return _serial; }
+    // Destroyed this frame: still in memory until the frame ends, but no longer part of the scene.
+    bool IsDestroyPending() const { return _destroyPending; }
 
     // Tasks owned by this component: the first step runs inside StartTask; all stop when it is destroyed.
     TaskHandle StartTask(Task task);

@@ -50,17 +50,32 @@ void Input::BeginFrame() {
     }
 }
 
-bool Input::EndsPressOfThisFrame(const InputEvent& e) {
+bool Input::MustWaitForNextFrame(const InputEvent& e) {
     using K = InputEvent::Kind;
-    if (e.Type == K::MouseUp) {
+    switch (e.Type) {
+    case K::MouseDown:
+    case K::MouseUp: {
+        // A release of this frame's press, or a press after this frame's release.
         const size_t i = Index(e.Button);
-        return i < _down.size() && _down[i];
+        return i < _down.size() && (e.Type == K::MouseUp ? _down[i] : _up[i]);
     }
-    if (e.Type == K::TouchUp || e.Type == K::TouchCancel) {
+    case K::TouchDown:
+    case K::TouchUp:
+    case K::TouchCancel: {
         const Touch* t = FindTouch(e.FingerId);
-        return t != nullptr && t->Phase == TouchPhase::Began;
+        if (t == nullptr) {
+            return false;
+        }
+        return e.Type == K::TouchDown ? t->Phase == TouchPhase::Ended || t->Phase == TouchPhase::Canceled
+                                      : t->Phase == TouchPhase::Began;
     }
-    return false;
+    case K::KeyDown:
+        return e.KeyCode != Key::None && _keysUp.test(KeyIndex(e.KeyCode));
+    case K::KeyUp:
+        return e.KeyCode != Key::None && _keysDown.test(KeyIndex(e.KeyCode));
+    default:
+        return false;
+    }
 }
 
 Touch* Input::FindTouch(int fingerId) {
@@ -74,7 +89,7 @@ Touch* Input::FindTouch(int fingerId) {
 
 void Input::Apply(const InputEvent& e) {
     using K = InputEvent::Kind;
-    if (!_deferred.empty() || EndsPressOfThisFrame(e)) {
+    if (!_deferred.empty() || MustWaitForNextFrame(e)) {
         _deferred.push_back(e);
         return;
     }
@@ -187,6 +202,8 @@ void Input::InjectKeyUp(Key key) {
 }
 
 void Input::ReleaseAll() {
+    // Held-back presses must not come back after the release.
+    _deferred.clear();
     for (size_t i = 0; i < _held.size(); ++i) {
         if (_held[i]) {
             _up[i] = true;

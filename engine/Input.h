@@ -100,9 +100,9 @@ public:
     // Start of a frame: clears the pressed/released-this-frame flags, drops ended touches, turns
     // began/moved touches into stationary ones, then applies the events held back from the last frame.
     void BeginFrame();
-    // A release that would end a press of this same frame (a quick click, or a tap during a long frame) is
-    // held back to the next frame, with every event after it, so the press is seen down before it is seen
-    // up and no tap is lost.
+    // A release that would end a press of this same frame (a quick click, or a tap during a long frame), or
+    // a press that would follow a release of this frame, is held back to the next frame with every event
+    // after it, so each press is seen down before it is seen up and no tap is lost or merged.
     void Apply(const InputEvent& e);
 
     // Injection helpers (tests, scripted play): the same path as platform events.
@@ -133,7 +133,7 @@ private:
     static size_t Index(MouseButton b) { return static_cast<size_t>(b); }
     static size_t KeyIndex(Key k) { return static_cast<size_t>(k) % static_cast<size_t>(Key::Count); }
     Touch* FindTouch(int fingerId);
-    bool EndsPressOfThisFrame(const InputEvent& e);
+    bool MustWaitForNextFrame(const InputEvent& e);
 
     std::array<bool, 3> _down{}, _held{}, _up{};
     glm::vec2 _mouse{0.0f};

@@ -87,7 +87,7 @@ std::vector<RaycastHit> RaycastAll(const Scene& scene, const Ray& ray, float max
         }
         for (const auto& c : o->Components()) {
             auto* collider = dynamic_cast<Collider*>(c.get());
-            if (!collider || !collider->Enabled()) {
+            if (!collider || !collider->Enabled() || collider->IsDestroyPending()) {
                 continue;
             }
             if (auto d = collider->Raycast(unit, maxDistance)) {

@@ -95,10 +95,18 @@ void Scene::DestroyNow(GameObject& object) {
         child->_destroyPending = true;
         DestroyNow(*child);
     }
-    for (auto& c : object._components) {
-        c->_destroyPending = true;
-        c->OnDestroy();
-        _tasks.StopAllOwnedBy(c->Serial());
+    // By index: an OnDestroy may add components to its own object, which reallocates the list.
+    for (size_t k = 0; k < object._components.size(); ++k) {
+        Component& c = *object._components[k];
+        c._destroyPending = true;
+        c.OnDestroy();
+        _tasks.StopAllOwnedBy(c.Serial());
+    }
+    // Children made under the object by those OnDestroy calls go with it, or they would outlive their parent.
+    const std::vector<GameObject*> lateChildren = object.GetTransform().Children();
+    for (GameObject* child : lateChildren) {
+        child->_destroyPending = true;
+        DestroyNow(*child);
     }
     object.GetTransform().SetParent(nullptr, false);
     object._dead = true;

@@ -32,7 +32,10 @@ Settings::Settings(std::filesystem::path file, const Log& log) : _file(std::move
     std::map<std::string, int, std::less<>> values;
     if (ok) {
         for (const auto& [key, value] : doc.items()) {
-            if (!value.is_number_integer()) {
+            // Unsigned numbers past the signed range would wrap to negatives in get<int64_t>.
+            if (!value.is_number_integer() ||
+                (value.is_number_unsigned() &&
+                 value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))) {
                 ok = false;
                 break;
             }

@@ -30,7 +30,9 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image, TextureOptions options) {
-    if (image.Empty()) {
+    // A picture whose pixel list does not match its size is refused before its rows are copied.
+    if (image.Empty() || image.Width <= 0 || image.Height <= 0 ||
+        image.Pixels.size() != static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height) * 4u) {
         return nullptr;
     }
     return FromPixels(image.Width, image.Height, image.FlippedVertically().Pixels, options);

@@ -36,10 +36,13 @@ void Canvas::UpdateNode(UiNode& node, bool parentActive, float dt) {
         node._wasActiveInHierarchy = active;
         if (node.button)
             node.button->ResetPointerState();
-        if (active)
-            for (const auto& l : node.listeners)
+        if (active) {
+            // A copy: a callback may add listeners, which would reallocate the list under the loop.
+            const auto listeners = node.listeners;
+            for (const auto& l : listeners)
                 if (l.onEnable)
                     l.onEnable();
+        }
     }
     if (active && node.button) {
         const Color tint = node.button->UpdateTint(node.button->State(GroupsAllowInteraction(node)), dt);

@@ -52,6 +52,11 @@ std::u32string DecodeUtf8(std::string_view s) {
             else
                 cp = (cp << 6) | (b & 0x3F);
         }
+        // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not characters.
+        constexpr char32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+        if (ok && (cp < shortest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) {
+            ok = false;
+        }
         if (!ok) {
             out.push_back(0xFFFD);
             ++i;

@@ -7,6 +7,7 @@
 #include "engine/MeshRenderer.h"
 
 #include <fstream>
+#include <string>
 
 using namespace Qiluan::Engine;
 using Qiluan::Engine::Testing::TempDir;
@@ -83,6 +84,38 @@ TEST(Input, AReleaseInThePressFrameArrivesNextFrame) {
     EXPECT_EQ(in.GetTouch(0).Position, glm::vec2(6, 6));
     in.BeginFrame();
     EXPECT_EQ(in.TouchCount(), 0u);
+
+    // Two taps inside one frame stay two taps, each seen down, then up.
+    in.InjectMouseDown({1, 1});
+    in.InjectMouseUp({1, 1});
+    in.InjectMouseDown({2, 2});
+    in.InjectMouseUp({2, 2});
+    in.InjectTouch(2, TouchPhase::Began, {3, 3});
+    in.InjectTouch(2, TouchPhase::Ended, {3, 3});
+    in.InjectTouch(2, TouchPhase::Began, {4, 4});
+    in.InjectTouch(2, TouchPhase::Ended, {4, 4});
+    std::string seen;
+    for (int frame = 0; frame < 8; ++frame) {
+        seen += in.GetMouseButtonDown(MouseButton::Primary) ? "D" : "";
+        seen += in.GetMouseButtonUp(MouseButton::Primary) ? "U" : "";
+        for (const Touch& t : in.Touches()) {
+            seen += t.Phase == TouchPhase::Began ? "b" : t.Phase == TouchPhase::Ended ? "e" : "";
+        }
+        seen += "|";
+        in.BeginFrame();
+    }
+    // Held-back events keep their order, so the touches wait behind the second click.
+    EXPECT_EQ(seen, "D|U|D|Ub|e|b|e||");
+
+    // A pause releases what is held and drops what was held back.
+    in.InjectMouseDown({5, 5});
+    in.InjectMouseUp({5, 5});
+    in.InjectMouseDown({6, 6});
+    in.ReleaseAll();
+    EXPECT_TRUE(in.GetMouseButtonUp(MouseButton::Primary));
+    in.BeginFrame();
+    EXPECT_FALSE(in.GetMouseButton(MouseButton::Primary));
+    EXPECT_FALSE(in.GetMouseButtonDown(MouseButton::Primary));
 }
 
 TEST(Input, KeysPressedThisFrame) {

@@ -68,6 +68,9 @@ TEST_F(PhysicsTest, InactiveDisabledAndContainingCollidersAreNotHit) {
     a.SetActive(false);
     GameObject& b = Box("disabled", {0, 0, 5});
     b.GetComponent<BoxCollider>()->SetEnabled(false);
+    // A collider destroyed this frame is gone for ray casts at once, not at the end of the frame.
+    GameObject& removed = Box("collider removed", {0, 0, 6});
+    scene.Destroy(*removed.GetComponent<BoxCollider>());
     Box("around origin", {0, 0, 0}, {}, glm::vec3(4));
     EXPECT_TRUE(Physics::RaycastAll(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f).empty());
     GameObject& flat = Box("flat", {0, 0, 7}, {}, {1, 0, 1});

@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,21 @@ public:
 private:
     Journal& _j;
     bool _done = false;
+};
+
+// Misbehaves on its way out: adds components to its own object and creates a child under it.
+class Clinger : public Component {
+public:
+    explicit Clinger(Journal& j) : _j(j) {}
+    void OnDestroy() override {
+        for (int i = 0; i < 8; ++i) {
+            Owner().AddComponent<Recorder>(_j, "late" + std::to_string(i));
+        }
+        GetScene().CreateObject("orphan", &GetTransform()).AddComponent<Recorder>(_j, "orphan");
+    }
+
+private:
+    Journal& _j;
 };
 
 } // namespace
@@ -119,6 +135,21 @@ TEST_F(SceneTest, DestroyingOneComponentKeepsTheObject) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(scene.Get(o.Handle()), &o);
     EXPECT_EQ(journal.Lines.back(), "r:destroy");
+}
+
+// What an OnDestroy adds to a dying object dies with it: no use of a reallocated component list, and no
+// child left pointing at its freed parent.
+TEST_F(SceneTest, WhatOnDestroyAddsToADyingObjectGoesWithIt) {
+    GameObject& o = scene.CreateObject("o");
+    o.AddComponent<Clinger>(journal);
+    const GameObjectHandle handle = o.Handle();
+    scene.Destroy(o);
+    Frame();
+    EXPECT_EQ(scene.Get(handle), nullptr);
+    EXPECT_EQ(scene.Find("orphan"), nullptr);
+    Frame(); // would update the orphan through its freed parent
+    EXPECT_EQ(std::count(journal.Lines.begin(), journal.Lines.end(), "orphan:update"), 0);
+    EXPECT_EQ(std::count(journal.Lines.begin(), journal.Lines.end(), "orphan:destroy"), 1);
 }
 
 TEST_F(SceneTest, MainCameraFallsBackWhenTheChosenOneIsDestroyed) {

@@ -58,12 +58,13 @@ TEST(Settings, ValuesSurviveAFlushAndReload) {
 
 TEST(Settings, DamagedFilesStartEmptyWithAWarningAndAreReplacedOnFlush) {
     const std::string damaged[] = {
-        "{\"QLN_Clear_0\": 1, \"QLN_Be",  // truncated
-        "\x00\x01garbage\xff",            // binary junk
-        "[1, 2, 3]",                      // not an object
-        "{\"QLN_Clear_0\": \"yes\"}",     // not an integer
-        "{\"QLN_Clear_0\": 1.5}",         // not an integer
-        "{\"QLN_Clear_0\": 99999999999}", // out of range
+        "{\"QLN_Clear_0\": 1, \"QLN_Be",           // truncated
+        "\x00\x01garbage\xff",                     // binary junk
+        "[1, 2, 3]",                               // not an object
+        "{\"QLN_Clear_0\": \"yes\"}",              // not an integer
+        "{\"QLN_Clear_0\": 1.5}",                  // not an integer
+        "{\"QLN_Clear_0\": 99999999999}",          // out of range
+        "{\"QLN_Clear_0\": 18446744073709551615}", // past int64: must not wrap to -1
     };
     for (const std::string& text : damaged) {
         TempDir dir;

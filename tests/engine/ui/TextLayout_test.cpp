@@ -109,6 +109,17 @@ TEST(TextLayout, Utf8DecodingReplacesBrokenBytes) {
     EXPECT_EQ(DecodeUtf8("\xFF"
                          "b"),
               U"\uFFFDb");
+    // Well-formed bit patterns that are still not characters: overlong forms, surrogates, past U+10FFFF.
+    const char* notCharacters[] = {"\xC0\xAF", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                   "\xF7\xBF\xBF\xBF"};
+    for (const char* bytes : notCharacters) {
+        const std::u32string decoded = DecodeUtf8(bytes);
+        EXPECT_FALSE(decoded.empty()) << bytes;
+        for (const char32_t c : decoded) {
+            EXPECT_EQ(c, U'\uFFFD') << bytes;
+        }
+    }
+    EXPECT_EQ(DecodeUtf8("\xF0\x9F\x8C\x99"), U"\U0001F319"); // the highest plane still decodes
 }
 
 class FontTest : public ::testing::Test {
