@@ -351,6 +351,13 @@ void TangAtmosphereRig::ReleaseGenerated(Engine::GameObjectHandle& object) {
 }
 
 void TangAtmosphereRig::OnDestroy() {
+    // The backdrop and the ribbons hang under the camera, which outlives the rig; a rig made again in the
+    // same scene would otherwise stack a second backdrop on the first, fighting for the same depth.
+    ReleaseGenerated(_skyQuad);
+    for (CloudRibbon& cloud : _clouds) {
+        ReleaseGenerated(cloud.Object);
+    }
+    _clouds.clear();
     ReleaseGenerated(_mythicFxRoot);
     for (auto& material : _mythicMaterials) {
         ReleaseGenerated(material);

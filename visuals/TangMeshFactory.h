@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Qiluan::Visuals {
@@ -66,7 +67,9 @@ public:
                               const Color& goldCol, const Color& braceCol);
 
         // Copies the lists into a named engine mesh with freshly computed bounds.
-        Engine::MeshData ToMesh(const std::string& name) const;
+        Engine::MeshData ToMesh(const std::string& name) const&;
+        // The same from a builder that is done: its lists are moved, not copied.
+        Engine::MeshData ToMesh(const std::string& name) &&;
     };
 
     // Palace tiles and the substructures that hang below them (walking surface at y = 0.5).

@@ -202,13 +202,21 @@ void MeshBuilder::AddHangingStilts(float topY, float height, float offset, const
     }
 }
 
-Engine::MeshData MeshBuilder::ToMesh(const std::string& name) const {
+Engine::MeshData MeshBuilder::ToMesh(const std::string& name) const& {
+    return MeshBuilder(*this).ToMesh(name);
+}
+
+Engine::MeshData MeshBuilder::ToMesh(const std::string& name) && {
     Engine::MeshData mesh;
     mesh.Name = name;
-    mesh.Positions = Verts;
-    mesh.Normals = Norms;
-    mesh.Colors = Colors;
+    mesh.Positions = std::move(Verts);
+    mesh.Normals = std::move(Norms);
+    mesh.Colors = std::move(Colors);
     mesh.Indices.assign(Tris.begin(), Tris.end());
+    Verts.clear();
+    Norms.clear();
+    Colors.clear();
+    Tris.clear();
     mesh.RecalculateBounds();
     return mesh;
 }

@@ -69,7 +69,7 @@ Engine::MeshData TangMeshFactory::BuildStairTile(Core::Int3 localDir, const Core
                   0.98f, 0.92f, 0.75f);
         mb.AddBox(frame.Center({0.42f, 0.52f, 0.46f * s}), {0.11f, 0.22f, 0.11f}, G, M, M, 1, 0.96f, 0.85f);
     }
-    return mb.ToMesh("TangStair");
+    return std::move(mb).ToMesh("TangStair");
 }
 
 Engine::MeshData TangMeshFactory::BuildWheelHandle(const Core::PaletteDef& pal) {
@@ -86,7 +86,7 @@ Engine::MeshData TangMeshFactory::BuildWheelHandle(const Core::PaletteDef& pal) 
         mb.AddPrism({0.96f * c, 0, 0.96f * s}, 0.15f, 0.13f, 0.22f, 8, J * 1.12f, G, 1);
         mb.AddPrism({0.96f * c, 0.13f, 0.96f * s}, 0.1f, 0.02f, 0.1f, 8, G * 1.18f, G, 1);
     }
-    return mb.ToMesh("TangArmillaryRing");
+    return std::move(mb).ToMesh("TangArmillaryRing");
 }
 
 Engine::MeshData TangMeshFactory::BuildSliderHandle(const Core::PaletteDef& pal) {
@@ -103,7 +103,7 @@ Engine::MeshData TangMeshFactory::BuildSliderHandle(const Core::PaletteDef& pal)
         mb.AddBox({0, c, -0.29f}, {0.085f, 0.085f, 0.06f}, J, J, J, 1, 0.96f, 0.8f);
         mb.AddBox({c, 0.29f, 0}, {0.085f, 0.06f, 0.085f}, J, J, J, 1, 0.96f, 0.8f);
     }
-    return mb.ToMesh("JadeSliderHandle");
+    return std::move(mb).ToMesh("JadeSliderHandle");
 }
 
 Engine::MeshData TangMeshFactory::BuildMoonGate(const Core::PaletteDef& pal) {
@@ -127,7 +127,7 @@ Engine::MeshData TangMeshFactory::BuildMoonGate(const Core::PaletteDef& pal) {
     // The hip roof stops at a 0.28 square ridge and is open there; seen from above the sky would show
     // through, so a flat ridge cap closes it.
     mb.AddBox({0, 1.745f, 0}, {0.34f, 0.05f, 0.34f}, G * 1.12f, G, G * 0.8f, 1, 0.96f, 0.8f);
-    return mb.ToMesh("TangMoonGate");
+    return std::move(mb).ToMesh("TangMoonGate");
 }
 
 Engine::MeshData TangMeshFactory::BuildSealSigil(const Color& primaryColor, const Color& rimColor) {
@@ -136,7 +136,7 @@ Engine::MeshData TangMeshFactory::BuildSealSigil(const Color& primaryColor, cons
     mb.AddBox({0, 0.57f, 0}, {0.36f, 0.05f, 0.36f}, primaryColor, primaryColor * 0.92f, primaryColor * 0.7f,
               1, 0.96f, 0.8f);
     mb.AddBox({0, 0.605f, 0}, {0.18f, 0.03f, 0.18f}, rimColor * 1.1f, rimColor, rimColor, 1, 0.96f, 0.8f);
-    return mb.ToMesh("ImperialSealSigil");
+    return std::move(mb).ToMesh("ImperialSealSigil");
 }
 
 Engine::MeshData TangMeshFactory::BuildLotusCrown(const Core::PaletteDef& pal) {
@@ -168,7 +168,7 @@ Engine::MeshData TangMeshFactory::BuildLotusCrown(const Core::PaletteDef& pal) {
     // The jade bud is a double cone.
     mb.AddPrism({0, 1.24f, 0}, 0.13f, 0.01f, 0.16f, 8, J * 1.15f, G, 1);
     mb.AddPrism({0, 1.08f, 0}, 0.01f, 0.13f, 0.16f, 8, G, J, 1);
-    return mb.ToMesh("GoldenLotusCrown");
+    return std::move(mb).ToMesh("GoldenLotusCrown");
 }
 
 Engine::MeshData TangMeshFactory::BuildLantern(const Core::PaletteDef& pal) {
@@ -179,7 +179,7 @@ Engine::MeshData TangMeshFactory::BuildLantern(const Core::PaletteDef& pal) {
     mb.AddBox({0, 0.21f, 0}, {0.048f, 0.42f, 0.048f}, darkWood, darkWood, darkWood, 0.85f, 0.96f, 0.8f);
     mb.AddPrism({0, 0.46f, 0}, 0.105f, 0.125f, 0.18f, 6, amber, amber, 1);
     mb.AddPrism({0, 0.58f, 0}, 0.16f, 0.025f, 0.09f, 6, G * 1.1f, G * 0.9f, 0.98f);
-    return mb.ToMesh("TangLantern");
+    return std::move(mb).ToMesh("TangLantern");
 }
 
 } // namespace Qiluan::Visuals

@@ -252,7 +252,7 @@ Engine::MeshData TangMeshFactory::BuildProtagonistMesh() {
         AddSphere(mb, {0.155f * s, 1.022f, -0.01f}, 0.018f, 0.024f, 0.018f, 6, 8, BrightJade * 1.15f,
                   RobeGold);
     }
-    return mb.ToMesh("TangProtagonist_YunShang");
+    return std::move(mb).ToMesh("TangProtagonist_YunShang");
 }
 
 Engine::MeshData TangMeshFactory::BuildProtagonistHaloMesh() {
@@ -268,7 +268,7 @@ Engine::MeshData TangMeshFactory::BuildProtagonistHaloMesh() {
         mb.AddTri(a, tip, b, HaloGold * 1.15f, 1);
         mb.AddTri(b, tip, a, HaloGold * 0.95f, 1);
     }
-    return mb.ToMesh("YunShang_CelestialHalo");
+    return std::move(mb).ToMesh("YunShang_CelestialHalo");
 }
 
 Engine::MeshData TangMeshFactory::BuildProtagonistRibbonsMesh() {
@@ -287,7 +287,7 @@ Engine::MeshData TangMeshFactory::BuildProtagonistRibbonsMesh() {
         AddSmoothSplineRibbon(mb, inner, 0.048f, 0.016f, Rgb(0.99f, 0.97f, 0.9f), Rgb(0.62f, 0.93f, 0.86f),
                               18, {0, 0, 1});
     }
-    return mb.ToMesh("YunShang_CelestialRibbons");
+    return std::move(mb).ToMesh("YunShang_CelestialRibbons");
 }
 
 } // namespace Qiluan::Visuals

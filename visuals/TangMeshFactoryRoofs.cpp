@@ -157,14 +157,14 @@ Engine::MeshData TangMeshFactory::BuildTangPagodaRoof(const Core::PaletteDef& pa
     MeshBuilder mb;
     if (theme == ArchTheme::GuanghanWhiteJade) {
         BuildMoonPavilion(mb, c);
-        return mb.ToMesh("GuanghanMoonPavilion");
+        return std::move(mb).ToMesh("GuanghanMoonPavilion");
     }
     if (theme == ArchTheme::YingxianStarBronze) {
         BuildOctagonalPagoda(mb, c);
-        return mb.ToMesh("YingxianOctagonalRoof");
+        return std::move(mb).ToMesh("YingxianOctagonalRoof");
     }
     BuildSquarePavilion(mb, c, theme);
-    return mb.ToMesh("TangPavilion_" + ThemeName(theme));
+    return std::move(mb).ToMesh("TangPavilion_" + ThemeName(theme));
 }
 
 } // namespace Qiluan::Visuals

@@ -246,7 +246,7 @@ Engine::MeshData TangMeshFactory::BuildArchitecturalSubstructure(const Core::Nod
         BuildPenglai(mb, in);
         break;
     }
-    return mb.ToMesh("Substructure_" + ThemeName(theme) + "_" + std::to_string(node.Id));
+    return std::move(mb).ToMesh("Substructure_" + ThemeName(theme) + "_" + std::to_string(node.Id));
 }
 
 } // namespace Qiluan::Visuals

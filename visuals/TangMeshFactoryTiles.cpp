@@ -32,14 +32,14 @@ Engine::MeshData TangMeshFactory::BuildPalaceTile(TileVisualStyle style, const C
         AddDougongBand(mb, 0.17f, 0.54f, G, T);
         mb.AddBox({0, 0.05f, 0}, {0.94f, 0.3f, 0.94f}, T, T, V, 0.8f, 0.84f, 0.7f);
         mb.AddBox({0, -0.28f, 0}, {0.96f, 0.36f, 0.96f}, M, M * 0.92f, V * 0.6f, 0.86f, 0.9f, 0.74f);
-        return mb.ToMesh("PalaceTile_Altar_" + themeName);
+        return std::move(mb).ToMesh("PalaceTile_Altar_" + themeName);
 
     case TileVisualStyle::SealDais:
         mb.AddBox({0, 0.43f, 0}, {1, 0.14f, 1}, M, M * 0.94f, G, 1, 0.98f, 0.88f);
         mb.AddBox({0, 0.29f, 0}, {0.94f, 0.12f, 0.94f}, G, G * 0.92f, T, 0.84f, 0.84f, 0.74f);
         mb.AddBox({0, 0.11f, 0}, {0.96f, 0.22f, 0.96f}, T, T, V, 0.86f, 0.86f, 0.74f);
         mb.AddBox({0, -0.18f, 0}, {0.84f, 0.36f, 0.84f}, V, V, V * 0.65f, 0.78f, 0.86f, 0.72f);
-        return mb.ToMesh("PalaceTile_Seal_" + themeName);
+        return std::move(mb).ToMesh("PalaceTile_Seal_" + themeName);
 
     case TileVisualStyle::PavilionEave: {
         // White-jade brackets read better against the moon palace's pale walls than vermilion ones.
@@ -53,7 +53,7 @@ Engine::MeshData TangMeshFactory::BuildPalaceTile(TileVisualStyle style, const C
         // A gold disc and a marble disc lying on the walking surface.
         mb.AddPrism({0, 0.506f, 0}, 0.3f, 0.28f, 0.012f, 8, G, G * 0.9f, 1);
         mb.AddPrism({0, 0.511f, 0}, 0.2f, 0.19f, 0.01f, 8, M, M, 1);
-        return mb.ToMesh("PalaceTile_Pavilion_" + themeName);
+        return std::move(mb).ToMesh("PalaceTile_Pavilion_" + themeName);
     }
 
     case TileVisualStyle::JadeBridge:
@@ -71,7 +71,7 @@ Engine::MeshData TangMeshFactory::BuildPalaceTile(TileVisualStyle style, const C
             mb.AddPrism({0, -0.2f, 0}, 0.04f, 0.18f, 0.22f, 6, G, G * 0.86f, 0.82f);
         }
         mb.AddBox({0, 0.503f, 0}, {0.68f, 0.008f, 0.68f}, Lerp(M, J, 0.13f), G, G, 1, 0.96f, 0.8f);
-        return mb.ToMesh("PalaceTile_Bridge_" + themeName);
+        return std::move(mb).ToMesh("PalaceTile_Bridge_" + themeName);
 
     default:
         break;
@@ -82,7 +82,7 @@ Engine::MeshData TangMeshFactory::BuildPalaceTile(TileVisualStyle style, const C
     mb.AddBox({0, 0.31f, 0}, {0.96f, 0.08f, 0.96f}, G, G * 0.92f, T, 0.86f, 0.84f, 0.74f);
     mb.AddBox({0, 0.18f, 0}, {0.94f, 0.18f, 0.94f}, T, T, V, 0.82f, 0.86f, 0.72f);
     mb.AddBox({0, -0.14f, 0}, {0.86f, 0.46f, 0.86f}, V, V, V * 0.65f, 0.78f, 0.88f, 0.72f);
-    return mb.ToMesh("PalaceTile_Marble_" + themeName);
+    return std::move(mb).ToMesh("PalaceTile_Marble_" + themeName);
 }
 
 } // namespace Qiluan::Visuals

@@ -1,6 +1,7 @@
 // qiluan: opens the portrait window and starts the game. Until the title screen exists, a chapter starts
 // playing at once: --chapter N (default 0). Also takes every engine switch (--script, --capture,
 // --data-dir, --size, --headless, ...).
+#include "audio/TangMusicLoader.h"
 #include "engine/App.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioFile.h"
@@ -59,30 +60,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", usage);
         return 2;
     }
+    // Sound: the mixer on the default output (silent when there is no sound card). Made before the app so
+    // that it outlives the game, whose scene (and its audio sources) goes with the app.
+    Engine::AudioMixer mixer;
     Engine::App app(*config);
     if (!app.Ok()) {
         std::fprintf(stderr, "qiluan: %s\n", app.Error().c_str());
         return 2;
     }
     Engine::Engine& engine = app.GetEngine();
-
-    // Sound: the mixer on the default output (silent when there is no sound card); music is looked up
-    // like every other resource. Both outlive the game, whose scene goes with the app.
-    Engine::AudioMixer mixer;
     std::unique_ptr<Engine::AudioDevice> device = Engine::OpenAudioDevice(mixer);
     app.AddFrameHook(Engine::FrameStage::AfterRender, [&] { device->Pump(engine.GetTime().RealDeltaTime); });
     Engine::Resources& resources = engine.GetResources();
 
     Gameplay::TangGameHooks hooks;
     hooks.Mixer = &mixer;
-    hooks.MusicLoader = [&resources](const std::string& path) -> Engine::AudioClipHandle {
-        if (auto file = resources.FindAudio(path)) {
-            if (auto clip = Engine::LoadAudioClipFile(file->string())) {
-                return Engine::ShareClip(std::move(*clip));
-            }
-        }
-        return nullptr;
-    };
+    hooks.MusicLoader = Audio::MakeMusicLoader(resources);
     Engine::GameObject& root = engine.GetScene().CreateObject("TangGame");
     auto& controller = root.AddComponent<Gameplay::TangGameController>(std::move(hooks));
     // Out-of-range chapters are clamped by the controller.

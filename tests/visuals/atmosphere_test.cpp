@@ -469,11 +469,11 @@ TEST_F(AtmosphereRigTest, DestroyingTheRigReleasesWhatItMade) {
     if (!Scene().Find("Main Camera")) {
         FAIL() << "the camera must outlive the rig";
     }
-    // The backdrop still draws with its material until the camera, its parent, goes.
-    EXPECT_FALSE(sky.expired());
-    Scene().Destroy(cam->Owner());
-    Scene().FlushDestroyed();
+    // The backdrop and the ribbons under the camera go with the rig, so a new rig does not stack its own
+    // on top of them.
     EXPECT_TRUE(sky.expired());
+    EXPECT_EQ(Scene().Find("DuskSkyBackdrop"), nullptr);
+    EXPECT_EQ(Scene().Find("CloudRibbon_0"), nullptr);
 }
 
 TEST(AtmosphereSoftCircle, FallsOffAsTheSquareOfTheDistance) {
