@@ -28,6 +28,21 @@ enum class MoveFailure : uint8_t {
 
 std::string_view MoveFailureText(MoveFailure failure);
 
+// The mechanism a pulse seal drives and by how much: its alternative target while the seal's toggle bit is
+// on (and an alternative is set), else its own. An id below 0 or a delta of 0 drives nothing.
+struct PulseDrive {
+    int32_t MechId = -1;
+    int32_t Delta = 0;
+};
+
+inline PulseDrive PulseDriveOf(const NodeDef& node, PuzzleState state) {
+    if (node.PulseToggleBit >= 0 && node.PulseToggleBit < 8 && state.GetToggle(node.PulseToggleBit) &&
+        node.PulseAltTargetId >= 0) {
+        return {node.PulseAltTargetId, node.PulseAltDelta};
+    }
+    return {node.SealIndex, node.PulseDelta};
+}
+
 // Mechanism id of the tile the player stands on when there is no such tile: matches no mechanism.
 inline constexpr int32_t NoPlayerMechanism = INT_MIN;
 

@@ -1,4 +1,5 @@
 // What arriving on a tile does (seals, portals) and when the chapter counts as solved.
+#include "MechanismMove.h"
 #include "PuzzleGraphEngine.h"
 
 namespace Qiluan::Core {
@@ -63,13 +64,7 @@ PuzzleState PuzzleGraphEngine::ApplyArrivalTrigger(const LevelDefinition& level,
         }
         return s;
     case NodeKind::PulseSeal: {
-        int32_t mechId = node->SealIndex;
-        int32_t delta = node->PulseDelta;
-        if (node->PulseToggleBit >= 0 && node->PulseToggleBit < 8 && state.GetToggle(node->PulseToggleBit) &&
-            node->PulseAltTargetId >= 0) {
-            mechId = node->PulseAltTargetId;
-            delta = node->PulseAltDelta;
-        }
+        const auto [mechId, delta] = Detail::PulseDriveOf(*node, state);
         if (mechId < 0 || delta == 0) {
             return s;
         }

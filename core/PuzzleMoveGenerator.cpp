@@ -319,13 +319,7 @@ PuzzleState PuzzleMoveGenerator::Arrive(PuzzleState state, const Config& config,
     case NodeKind::AltarSeal:
         return node.SealIndex >= 0 && node.SealIndex < 8 ? s.WithAltarSealLit(node.SealIndex) : s;
     case NodeKind::PulseSeal: {
-        int32_t mechId = node.SealIndex;
-        int32_t delta = node.PulseDelta;
-        if (node.PulseToggleBit >= 0 && node.PulseToggleBit < 8 && state.GetToggle(node.PulseToggleBit) &&
-            node.PulseAltTargetId >= 0) {
-            mechId = node.PulseAltTargetId;
-            delta = node.PulseAltDelta;
-        }
+        const auto [mechId, delta] = Detail::PulseDriveOf(node, state);
         PuzzleState next = s;
         if (mechId < 0 || delta == 0 || !TryMove(s, MechanismById(mechId), delta, false, next, nextConfig)) {
             return s;
