@@ -141,6 +141,10 @@ private:
     float RealtimeNow() const;
 
     // Input and moves (TangGameControllerInput.cpp, TangGameControllerMoves.cpp)
+    // Sends every mechanism whose state differs between the two states to its new state with a pulse;
+    // `movedId` eases with `movedDelta`, the others with `otherDelta`.
+    void AnimateChangedMechanisms(Core::PuzzleState before, Core::PuzzleState after, int movedId,
+                                  int movedDelta, int otherDelta);
     void UpdateDrag(glm::vec2 pointer);
     void ReleaseDrag(glm::vec2 pointer);
     bool TryPlayerOperateMechanism(int mechId, int delta);

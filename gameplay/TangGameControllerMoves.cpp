@@ -126,17 +126,7 @@ bool TangGameController::TryPlayerOperateMechanism(int mechId, int delta) {
         const Core::PuzzleState old = _currentState;
         _currentState = next;
         ++_moveCount;
-        for (const Core::MechanismDef& mech : level.Mechanisms) {
-            if (old.GetMechState(mech.Id) == next.GetMechState(mech.Id)) {
-                continue;
-            }
-            if (MechanismView* view = FindMechanismView(mech.Id)) {
-                view->SetTargetState(next.GetMechState(mech.Id), mech.Id == mechId ? delta : 0);
-                if (_vfx) {
-                    _vfx->SpawnMechanismPulse(view->GetTransform().Position(), PaletteJade(), PaletteGold());
-                }
-            }
-        }
+        AnimateChangedMechanisms(old, next, mechId, delta, 0);
         bool spentLast = false;
         SpendHintStep(spentLast);
         RecordValidProgress(spentLast);
@@ -239,17 +229,7 @@ void TangGameController::OnArrivalAtNode(int arrivedNodeId) {
     std::string description;
     _currentState =
         PuzzleGraphEngine::ApplyArrivalTrigger(level, _currentState, arrivedNodeId, triggered, description);
-    for (const Core::MechanismDef& mech : level.Mechanisms) {
-        if (before.GetMechState(mech.Id) == _currentState.GetMechState(mech.Id)) {
-            continue;
-        }
-        if (MechanismView* view = FindMechanismView(mech.Id)) {
-            view->SetTargetState(_currentState.GetMechState(mech.Id), 1);
-            if (_vfx) {
-                _vfx->SpawnMechanismPulse(view->GetTransform().Position(), PaletteJade(), PaletteGold());
-            }
-        }
-    }
+    AnimateChangedMechanisms(before, _currentState, -1, 1, 1);
 
     const int total = CountBits(level.RequiredAltarSealMask);
     const int lit = CountBits(_currentState.AltarSealMask() & level.RequiredAltarSealMask);
@@ -345,6 +325,21 @@ void TangGameController::FinishPortalWarp() {
     RefreshAllVisuals(false);
     ShowGameplayHud();
     RefreshGuidanceBeacon(true);
+}
+
+void TangGameController::AnimateChangedMechanisms(Core::PuzzleState before, Core::PuzzleState after,
+                                                  int movedId, int movedDelta, int otherDelta) {
+    for (const Core::MechanismDef& mech : _currentLevel->Mechanisms) {
+        if (before.GetMechState(mech.Id) == after.GetMechState(mech.Id)) {
+            continue;
+        }
+        if (MechanismView* view = FindMechanismView(mech.Id)) {
+            view->SetTargetState(after.GetMechState(mech.Id), mech.Id == movedId ? movedDelta : otherDelta);
+            if (_vfx) {
+                _vfx->SpawnMechanismPulse(view->GetTransform().Position(), PaletteJade(), PaletteGold());
+            }
+        }
+    }
 }
 
 void TangGameController::SpawnGoldenRipple(glm::vec3 worldPos, Color col) {
