@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <utility>
+
 namespace Qiluan::Engine {
 
 void LineRenderer::SetPosition(size_t index, glm::vec3 p) {
@@ -68,23 +70,33 @@ bool LineRenderer::Prepare(const Camera& camera, DrawSource& out) {
     if (_points.size() < 2) {
         return false;
     }
-    std::vector<glm::vec3> world = _points;
+    _next.WorldPoints.assign(_points.begin(), _points.end());
     if (!UseWorldSpace) {
         const glm::mat4 m = GetTransform().LocalToWorld();
-        for (auto& p : world) {
+        for (auto& p : _next.WorldPoints) {
             p = glm::vec3(m * glm::vec4(p, 1.0f));
         }
     }
-    MeshData data = BuildLineRibbon(world, Loop, StartWidth, EndWidth, StartColor, EndColor,
-                                    camera.GetTransform().Forward());
-    if (data.Indices.empty()) {
-        return false;
-    }
-    if (!_mesh) {
-        _mesh = Mesh::Create(std::move(data));
-        _mesh->Dynamic = true;
-    } else {
-        _mesh->SetData(std::move(data));
+    _next.Loop = Loop;
+    _next.StartWidth = StartWidth;
+    _next.EndWidth = EndWidth;
+    _next.StartColor = StartColor;
+    _next.EndColor = EndColor;
+    _next.View = camera.GetTransform().Forward();
+    if (!_mesh || !(_next == _built)) {
+        MeshData data =
+            BuildLineRibbon(_next.WorldPoints, Loop, StartWidth, EndWidth, StartColor, EndColor, _next.View);
+        std::swap(_built, _next);
+        if (data.Indices.empty()) {
+            _mesh.reset();
+            return false;
+        }
+        if (!_mesh) {
+            _mesh = Mesh::Create(std::move(data));
+            _mesh->Dynamic = true;
+        } else {
+            _mesh->SetData(std::move(data));
+        }
     }
     out.MeshToDraw = _mesh.get();
     out.ObjectToWorld = glm::mat4(1.0f);

@@ -29,8 +29,22 @@ public:
     const Mesh* BuiltMesh() const { return _mesh.get(); }
 
 private:
+    // What the built ribbon was made from: an unchanged line is neither rebuilt nor uploaded again.
+    struct RibbonInputs {
+        std::vector<glm::vec3> WorldPoints;
+        bool Loop = false;
+        float StartWidth = 0.0f;
+        float EndWidth = 0.0f;
+        Color StartColor{0.0f};
+        Color EndColor{0.0f};
+        glm::vec3 View{0.0f};
+        bool operator==(const RibbonInputs&) const = default;
+    };
+
     std::vector<glm::vec3> _points;
     std::shared_ptr<Mesh> _mesh;
+    RibbonInputs _built;
+    RibbonInputs _next; // scratch, kept to reuse its storage
 };
 
 // Builds the ribbon triangles (two vertices per point, facing `viewDir`), colours lerped along the length.

@@ -49,3 +49,32 @@ TEST(LineRibbon, LocalSpacePointsFollowTheObject) {
     ASSERT_TRUE(line.Prepare(cam, src));
     EXPECT_NEAR(line.BuiltMesh()->LocalBounds().Center().x, 0.0f, 1e-4f);
 }
+
+// A line that did not change is drawn from the ribbon already built, without a rebuild or an upload;
+// any change of points, width, colour or view builds it again.
+TEST(LineRibbon, AnUnchangedLineIsNotRebuilt) {
+    Time time;
+    Scene scene(time);
+    Camera& cam = scene.CreateObject("cam").AddComponent<Camera>();
+    auto& line = scene.CreateObject("tether").AddComponent<LineRenderer>();
+    line.SetPositions({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}});
+    DrawSource src;
+    ASSERT_TRUE(line.Prepare(cam, src));
+    const Mesh* mesh = line.BuiltMesh();
+    const uint64_t version = mesh->Version();
+    ASSERT_TRUE(line.Prepare(cam, src));
+    EXPECT_EQ(line.BuiltMesh(), mesh);
+    EXPECT_EQ(mesh->Version(), version);
+
+    line.SetPosition(1, {1, 0.5f, 0});
+    ASSERT_TRUE(line.Prepare(cam, src));
+    EXPECT_GT(mesh->Version(), version);
+    const uint64_t moved = mesh->Version();
+    line.EndWidth = 0.3f;
+    ASSERT_TRUE(line.Prepare(cam, src));
+    EXPECT_GT(mesh->Version(), moved);
+    const uint64_t widened = mesh->Version();
+    cam.GetTransform().SetLocalEulerAngles({30, 45, 0});
+    ASSERT_TRUE(line.Prepare(cam, src));
+    EXPECT_GT(mesh->Version(), widened);
+}
