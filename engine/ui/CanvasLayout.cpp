@@ -138,9 +138,11 @@ void Canvas::LayoutText(UiNode& node) {
     const float h = node._layoutRect.height * _scaleFactor;
     const bool wrap = t.horizontalOverflow == HorizontalOverflow::Wrap;
     const bool truncate = t.verticalOverflow == VerticalOverflow::Truncate;
+    const std::uint64_t generation = t.font ? t.font->GlyphGeneration() : 0;
     if (cache.content == t.content && cache.font == t.font.get() && cache.pixelSize == px &&
         cache.width == w && cache.height == h && cache.alignment == t.alignment && cache.wrap == wrap &&
-        cache.truncate == truncate && cache.lineSpacing == t.lineSpacing)
+        cache.truncate == truncate && cache.lineSpacing == t.lineSpacing &&
+        cache.glyphGeneration == generation)
         return;
     const FontMetrics m = MetricsOf(t, px);
     TextLayoutSettings s;
@@ -163,6 +165,7 @@ void Canvas::LayoutText(UiNode& node) {
     cache.wrap = wrap;
     cache.truncate = truncate;
     cache.lineSpacing = t.lineSpacing;
+    cache.glyphGeneration = generation;
     // Rasterise now, so the atlas is complete before any quad takes its texture coordinates.
     if (t.font)
         for (const auto& g : cache.layout.glyphs)

@@ -1,5 +1,6 @@
 #include "engine/ui/Font.h"
 
+#include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -18,6 +19,7 @@ int FontconfigUsers = 0;
 struct FontSystemState {
     FT_Library library = nullptr;
     GlyphAtlas atlas;
+    std::uint64_t glyphGeneration = 0; // counts the atlas clears
     FontSystemState(int initial, int max) : atlas(initial, max) {
         if (FT_Init_FreeType(&library) != 0)
             library = nullptr;
@@ -119,7 +121,16 @@ FontMetrics Font::Metrics(float pixelSize) {
     return m;
 }
 
+std::uint64_t Font::GlyphGeneration() const {
+    return _system ? _system->glyphGeneration : 0;
+}
+
 const GlyphInfo& Font::Glyph(char32_t c, float pixelSize) {
+    if (_system && _glyphGeneration != _system->glyphGeneration) {
+        // The atlas was cleared: every cached region points at glyphs that are gone.
+        _glyphs.clear();
+        _glyphGeneration = _system->glyphGeneration;
+    }
     const int size64 = Size64(pixelSize);
     const std::uint64_t key = (static_cast<std::uint64_t>(size64) << 32) | c;
     if (auto it = _glyphs.find(key); it != _glyphs.end())
@@ -166,6 +177,15 @@ FontLibrary::~FontLibrary() = default;
 
 GlyphAtlas& FontLibrary::Atlas() {
     return _system->atlas;
+}
+
+bool FontLibrary::TrimGlyphs(int maxPages) {
+    if (_system->atlas.PageCount() <= std::max(maxPages, 1)) {
+        return false;
+    }
+    _system->atlas.Clear();
+    ++_system->glyphGeneration;
+    return true;
 }
 
 std::optional<FontFaceLocation> FontLibrary::FindInstalledFamily(const std::string& family) const {

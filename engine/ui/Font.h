@@ -51,6 +51,8 @@ public:
     // The atlas page texture a glyph lives on.
     const std::shared_ptr<::Qiluan::Engine::Texture>& AtlasTexture(const GlyphInfo& glyph) const;
     std::size_t CachedGlyphCount() const { return _glyphs.size(); }
+    // Changes whenever the shared atlas was cleared: laid-out text must rasterise its glyphs again.
+    std::uint64_t GlyphGeneration() const;
 
 private:
     void SelectSize(int size64);
@@ -62,6 +64,7 @@ private:
     void* _face = nullptr; // FT_Face, owned
     int _currentSize = 0;
     std::unordered_map<std::uint64_t, GlyphInfo> _glyphs;
+    std::uint64_t _glyphGeneration = 0; // of the atlas the cached glyphs live in
     std::unordered_map<int, FontMetrics> _metrics;
 };
 
@@ -90,6 +93,10 @@ public:
     FontPtr LoadFile(const std::string& file, int faceIndex, int defaultSize);
 
     GlyphAtlas& Atlas();
+    // Glyphs are kept per exact pixel size, so every new canvas scale (a window being resized) adds more.
+    // Past `maxPages` atlas pages everything is forgotten and the text on screen rasterises afresh; true
+    // when that happened. Call between frames, never while a draw list is being built.
+    bool TrimGlyphs(int maxPages);
 
 private:
     std::shared_ptr<FontSystemState> _system;

@@ -33,8 +33,14 @@ std::shared_ptr<::Qiluan::Engine::Texture> MakeAtlasTexture(int width, int heigh
 
 } // namespace
 
-GlyphAtlas::GlyphAtlas(int initialSize, int pageSize) : _pageSize(std::max({pageSize, initialSize, 16})) {
-    const int first = std::clamp(initialSize, 16, _pageSize);
+GlyphAtlas::GlyphAtlas(int initialSize, int pageSize)
+    : _initialSize(initialSize), _pageSize(std::max({pageSize, initialSize, 16})) {
+    Clear();
+}
+
+void GlyphAtlas::Clear() {
+    const int first = std::clamp(_initialSize, 16, _pageSize);
+    _pages.clear();
     _pages.push_back({MakeAtlasTexture(first, first), {}, 1});
 }
 

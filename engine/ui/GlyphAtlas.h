@@ -34,6 +34,8 @@ public:
     int PageCount() const { return static_cast<int>(_pages.size()); }
     // Doublings plus added pages.
     int GrowCount() const { return _growCount; }
+    // Forgets every glyph: back to one empty page of the initial size. Regions handed out before are void.
+    void Clear();
 
 private:
     struct Shelf {
@@ -51,6 +53,7 @@ private:
 
     std::deque<PageState> _pages; // a deque: references to page textures survive adding pages
     std::vector<unsigned char> _scratch;
+    int _initialSize = 512;
     int _pageSize = 1024;
     int _growCount = 0;
 };

@@ -7,6 +7,8 @@ namespace Qiluan::Engine::UI {
 
 struct UiContext {
     FontLibrary fonts;
+    // Glyph atlas pages kept before the overlay forgets all glyphs between two frames (1024² RGBA each).
+    int maxGlyphAtlasPages = 4;
 };
 
 } // namespace Qiluan::Engine::UI

@@ -54,6 +54,7 @@ struct TextCache {
     bool wrap = true;
     bool truncate = false;
     float lineSpacing = 1.0f;
+    std::uint64_t glyphGeneration = 0; // of the font's atlas when the glyphs were rasterised
     TextLayoutResult layout;
 };
 

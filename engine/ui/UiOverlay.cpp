@@ -24,6 +24,8 @@ void UiOverlay::ProcessPointer(const PointerInput& pointer) {
 }
 
 void UiOverlay::Update(float unscaledDt, Vec2 screenSizePx) {
+    // Between frames, before any layout: the text laid out below rasterises into the fresh atlas.
+    _context.fonts.TrimGlyphs(_context.maxGlyphAtlasPages);
     for (Canvas* c : Sorted()) {
         c->Update(unscaledDt);
         c->Layout(screenSizePx);

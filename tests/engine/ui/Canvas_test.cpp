@@ -383,3 +383,36 @@ TEST(PointerFromInput, FirstTouchWinsOverTheMouseUntilItEnds) {
 }
 
 } // namespace
+
+// Every new canvas scale rasterises glyphs anew; past its page budget the overlay forgets them all between
+// two frames, and the text on screen is rasterised again into the fresh atlas before it is drawn.
+TEST(UiOverlay, AFullGlyphAtlasIsClearedBetweenFramesAndTheTextRedrawn) {
+    UiContext context;
+    context.maxGlyphAtlasPages = 1;
+    const auto font = context.fonts.LoadFirstInstalled({"Noto Serif CJK SC", "Noto Sans CJK SC"}, 36);
+    if (!font->HasFace())
+        GTEST_SKIP() << "no fonts on this machine";
+    UiOverlay ui(context);
+    Canvas& canvas = ui.AddCanvas("Hud", 0);
+    UiNode& t = canvas.Root().AddChild("Title");
+    t.rect.Stretch();
+    t.text = Text{"绮鸾云阶", font, 40, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+    ui.Update(0.0f, {540, 960});
+    // Glyphs of other sizes, as a window being resized leaves behind, fill more pages.
+    for (float size = 200.0f; context.fonts.Atlas().PageCount() < 3; size += 7.0f)
+        for (char32_t c : std::u32string(U"飞檐接云汉一转隔蓬莱"))
+            font->Glyph(c, size);
+    const std::uint64_t generation = font->GlyphGeneration();
+
+    ui.Update(0.0f, {540, 960});
+    EXPECT_EQ(context.fonts.Atlas().PageCount(), 1);
+    EXPECT_NE(font->GlyphGeneration(), generation);
+    EXPECT_EQ(font->CachedGlyphCount(), 4u); // only the title's glyphs came back
+    Qiluan::Engine::OverlayBatch batch;
+    ui.Draw(batch);
+    ASSERT_EQ(batch.Vertices().size(), 16u); // four glyph quads
+    for (const auto& cmd : batch.Commands())
+        EXPECT_EQ(cmd.Tex, context.fonts.Atlas().Page(0));
+    // Within the budget nothing is forgotten.
+    EXPECT_FALSE(context.fonts.TrimGlyphs(1));
+}
