@@ -310,7 +310,11 @@ void AudioMixer::MixVoice(Voice& voice, float* out, int frames, int outputRate) 
     const AudioClip& clip = *voice.Clip;
     const SharedSource& shared = _shared[voice.Slot];
     const float volume = shared.Volume.load(std::memory_order_relaxed);
-    const float target = shared.Muted.load(std::memory_order_relaxed) ? 0.0f : volume * voice.Scale;
+    // A voice fading out keeps the level it had: its slot may already serve a new source, whose volume and
+    // mute are not this voice's.
+    const float target = voice.ReleaseLeft >= 0                         ? voice.LastGain
+                         : shared.Muted.load(std::memory_order_relaxed) ? 0.0f
+                                                                        : volume * voice.Scale;
     const bool loop = voice.IsMain && shared.Loop.load(std::memory_order_relaxed);
     const double step = static_cast<double>(clip.SampleRate) / static_cast<double>(outputRate);
     const int count = clip.FrameCount;

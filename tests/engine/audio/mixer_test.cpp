@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -275,6 +276,23 @@ TEST(AudioMixer, ReleasedSourceStopsItsSoundsAndFreesItsSlot) {
     AudioSource again = mixer.CreateSource();
     EXPECT_TRUE(again.IsValid());
     EXPECT_EQ(again.Volume(), 1.0f);
+}
+
+// A muted source released and its slot handed out again at once: the old voice fades out silent, not at
+// the new source's full volume.
+TEST(AudioMixer, AReusedSlotDoesNotUnmuteTheVoiceFadingOutOfIt) {
+    AudioMixer mixer(48000);
+    auto source = std::make_unique<AudioSource>(mixer.CreateSource());
+    source->SetClip(ConstantClip(48000, 0.2f));
+    source->SetLoop(true);
+    source->SetMute(true);
+    source->Play();
+    Render(mixer, 256);
+    source.reset();
+    AudioSource next = mixer.CreateSource();
+    ASSERT_TRUE(next.IsValid());
+    const std::vector<float> out = Render(mixer, 512);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
 }
 
 TEST(AudioMixer, DroppingTheClipHandleWhilePlayingIsSafe) {
