@@ -24,7 +24,10 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
         return nullptr;
     }
-    auto t = std::make_shared<Texture>(width, height, options);
+    // Made empty and handed the pixels, so a large picture is never held twice at load.
+    auto t = std::make_shared<Texture>(0, 0, options);
+    t->_width = width;
+    t->_height = height;
     t->_pixels = std::move(rgba);
     return t;
 }
