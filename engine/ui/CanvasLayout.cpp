@@ -16,16 +16,12 @@ float PixelSize(const Text& t, float factor) {
 AdvanceFunction AdvanceOf(const Text& t, float pixelSize) {
     Font* font = t.font.get();
     return [font, pixelSize](char32_t c) {
-        if (font)
-            return font->Advance(c, pixelSize);
-        return c < 0x2E80 ? pixelSize * 0.5f : pixelSize;
+        return font ? font->Advance(c, pixelSize) : EstimatedAdvance(c, pixelSize);
     };
 }
 
 FontMetrics MetricsOf(const Text& t, float pixelSize) {
-    if (t.font)
-        return t.font->Metrics(pixelSize);
-    return {std::round(pixelSize * 0.88f), -std::round(pixelSize * 0.24f), std::round(pixelSize * 1.3f)};
+    return t.font ? t.font->Metrics(pixelSize) : EstimatedMetrics(pixelSize);
 }
 
 bool VisibleChild(const UiNode& n) {

@@ -80,6 +80,14 @@ bool CoversChinese(FcPattern* p) {
 
 } // namespace
 
+float EstimatedAdvance(char32_t c, float pixelSize) {
+    return c < 0x2E80 ? pixelSize * 0.5f : pixelSize;
+}
+
+FontMetrics EstimatedMetrics(float pixelSize) {
+    return {std::round(pixelSize * 0.88f), -std::round(pixelSize * 0.24f), std::round(pixelSize * 1.3f)};
+}
+
 Font::Font(std::shared_ptr<FontSystemState> system, std::string family, std::string file, int faceIndex,
            int defaultSize)
     : _system(std::move(system)), _family(std::move(family)), _file(std::move(file)),
@@ -114,8 +122,7 @@ FontMetrics Font::Metrics(float pixelSize) {
         m = {static_cast<float>(sm.ascender) / 64.0f, static_cast<float>(sm.descender) / 64.0f,
              static_cast<float>(sm.height) / 64.0f};
     } else {
-        const float px = static_cast<float>(size64) / 64.0f;
-        m = {std::round(px * 0.88f), -std::round(px * 0.24f), std::round(px * 1.3f)};
+        m = EstimatedMetrics(static_cast<float>(size64) / 64.0f);
     }
     _metrics.emplace(size64, m);
     return m;
@@ -137,9 +144,8 @@ const GlyphInfo& Font::Glyph(char32_t c, float pixelSize) {
         return it->second;
     GlyphInfo info;
     if (!_face) {
-        // No font at all: keep layout plausible (CJK square, Latin half width).
-        const float px = static_cast<float>(size64) / 64.0f;
-        info.advance = c < 0x2E80 ? px * 0.5f : px;
+        // No font at all: keep layout plausible.
+        info.advance = EstimatedAdvance(c, static_cast<float>(size64) / 64.0f);
         return _glyphs.emplace(key, info).first->second;
     }
     SelectSize(size64);

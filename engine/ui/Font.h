@@ -26,6 +26,10 @@ struct FontMetrics {
     float lineHeight = 0.0f;
 };
 
+// Stand-ins when there is no face to ask: CJK glyphs square, Latin half width, typical line metrics.
+float EstimatedAdvance(char32_t c, float pixelSize);
+FontMetrics EstimatedMetrics(float pixelSize);
+
 struct FontSystemState; // FreeType library and the glyph atlas, shared by every font
 
 class Font {
