@@ -460,10 +460,20 @@ private:
         return prog;
     }
 
+    // The GPU object this device made for a resource, or null when there is none yet or it belongs to
+    // another device or a lost context.
+    template <typename GlObject>
+    GlObject* OwnGpuObject(const GpuCache& cache) const {
+        if (cache.Owner != this || !cache.Object) {
+            return nullptr;
+        }
+        auto* object = static_cast<GlObject*>(cache.Object.get());
+        return object->alive.expired() ? nullptr : object;
+    }
+
     GlProgram* ProgramFor(const Shader& shader) {
         GpuCache& cache = shader.Gpu();
-        if (cache.Owner != this || !cache.Object ||
-            static_cast<GlProgram*>(cache.Object.get())->alive.expired()) {
+        if (!OwnGpuObject<GlProgram>(cache)) {
             cache.Object = BuildProgram(shader);
             cache.Owner = this;
         }
@@ -476,8 +486,7 @@ private:
         }
         GpuCache& cache = texture->Gpu();
         const Gl& gl = *_gl;
-        if (cache.Owner != this || !cache.Object ||
-            static_cast<GlTexture*>(cache.Object.get())->alive.expired()) {
+        if (!OwnGpuObject<GlTexture>(cache)) {
             auto t = std::make_shared<GlTexture>();
             t->gl = _gl.get();
             t->alive = _gl;
@@ -513,8 +522,7 @@ private:
     GlMesh* MeshFor(const Mesh& mesh) {
         GpuCache& cache = mesh.Gpu();
         const Gl& gl = *_gl;
-        if (cache.Owner != this || !cache.Object ||
-            static_cast<GlMesh*>(cache.Object.get())->alive.expired()) {
+        if (!OwnGpuObject<GlMesh>(cache)) {
             auto m = std::make_shared<GlMesh>();
             m->gl = _gl.get();
             m->alive = _gl;
