@@ -20,70 +20,53 @@ Color MinMaxColor::Sample(std::mt19937& rng) const {
     return A + (B - A) * d(rng);
 }
 
-float Curve::Evaluate(float t) const {
-    if (Keys.empty()) {
-        return 1.0f;
+namespace {
+
+// Blends `value` of the two keys around `t` (keys sorted by time), holding the end values outside them;
+// `shape` bends the blend factor. `fallback` when there are no keys.
+template <typename Keys, typename Value, typename Shape>
+auto Interpolate(const Keys& keys, float t, Value value, Shape shape,
+                 decltype(value(keys.front())) fallback) {
+    if (keys.empty()) {
+        return fallback;
     }
-    if (t <= Keys.front().Time) {
-        return Keys.front().Value;
+    if (t <= keys.front().Time) {
+        return value(keys.front());
     }
-    if (t >= Keys.back().Time) {
-        return Keys.back().Value;
-    }
-    for (size_t i = 0; i + 1 < Keys.size(); ++i) {
-        const Key& a = Keys[i];
-        const Key& b = Keys[i + 1];
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        const auto& a = keys[i];
+        const auto& b = keys[i + 1];
         if (t <= b.Time) {
             const float span = b.Time - a.Time;
-            float u = span > 0.0f ? (t - a.Time) / span : 1.0f;
-            if (Smooth) {
-                u = u * u * (3.0f - 2.0f * u);
-            }
-            return a.Value + (b.Value - a.Value) * u;
+            const float u = shape(span > 0.0f ? (t - a.Time) / span : 1.0f);
+            return value(a) + (value(b) - value(a)) * u;
         }
     }
-    return Keys.back().Value;
+    return value(keys.back());
+}
+
+float Unbent(float u) {
+    return u;
+}
+
+} // namespace
+
+float Curve::Evaluate(float t) const {
+    const auto value = [](const Key& k) {
+        return k.Value;
+    };
+    if (Smooth) {
+        return Interpolate(
+            Keys, t, value, [](float u) { return u * u * (3.0f - 2.0f * u); }, 1.0f);
+    }
+    return Interpolate(Keys, t, value, Unbent, 1.0f);
 }
 
 Color Gradient::Evaluate(float t) const {
-    glm::vec3 rgb(1.0f);
-    if (!ColorKeys.empty()) {
-        if (t <= ColorKeys.front().Time) {
-            rgb = ColorKeys.front().Rgb;
-        } else if (t >= ColorKeys.back().Time) {
-            rgb = ColorKeys.back().Rgb;
-        } else {
-            for (size_t i = 0; i + 1 < ColorKeys.size(); ++i) {
-                const auto& a = ColorKeys[i];
-                const auto& b = ColorKeys[i + 1];
-                if (t <= b.Time) {
-                    const float span = b.Time - a.Time;
-                    const float u = span > 0.0f ? (t - a.Time) / span : 1.0f;
-                    rgb = a.Rgb + (b.Rgb - a.Rgb) * u;
-                    break;
-                }
-            }
-        }
-    }
-    float alpha = 1.0f;
-    if (!AlphaKeys.empty()) {
-        if (t <= AlphaKeys.front().Time) {
-            alpha = AlphaKeys.front().Alpha;
-        } else if (t >= AlphaKeys.back().Time) {
-            alpha = AlphaKeys.back().Alpha;
-        } else {
-            for (size_t i = 0; i + 1 < AlphaKeys.size(); ++i) {
-                const auto& a = AlphaKeys[i];
-                const auto& b = AlphaKeys[i + 1];
-                if (t <= b.Time) {
-                    const float span = b.Time - a.Time;
-                    const float u = span > 0.0f ? (t - a.Time) / span : 1.0f;
-                    alpha = a.Alpha + (b.Alpha - a.Alpha) * u;
-                    break;
-                }
-            }
-        }
-    }
+    const glm::vec3 rgb = Interpolate(
+        ColorKeys, t, [](const auto& k) { return k.Rgb; }, Unbent, glm::vec3(1.0f));
+    const float alpha = Interpolate(
+        AlphaKeys, t, [](const auto& k) { return k.Alpha; }, Unbent, 1.0f);
     return {rgb, alpha};
 }
 
