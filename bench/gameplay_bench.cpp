@@ -1,5 +1,5 @@
 // Game-world costs: one frame of the last chapter in play (views, protagonist, tethers, sky and clouds) in
-// the null backend, and building a chapter's world at load.
+// the null backend and in offscreen GL, and building a chapter's world at load.
 #include "core/PuzzleSolver.h"
 #include "engine/App.h"
 #include "gameplay/ProtagonistController.h"
@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -15,12 +16,9 @@ namespace {
 using namespace Qiluan;
 
 struct HeadlessGame {
-    HeadlessGame() {
-        Engine::AppConfig config;
-        config.Backend = Engine::RenderBackend::Null;
-        config.FixedDeltaTime = 1.0 / 60.0;
-        config.Width = 1080;
-        config.Height = 1920;
+    explicit HeadlessGame(Engine::RenderBackend backend = Engine::RenderBackend::Null) {
+        Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
+        config.Backend = backend;
         App = std::make_unique<Engine::App>(config);
         Engine::GameObject& root = App->GetEngine().GetScene().CreateObject("TangGame");
         Controller = &root.AddComponent<Gameplay::TangGameController>();
@@ -29,10 +27,22 @@ struct HeadlessGame {
     Gameplay::TangGameController* Controller = nullptr;
 };
 
+// CPU time of the calling thread only: what a frame costs the game's thread, without a software
+// rasteriser's own threads.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
 // Plays chapter 5's shortest solution over and over, one step whenever the world is at rest, so the
 // frames include walks, turning and sliding mechanisms, tile bounces, tether curves, sky and clouds.
-void BM_Chapter5FrameInPlay(benchmark::State& state) {
-    HeadlessGame game;
+void PlayChapter5(benchmark::State& state, Engine::RenderBackend backend) {
+    HeadlessGame game(backend);
+    if (!game.App->Ok()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
     game.Controller->StartLevel(5, false);
     const Core::LevelDefinition& level = *game.Controller->CurrentLevel();
     const std::vector<Core::SolverStep> steps =
@@ -40,6 +50,7 @@ void BM_Chapter5FrameInPlay(benchmark::State& state) {
             .Solution;
     size_t next = 0;
     int64_t busyFrames = 0;
+    double threadCpuMs = 0.0;
     game.App->RunFrame();
     for (auto _ : state) {
         if (!game.Controller->IsBusyAnimating()) {
@@ -57,14 +68,28 @@ void BM_Chapter5FrameInPlay(benchmark::State& state) {
                 game.Controller->ExecuteWalkToNode(step.TargetId);
             }
         }
+        const double t0 = ThreadCpuMs();
         game.App->RunFrame();
+        threadCpuMs += ThreadCpuMs() - t0;
         busyFrames += game.Controller->IsBusyAnimating() ? 1 : 0;
     }
     state.counters["objects"] = static_cast<double>(game.App->GetEngine().GetScene().ObjectCount());
     state.counters["animating"] =
         benchmark::Counter(static_cast<double>(busyFrames), benchmark::Counter::kAvgIterations);
+    state.counters["mainThreadCpuMs"] = benchmark::Counter(threadCpuMs, benchmark::Counter::kAvgIterations);
+}
+
+void BM_Chapter5FrameInPlay(benchmark::State& state) {
+    PlayChapter5(state, Engine::RenderBackend::Null);
 }
 BENCHMARK(BM_Chapter5FrameInPlay)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same frames drawn by the GL renderer at 1080x1920 (Mesa's llvmpipe here): the wall time includes
+// rasterising on other threads, mainThreadCpuMs is the game thread's share.
+void BM_Chapter5FrameInPlayGl(benchmark::State& state) {
+    PlayChapter5(state, Engine::RenderBackend::Gl);
+}
+BENCHMARK(BM_Chapter5FrameInPlayGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Clearing the previous world and building chapter 5's: materials, meshes, views, tethers, protagonist,
 // atmosphere and the first seam refresh.
