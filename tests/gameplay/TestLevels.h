@@ -3,6 +3,9 @@
 
 #include "core/LevelDefinition.h"
 
+#include <string>
+#include <utility>
+
 namespace Qiluan::Gameplay::Testing {
 
 inline Core::NodeDef MakeNode(int id, Core::Int3 pos, Core::NodeKind kind = Core::NodeKind::Walkable,
@@ -13,6 +16,19 @@ inline Core::NodeDef MakeNode(int id, Core::Int3 pos, Core::NodeKind kind = Core
     n.Kind = kind;
     n.MechanismId = mech;
     return n;
+}
+
+inline Core::MechanismDef MakeMechanism(int id, std::string name, Core::MechanismKind kind,
+                                        Core::AxisKind axis, Core::Int3 pivot, int states, bool wrapAround) {
+    Core::MechanismDef m;
+    m.Id = id;
+    m.Name = std::move(name);
+    m.Kind = kind;
+    m.Axis = axis;
+    m.Pivot = pivot;
+    m.StateCount = states;
+    m.WrapAround = wrapAround;
+    return m;
 }
 
 // A row of tiles 0..3 along +x at y = 0 (0 is the start), a goal 9 at the row's end, a four-state wrap-around
@@ -27,25 +43,13 @@ inline Core::LevelDefinition MakeWorkshopLevel() {
     level.GoalNodeId = 9;
     level.CameraOrthoSize = 6.0f;
 
-    Core::MechanismDef wheel;
-    wheel.Id = 0;
-    wheel.Name = "试轮";
-    wheel.Kind = Core::MechanismKind::Rotate;
-    wheel.Axis = Core::AxisKind::Y;
-    wheel.Pivot = {0, 0, 6};
-    wheel.StateCount = 4;
-    wheel.WrapAround = true;
+    Core::MechanismDef wheel =
+        MakeMechanism(0, "试轮", Core::MechanismKind::Rotate, Core::AxisKind::Y, {0, 0, 6}, 4, true);
     wheel.HandleLocalOffset = {0, -1, 0};
     level.Mechanisms.push_back(wheel);
 
-    Core::MechanismDef slider;
-    slider.Id = 1;
-    slider.Name = "试桥";
-    slider.Kind = Core::MechanismKind::Slide;
-    slider.Axis = Core::AxisKind::X;
-    slider.Pivot = {6, 0, 0};
-    slider.StateCount = 3;
-    slider.WrapAround = false;
+    Core::MechanismDef slider =
+        MakeMechanism(1, "试桥", Core::MechanismKind::Slide, Core::AxisKind::X, {6, 0, 0}, 3, false);
     slider.HandleLocalOffset = {0, 1, -1};
     slider.Couplings.push_back({0, 1, -1, true});
     level.Mechanisms.push_back(slider);

@@ -254,14 +254,8 @@ Core::LevelDefinition MakeSealRowLevel() {
     level.GoalNodeId = 9;
     level.RequiredAltarSealMask = 3;
     level.CameraOrthoSize = 6.0f;
-    Core::MechanismDef wheel;
-    wheel.Id = 0;
-    wheel.Name = "隐轮";
-    wheel.Kind = Core::MechanismKind::Rotate;
-    wheel.Axis = Core::AxisKind::Y;
-    wheel.Pivot = {0, 0, 8};
-    wheel.StateCount = 4;
-    wheel.WrapAround = true;
+    Core::MechanismDef wheel =
+        MakeMechanism(0, "隐轮", Core::MechanismKind::Rotate, Core::AxisKind::Y, {0, 0, 8}, 4, true);
     wheel.PlayerControllable = false;
     level.Mechanisms.push_back(wheel);
     Core::NodeDef toggle = MakeNode(1, {1, 0, 0}, NodeKind::ToggleSeal);
