@@ -351,3 +351,23 @@ TEST(LocalSnapshot, FromTheKeyReadersInCatalogOrderWithThisRunsPlayTime) {
     EXPECT_EQ(noReaders.chapters[3], (ChapterProgressEntry{"L3_C", false, 0}));
     EXPECT_TRUE(f.svc.BuildLocalSaveSnapshot(nullptr, nullptr, nullptr, 1).chapters.empty());
 }
+
+TEST(LocalDiskSave, ADataDirThatIsAFileIsReportedAtStartAndTheSyncSaysItFailed) {
+    TempDir dir;
+    CapturedLog log;
+    const auto notADir = dir.Path() / "data";
+    WriteFile(notADir, "a file");
+    TapPlatformService svc(log.log, nullptr, std::make_unique<DesktopRewardedVideoBridge>());
+    svc.Initialize(TapPlatformConfig{}, notADir);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("not a writable directory"), std::string::npos);
+    EXPECT_FALSE(svc.LoadLocalDiskSave());
+    const auto local = Record({{"L1_A", true, 4}});
+    std::vector<std::pair<bool, std::string>> answers;
+    svc.SyncCloudSaveAsync(&local, nullptr,
+                           [&](bool ok, const std::string& m) { answers.emplace_back(ok, m); });
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].first);
+    EXPECT_EQ(answers[0].second, Texts::SyncWriteFailed);
+    EXPECT_EQ(ReadFile(notADir), "a file");
+}
