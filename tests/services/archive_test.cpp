@@ -179,11 +179,8 @@ TEST(LocalDiskSave, MissingFileOrPathIsNoRecordWithoutAWarning) {
 TEST(LocalDiskSave, BadInputIsSetAsideWithAWarningAndTheGameGoesOn) {
     std::string deep(200000, '[');
     deep += std::string(200000, ']');
-    std::string huge = "{\"chapters\": [";
-    while (huge.size() < 50u * 1024 * 1024) {
-        huge += "{\"chapterId\":\"L1_A\",\"cleared\":true,\"bestSteps\":3},";
-    }
-    huge += "{}]}";
+    // Valid JSON, 50 MB of it: refused by size before any parsing.
+    const std::string huge = "{\"adHintsUsed\": 3" + std::string(50u * 1024 * 1024, ' ') + "}";
     struct Case {
         const char* name;
         std::string text;
@@ -191,7 +188,7 @@ TEST(LocalDiskSave, BadInputIsSetAsideWithAWarningAndTheGameGoesOn) {
     const Case cases[] = {
         {"empty", ""},
         {"truncated", R"({"version": 2, "chapters": [{"chapterId": "L1_A", "clea)"},
-        {"binary", std::string("\x00\x9f\xff\x01PK\x03\x04", 10)},
+        {"binary", std::string("\x00\x9f\xff\x01PK\x03\x04", 8)},
         {"50 MB", huge},
         {"deeply nested", deep},
         {"NaN", R"({"version": 2, "adHintsUsed": NaN})"},
