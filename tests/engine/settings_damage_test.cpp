@@ -2,6 +2,7 @@
 // rewritten without a change, and only bounded regular files are read.
 #include "TestSupport.h"
 
+#include "engine/App.h"
 #include "engine/DurableFile.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -236,4 +237,24 @@ TEST(MainThreadQueue, TheEngineOwnsOneAndSharesItWeakly) {
         EXPECT_EQ(&engine.MainThread(), weak.lock().get());
     }
     EXPECT_TRUE(weak.expired()); // a late poster finds nobody, instead of a dead queue
+}
+
+TEST(MainThreadQueue, TheAppDrainsItOncePerFrameBeforeComponentUpdates) {
+    TempDir dir;
+    AppConfig cfg;
+    cfg.Backend = RenderBackend::Null;
+    cfg.DataDir = dir.Path().string();
+    cfg.FixedDeltaTime = 1.0 / 60.0;
+    App app(cfg);
+    ASSERT_TRUE(app.Ok()) << app.Error();
+    std::vector<int64_t> ranInFrame;
+    std::thread poster([&] {
+        app.GetEngine().MainThread().Post(
+            [&] { ranInFrame.push_back(app.GetEngine().GetTime().FrameCount); });
+    });
+    poster.join();
+    EXPECT_TRUE(ranInFrame.empty());
+    app.RunFrame();
+    app.RunFrame();
+    ASSERT_EQ(ranInFrame.size(), 1u);
 }
