@@ -1,5 +1,5 @@
 // qiluan-sandbox: runs the engine's sample scene in a window, or headless with --capture/--headless.
-#include "app/sandbox/SandboxScene.h"
+#include "samples/SandboxScene.h"
 
 #include "engine/App.h"
 #include "engine/CommandLine.h"

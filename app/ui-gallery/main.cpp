@@ -3,7 +3,7 @@
 // circle button; with --window it stays open for trying the buttons by hand.
 //
 //   qiluan-ui-gallery [engine switches] [--window] [output directory]      (default directory: ui-gallery)
-#include "UiGalleryScreen.h"
+#include "samples/UiGalleryScreen.h"
 
 #include "engine/App.h"
 #include "engine/CommandLine.h"

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "app/sandbox/SandboxScene.h"
 #include "engine/App.h"
 #include "engine/Camera.h"
 #include "engine/InputScript.h"
 #include "engine/MeshRenderer.h"
+#include "samples/SandboxScene.h"
 
 #include <fstream>
 #include <string>
