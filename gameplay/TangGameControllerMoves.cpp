@@ -1,6 +1,7 @@
 // Move execution of the game controller: mechanism steps, walks, what arriving on a tile does, the
 // Chinese messages of refused moves, and the feedback of every move.
 #include "gameplay/TangGameController.h"
+#include "visuals/CoreToScene.h"
 
 #include "core/TangPaletteUtil.h"
 #include "engine/Engine.h"
@@ -39,12 +40,12 @@ bool Contains(std::string_view haystack, std::string_view needle) {
 
 Color TangGameController::PaletteGold() const {
     const std::string hex = _currentLevel != nullptr ? _currentLevel->Palette.GoldTrimHex : std::string();
-    return Engine::ToColor(Core::TangPaletteUtil::ParseHex(hex, {0.96f, 0.82f, 0.44f, 1.0f}));
+    return Visuals::ToColor(Core::TangPaletteUtil::ParseHex(hex, {0.96f, 0.82f, 0.44f, 1.0f}));
 }
 
 Color TangGameController::PaletteJade() const {
     const std::string hex = _currentLevel != nullptr ? _currentLevel->Palette.JadeAccentHex : std::string();
-    return Engine::ToColor(Core::TangPaletteUtil::ParseHex(hex, {0.36f, 0.94f, 0.78f, 1.0f}));
+    return Visuals::ToColor(Core::TangPaletteUtil::ParseHex(hex, {0.36f, 0.94f, 0.78f, 1.0f}));
 }
 
 void TangGameController::ShowToast(const std::string& message) {

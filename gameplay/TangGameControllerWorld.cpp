@@ -1,6 +1,7 @@
 // World assembly of a chapter (scene objects, meshes, views, tethers, the protagonist) and the visuals that
 // follow the puzzle state: view refreshes, optical seam sparks and the tether curves.
 #include "gameplay/TangGameController.h"
+#include "visuals/CoreToScene.h"
 
 #include "core/TangPaletteUtil.h"
 #include "engine/Engine.h"
@@ -27,11 +28,11 @@ using Visuals::TangMeshFactory;
 namespace {
 
 Color Hex(const std::string& hex, Core::Rgba fallback) {
-    return Engine::ToColor(TangPaletteUtil::ParseHex(hex, fallback));
+    return Visuals::ToColor(TangPaletteUtil::ParseHex(hex, fallback));
 }
 
 glm::vec3 ToVec(Core::Int3 v) {
-    return Engine::ToVec3(TangPaletteUtil::ToScene(v));
+    return Visuals::ToVec3(Core::ToScene(v));
 }
 
 void SetEmission(Engine::Renderer& renderer, Color color, float strength, float pulseSpeed) {

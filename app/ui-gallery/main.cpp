@@ -3,9 +3,10 @@
 // circle button; with --window it stays open for trying the buttons by hand.
 //
 //   qiluan-ui-gallery [engine switches] [--window] [output directory]      (default directory: ui-gallery)
-#include "UiGalleryScreen.h"
+#include "samples/UiGalleryScreen.h"
 
 #include "engine/App.h"
+#include "engine/CommandLine.h"
 #include "engine/ui/UiOverlay.h"
 
 #include <cstdio>
@@ -26,31 +27,24 @@ struct Shot {
 } // namespace
 
 int main(int argc, char** argv) {
-    Engine::AppConfig defaults = Engine::OffscreenGlConfig(540, 960);
-    defaults.Title = "Qiluan UI gallery";
-    std::string error;
-    std::vector<std::string> rest;
-    std::optional<Engine::AppConfig> config = Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
-    if (!config) {
-        std::fprintf(stderr, "ui-gallery: %s\n", error.c_str());
-        return 2;
-    }
+    Engine::AppConfig config = Engine::OffscreenGlConfig(540, 960);
+    config.Title = "Qiluan UI gallery";
     bool window = false;
     std::filesystem::path outDir = "ui-gallery";
-    for (const std::string& arg : rest) {
-        if (arg == "--window")
-            window = true;
-        else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr,
-                         "usage: qiluan-ui-gallery [engine switches] [--window] [output directory]\n");
-            return 2;
-        } else
-            outDir = arg;
+    Engine::CommandLine cli("qiluan-ui-gallery",
+                            "Renders the UI gallery (sprites, icons, panels, buttons, text) to PNG.");
+    cli.AddFlag("--window", window, "stay open in a window for trying the buttons by hand");
+    cli.AddOutputFolder(outDir, "where the PNGs go (default ui-gallery)");
+    cli.AddEngineSwitches(config);
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
     }
-    if (window)
-        config->HiddenWindow = false;
+    if (window) {
+        config.HiddenWindow = false;
+    }
+    std::string error;
 
-    Engine::App app(*config);
+    Engine::App app(config);
     if (!app.Ok() || !app.HasGpu()) {
         std::fprintf(stderr, "ui-gallery: no GL context (%s); try SDL_VIDEODRIVER=offscreen\n",
                      app.Error().c_str());

@@ -1,4 +1,4 @@
-#include "UiGalleryScreen.h"
+#include "samples/UiGalleryScreen.h"
 
 #include "engine/App.h"
 #include "engine/ui/UiOverlay.h"
