@@ -3,9 +3,7 @@
 #include "engine/DataDir.h"
 #include "engine/GlRenderDevice.h"
 #include "engine/InputScript.h"
-#include "engine/SdlPlatform.h"
-
-#include <SDL.h>
+#include "engine/Platform.h"
 
 #include <chrono>
 #include <thread>
@@ -18,35 +16,6 @@ uint64_t NowMicros() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                      std::chrono::steady_clock::now().time_since_epoch())
                                      .count());
-}
-
-Key TranslateKey(SDL_Keycode k) {
-    if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9) || k == SDLK_SPACE) {
-        return static_cast<Key>(k);
-    }
-    switch (k) {
-    case SDLK_ESCAPE:
-        return Key::Escape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return Key::Enter;
-    case SDLK_BACKSPACE:
-        return Key::Backspace;
-    case SDLK_TAB:
-        return Key::Tab;
-    case SDLK_LEFT:
-        return Key::Left;
-    case SDLK_RIGHT:
-        return Key::Right;
-    case SDLK_UP:
-        return Key::Up;
-    case SDLK_DOWN:
-        return Key::Down;
-    case SDLK_AC_BACK:
-        return Key::Back;
-    default:
-        return Key::None;
-    }
 }
 
 } // namespace
@@ -68,13 +37,28 @@ App::App(AppConfig config) : _config(std::move(config)) {
 
     if (_config.Backend != RenderBackend::Null) {
         std::string error;
-        _platform = SdlPlatform::Create(_config, &error);
+        _platform = CreatePlatform(_config, &error);
         if (_platform) {
+            PlatformEvents events;
+            events.Input = [this](const InputEvent& e) {
+                _engine->GetInput().Apply(e);
+            };
+            events.Quit = [this] {
+                _quit = true;
+            };
+            events.Pause = [this](bool paused) {
+                SetPaused(paused);
+            };
+            events.Resized = [this] {
+                _device->Resize(_platform->DrawableSize());
+                _engine->GetScene().SetScreenSize(_device->DrawableSize());
+            };
+            _platform->SetEvents(std::move(events));
             GlDeviceOptions options;
             options.MsaaSamples = _config.MsaaSamples;
             options.IsEs = _platform->IsEs();
-            _device = CreateGlRenderDevice(&SdlPlatform::GetProcAddress, _platform->DrawableSize(), options,
-                                           log, &error);
+            _device = CreateGlRenderDevice(_platform->ProcLoader(), _platform->DrawableSize(), options, log,
+                                           &error);
             if (!_device) {
                 _platform.reset();
             }
@@ -154,83 +138,8 @@ void App::SetPaused(bool paused) {
 }
 
 void App::PollEvents() {
-    if (!_platform) {
-        return;
-    }
-    Input& input = _engine->GetInput();
-    const glm::ivec2 win = glm::max(_platform->WindowSize(), glm::ivec2(1));
-    const glm::ivec2 draw = _device->DrawableSize();
-    auto toPixels = [&](int x, int y) {
-        // SDL reports window units with y down; the game works in drawable pixels with y up.
-        const float px = static_cast<float>(x) * static_cast<float>(draw.x) / static_cast<float>(win.x);
-        const float py = static_cast<float>(y) * static_cast<float>(draw.y) / static_cast<float>(win.y);
-        return glm::vec2(px, static_cast<float>(draw.y) - py);
-    };
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        InputEvent ie;
-        switch (e.type) {
-        case SDL_QUIT:
-            _quit = true;
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND:
-            SetPaused(true);
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            SetPaused(false);
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                SetPaused(true);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                SetPaused(false);
-            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                _device->Resize(_platform->DrawableSize());
-                _engine->GetScene().SetScreenSize(_device->DrawableSize());
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            ie.Type = InputEvent::Kind::MouseMove;
-            ie.Position = toPixels(e.motion.x, e.motion.y);
-            input.Apply(ie);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            ie.Type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
-            ie.Position = toPixels(e.button.x, e.button.y);
-            ie.Button = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Secondary
-                        : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
-                                                               : MouseButton::Primary;
-            input.Apply(ie);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            ie.Type = e.type == SDL_FINGERDOWN     ? InputEvent::Kind::TouchDown
-                      : e.type == SDL_FINGERMOTION ? InputEvent::Kind::TouchMove
-                                                   : InputEvent::Kind::TouchUp;
-            // Finger coordinates are normalised to the window, y down.
-            ie.Position = glm::vec2(e.tfinger.x * static_cast<float>(draw.x),
-                                    (1.0f - e.tfinger.y) * static_cast<float>(draw.y));
-            ie.FingerId = static_cast<int>(e.tfinger.fingerId);
-            input.Apply(ie);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (e.key.repeat) {
-                break;
-            }
-            ie.Type = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-            ie.KeyCode = TranslateKey(e.key.keysym.sym);
-            if (ie.KeyCode != Key::None) {
-                input.Apply(ie);
-            }
-            break;
-        default:
-            break;
-        }
+    if (_platform) {
+        _platform->PollEvents();
     }
 }
 
@@ -375,7 +284,7 @@ bool App::HandleCapture() {
 
 void App::WaitForFrameRate() {
     // Capturing and fixed-step runs go as fast as they can; real play sleeps off the rest of the frame.
-    if (_config.FixedDeltaTime > 0.0 || !_platform) {
+    if (_config.FixedDeltaTime > 0.0 || !_platform || _platform->PacesFrames()) {
         return;
     }
     const int fps = _engine->TargetFrameRate();
@@ -394,7 +303,11 @@ int App::Run() {
         _engine ? _engine->GetLog().Error("[Engine] " + _error) : void();
         return 2;
     }
-    while (RunFrame()) {
+    if (_platform) {
+        _platform->RunLoop([this] { return RunFrame(); });
+    } else {
+        while (RunFrame()) {
+        }
     }
     return _captureFailed ? 1 : 0;
 }

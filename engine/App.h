@@ -16,7 +16,7 @@
 namespace Qiluan::Engine {
 
 class InputScriptPlayer;
-class SdlPlatform;
+class Platform;
 
 class App {
 public:
@@ -77,7 +77,7 @@ private:
 
     AppConfig _config;
     std::string _error;
-    std::unique_ptr<SdlPlatform> _platform;
+    std::unique_ptr<Platform> _platform;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<RenderDevice> _device;
     std::unique_ptr<InputScriptPlayer> _script;

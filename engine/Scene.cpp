@@ -118,7 +118,9 @@ void Scene::FlushDestroyed() {
     for (int round = 0; round < 64 && (!_pendingObjects.empty() || !_pendingComponents.empty()); ++round) {
         auto components = std::move(_pendingComponents);
         _pendingComponents.clear();
-        for (auto& [handle, serial] : components) {
+        for (const auto& pending : components) {
+            const GameObjectHandle handle = pending.first;
+            const uint64_t serial = pending.second; // a plain local: lambdas below capture it
             GameObject* obj = Get(handle);
             if (!obj) {
                 continue;

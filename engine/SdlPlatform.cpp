@@ -2,7 +2,46 @@
 
 #include <SDL.h>
 
+#include <glm/common.hpp>
+
 namespace Qiluan::Engine {
+
+namespace {
+
+Key TranslateKey(SDL_Keycode k) {
+    if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9) || k == SDLK_SPACE) {
+        return static_cast<Key>(k);
+    }
+    switch (k) {
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_AC_BACK:
+        return Key::Back;
+    default:
+        return Key::None;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Platform> CreatePlatform(const AppConfig& config, std::string* error) {
+    return SdlPlatform::Create(config, error);
+}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::string* error) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
@@ -98,6 +137,83 @@ glm::ivec2 SdlPlatform::DrawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     return {w, h};
+}
+
+void SdlPlatform::PollEvents() {
+    const PlatformEvents& events = _events;
+    const glm::ivec2 win = glm::max(WindowSize(), glm::ivec2(1));
+    const glm::ivec2 draw = DrawableSize();
+    auto toPixels = [&](int x, int y) {
+        // SDL reports window units with y down; the game works in drawable pixels with y up.
+        const float px = static_cast<float>(x) * static_cast<float>(draw.x) / static_cast<float>(win.x);
+        const float py = static_cast<float>(y) * static_cast<float>(draw.y) / static_cast<float>(win.y);
+        return glm::vec2(px, static_cast<float>(draw.y) - py);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        InputEvent ie;
+        switch (e.type) {
+        case SDL_QUIT:
+            events.Quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            events.Pause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            events.Pause(false);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                events.Pause(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                events.Pause(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                events.Resized();
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            ie.Type = InputEvent::Kind::MouseMove;
+            ie.Position = toPixels(e.motion.x, e.motion.y);
+            events.Input(ie);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            ie.Type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+            ie.Position = toPixels(e.button.x, e.button.y);
+            ie.Button = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Secondary
+                        : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                               : MouseButton::Primary;
+            events.Input(ie);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            ie.Type = e.type == SDL_FINGERDOWN     ? InputEvent::Kind::TouchDown
+                      : e.type == SDL_FINGERMOTION ? InputEvent::Kind::TouchMove
+                                                   : InputEvent::Kind::TouchUp;
+            // Finger coordinates are normalised to the window, y down.
+            ie.Position = glm::vec2(e.tfinger.x * static_cast<float>(draw.x),
+                                    (1.0f - e.tfinger.y) * static_cast<float>(draw.y));
+            ie.FingerId = static_cast<int>(e.tfinger.fingerId);
+            events.Input(ie);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) {
+                break;
+            }
+            ie.Type = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            ie.KeyCode = TranslateKey(e.key.keysym.sym);
+            if (ie.KeyCode != Key::None) {
+                events.Input(ie);
+            }
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void SdlPlatform::SwapBuffers() {

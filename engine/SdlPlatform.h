@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/AppConfig.h"
+#include "engine/Platform.h"
 
 #include <glm/vec2.hpp>
 
@@ -12,7 +13,7 @@ struct SDL_Window;
 
 namespace Qiluan::Engine {
 
-class SdlPlatform {
+class SdlPlatform final : public Platform {
 public:
     // Null with `error` set when SDL video or every GL context flavour is unavailable.
     static std::unique_ptr<SdlPlatform> Create(const AppConfig& config, std::string* error);
@@ -21,10 +22,12 @@ public:
     ~SdlPlatform();
 
     SDL_Window* Window() const { return _window; }
-    bool IsEs() const { return _isEs; }
-    glm::ivec2 WindowSize() const;   // logical units (what SDL mouse events use)
-    glm::ivec2 DrawableSize() const; // pixels
-    void SwapBuffers();
+    bool IsEs() const override { return _isEs; }
+    glm::ivec2 WindowSize() const; // logical units (what SDL mouse events use)
+    glm::ivec2 DrawableSize() const override;
+    Gl::GetProc ProcLoader() const override { return &GetProcAddress; }
+    void PollEvents() override;
+    void SwapBuffers() override;
     static void* GetProcAddress(const char* name);
 
 private:

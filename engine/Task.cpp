@@ -6,20 +6,24 @@
 
 namespace Qiluan::Engine {
 
-std::coroutine_handle<>
-Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+// Passing control between a step and its parent never resumes one coroutine from inside another's
+// suspension (symmetric transfer): that needs guaranteed tail calls, which WebAssembly has only in some
+// browsers. The step names the next leaf and returns to the scheduler, whose loop resumes it.
+void Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (p.Continuation) {
         if (p.Root) {
             p.Root->Leaf = p.Continuation;
+            p.Root->ResumeLeaf = true;
+        } else {
+            p.Continuation.resume(); // no scheduler to return to
         }
-        return p.Continuation;
+        return;
     }
     if (p.Root) {
         p.Root->Finished = true;
         p.Root->Leaf = {};
     }
-    return std::noop_coroutine();
 }
 
 void Task::promise_type::unhandled_exception() {
@@ -43,14 +47,18 @@ Task::~Task() {
     }
 }
 
-std::coroutine_handle<> Task::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+void Task::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
     promise_type& child = _handle.promise();
     child.Root = parent.promise().Root;
     child.Continuation = parent;
+    // The sub-task's first step runs right away: resumed by the scheduler's loop as soon as the parent
+    // has returned to it.
     if (child.Root) {
         child.Root->Leaf = _handle;
+        child.Root->ResumeLeaf = true;
+    } else {
+        _handle.resume();
     }
-    return _handle; // run the sub-task's first step right away
 }
 
 namespace {

@@ -24,7 +24,7 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -46,7 +46,7 @@ public:
 
     // Awaiting a task runs it to its first wait immediately; the awaiting task resumes when it finishes.
     bool await_ready() const noexcept { return !_handle || _handle.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+    void await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
     void await_resume() const noexcept {}
 
 private:

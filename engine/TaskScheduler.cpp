@@ -41,9 +41,12 @@ void TaskScheduler::Resume(TaskRoot& root) {
         return;
     }
     root.Wait = TaskRoot::WaitKind::None;
-    std::coroutine_handle<> leaf = root.Leaf;
     ++_depth;
-    leaf.resume();
+    do {
+        root.ResumeLeaf = false;
+        std::coroutine_handle<> leaf = root.Leaf;
+        leaf.resume();
+    } while (root.ResumeLeaf && !root.Finished && !root.StopRequested && root.Leaf);
     --_depth;
 }
 

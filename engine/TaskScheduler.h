@@ -17,6 +17,7 @@ struct TaskRoot {
     uint64_t OwnerId = 0; // serial of the owning component (0: no owner)
     Task::Handle Top;     // the started coroutine; destroying it destroys every nested step
     std::coroutine_handle<> Leaf;
+    bool ResumeLeaf = false; // set by a step that handed control to Leaf (a sub-task starting or ending)
     WaitKind Wait = WaitKind::None;
     int64_t WaitFrame = 0; // the frame in which the wait began; never resume in that same frame
     double WaitUntilTime = 0.0;

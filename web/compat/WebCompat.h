@@ -2,6 +2,9 @@
 // Force-included into every web translation unit; empty with a newer library.
 #pragma once
 
+// The toolchain predefines the old `unix` macro, which turns ordinary names into the number 1.
+#undef unix
+
 #include <charconv>
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000

@@ -1,0 +1,54 @@
+// The window side of the app, whatever hosts it: the GL surface, the host's events turned into ours,
+// and who drives the frame loop. SdlPlatform serves the desktop (and Android); WebPlatform the browser.
+#pragma once
+
+#include "engine/AppConfig.h"
+#include "engine/Gl.h"
+#include "engine/Input.h"
+
+#include <glm/vec2.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Qiluan::Engine {
+
+// What the host's events mean to the app. Mostly delivered while Platform::PollEvents runs; a pause may
+// come from the host at any time (a browser tab hidden between frames gets no more frames to save in).
+struct PlatformEvents {
+    std::function<void(const InputEvent&)> Input; // positions already in drawable pixels, y up
+    std::function<void()> Quit;                   // the window was closed
+    std::function<void(bool paused)> Pause;       // lost focus / hidden (true), back (false)
+    std::function<void()> Resized;                // the drawable size changed
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual bool IsEs() const = 0;
+    virtual glm::ivec2 DrawableSize() const = 0; // pixels
+    virtual Gl::GetProc ProcLoader() const = 0;
+    // Where events go from now on; set once by the app, whose handlers outlive the platform.
+    void SetEvents(PlatformEvents events) { _events = std::move(events); }
+    virtual void PollEvents() = 0;
+    virtual void SwapBuffers() = 0;
+    // True when the host paces frames itself (the browser's animation frames): no sleeping between them.
+    virtual bool PacesFrames() const { return false; }
+    // Calls `frame` until it returns false. The desktop loops here and returns; the browser returns at once
+    // and calls `frame` from its animation frames, so whatever `frame` uses must stay alive.
+    virtual void RunLoop(std::function<bool()> frame) {
+        while (frame()) {
+        }
+    }
+
+protected:
+    PlatformEvents _events;
+};
+
+// The platform of this build (SDL on the desktop, the page's canvas in the browser). Null with `error` set
+// when no window or GL context can be had.
+std::unique_ptr<Platform> CreatePlatform(const AppConfig& config, std::string* error);
+
+} // namespace Qiluan::Engine

@@ -1,0 +1,243 @@
+#include "engine/web/WebPlatform.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5_webgl.h>
+
+#include <glm/common.hpp>
+
+#include <cmath>
+#include <string_view>
+
+namespace Qiluan::Engine {
+
+namespace {
+
+constexpr const char* Canvas = "#canvas";
+
+Key TranslateKey(const EmscriptenKeyboardEvent& e) {
+    const std::string_view key(e.key);
+    if (key.size() == 1) {
+        char c = key[0];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ') {
+            return static_cast<Key>(c);
+        }
+        return Key::None;
+    }
+    struct Named {
+        std::string_view Name;
+        Key Value;
+    };
+    static constexpr Named names[] = {
+        {"Escape", Key::Escape}, {"Enter", Key::Enter},    {"Backspace", Key::Backspace},
+        {"Tab", Key::Tab},       {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},
+        {"ArrowUp", Key::Up},    {"ArrowDown", Key::Down}, {"BrowserBack", Key::Back}};
+    for (const Named& n : names) {
+        if (n.Name == key) {
+            return n.Value;
+        }
+    }
+    return Key::None;
+}
+
+WebPlatform& Self(void* userData) {
+    return *static_cast<WebPlatform*>(userData);
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    Self(user).QueueTouches(type, *e);
+    return EM_TRUE; // no emulated mouse events, no page scrolling or zooming
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    Self(user).QueueMouse(type, *e);
+    return EM_TRUE;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    Self(user).QueueKey(type, *e);
+    return TranslateKey(*e) != Key::None ? EM_TRUE : EM_FALSE; // leave the browser its own shortcuts
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
+    Self(user).FitCanvas();
+    return EM_FALSE;
+}
+
+// A hidden tab gets no animation frames: the pause (and the save it makes) must happen right here.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    Self(user).HostPause(e->hidden != 0);
+    return EM_FALSE;
+}
+
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
+    Self(user).HostPause(type == EMSCRIPTEN_EVENT_BLUR);
+    return EM_FALSE;
+}
+
+} // namespace
+
+std::unique_ptr<Platform> CreatePlatform(const AppConfig& config, std::string* error) {
+    return WebPlatform::Create(config, error);
+}
+
+std::unique_ptr<WebPlatform> WebPlatform::Create(const AppConfig& config, std::string* error) {
+    std::unique_ptr<WebPlatform> p(new WebPlatform());
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    // Our own framebuffer carries depth and multisampling; the canvas only receives finished frames. The
+    // multisampled RGBA target resolves into the canvas only when the canvas has alpha too.
+    attrs.alpha = EM_TRUE;
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.preserveDrawingBuffer = EM_TRUE; // frames are read back by captures and the browser test
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    p->_context = emscripten_webgl_create_context(Canvas, &attrs);
+    if (p->_context <= 0) {
+        if (error) {
+            *error = "no WebGL 2 context (error " + std::to_string(p->_context) + ")";
+        }
+        return nullptr;
+    }
+    emscripten_webgl_make_context_current(p->_context);
+    (void)config;
+    p->FitCanvas();
+    p->_resized = false;
+
+    void* self = p.get();
+    emscripten_set_touchstart_callback(Canvas, self, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(Canvas, self, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(Canvas, self, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(Canvas, self, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(Canvas, self, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(Canvas, self, EM_TRUE, OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, OnKey);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, OnResize);
+    emscripten_set_visibilitychange_callback(self, EM_FALSE, OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, OnFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, OnFocus);
+    return p;
+}
+
+WebPlatform::~WebPlatform() {
+    emscripten_html5_remove_all_event_listeners();
+    if (_frame) {
+        emscripten_cancel_main_loop();
+    }
+    if (_context > 0) {
+        emscripten_webgl_destroy_context(_context);
+    }
+}
+
+Gl::GetProc WebPlatform::ProcLoader() const {
+    return [](const char* name) {
+        return emscripten_webgl_get_proc_address(name);
+    };
+}
+
+void WebPlatform::FitCanvas() {
+    double cssW = 0.0, cssH = 0.0;
+    emscripten_get_element_css_size(Canvas, &cssW, &cssH);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const glm::ivec2 size(std::max(1, static_cast<int>(std::lround(cssW * ratio))),
+                          std::max(1, static_cast<int>(std::lround(cssH * ratio))));
+    _cssSize = glm::max(glm::dvec2(cssW, cssH), glm::dvec2(1.0));
+    if (size != _drawable) {
+        emscripten_set_canvas_element_size(Canvas, size.x, size.y);
+        _drawable = size;
+        _resized = true;
+    }
+}
+
+glm::vec2 WebPlatform::ToPixels(double cssX, double cssY) const {
+    // The page reports CSS pixels with y down; the game works in drawable pixels with y up.
+    const double px = cssX * static_cast<double>(_drawable.x) / _cssSize.x;
+    const double py = cssY * static_cast<double>(_drawable.y) / _cssSize.y;
+    return {static_cast<float>(px), static_cast<float>(static_cast<double>(_drawable.y) - py)};
+}
+
+void WebPlatform::QueueTouches(int type, const EmscriptenTouchEvent& e) {
+    for (int i = 0; i < e.numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e.touches[i];
+        if (!t.isChanged) {
+            continue;
+        }
+        InputEvent ie;
+        ie.Type = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? InputEvent::Kind::TouchDown
+                  : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? InputEvent::Kind::TouchMove
+                  : type == EMSCRIPTEN_EVENT_TOUCHEND  ? InputEvent::Kind::TouchUp
+                                                       : InputEvent::Kind::TouchCancel;
+        ie.Position = ToPixels(static_cast<double>(t.targetX), static_cast<double>(t.targetY));
+        ie.FingerId = static_cast<int>(t.identifier);
+        _pending.push_back(ie);
+    }
+}
+
+void WebPlatform::QueueMouse(int type, const EmscriptenMouseEvent& e) {
+    InputEvent ie;
+    ie.Type = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? InputEvent::Kind::MouseDown
+              : type == EMSCRIPTEN_EVENT_MOUSEUP ? InputEvent::Kind::MouseUp
+                                                 : InputEvent::Kind::MouseMove;
+    ie.Position = ToPixels(static_cast<double>(e.targetX), static_cast<double>(e.targetY));
+    ie.Button = e.button == 2   ? MouseButton::Secondary
+                : e.button == 1 ? MouseButton::Middle
+                                : MouseButton::Primary;
+    _pending.push_back(ie);
+}
+
+void WebPlatform::QueueKey(int type, const EmscriptenKeyboardEvent& e) {
+    if (e.repeat) {
+        return;
+    }
+    InputEvent ie;
+    ie.Type = type == EMSCRIPTEN_EVENT_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    ie.KeyCode = TranslateKey(e);
+    if (ie.KeyCode != Key::None) {
+        _pending.push_back(ie);
+    }
+}
+
+void WebPlatform::HostPause(bool paused) {
+    if (_events.Pause) {
+        _events.Pause(paused);
+    }
+}
+
+void WebPlatform::PollEvents() {
+    if (_resized) {
+        _resized = false;
+        if (_events.Resized) {
+            _events.Resized();
+        }
+    }
+    for (const InputEvent& e : _pending) {
+        if (_events.Input) {
+            _events.Input(e);
+        }
+    }
+    _pending.clear();
+}
+
+void WebPlatform::RunLoop(std::function<bool()> frame) {
+    _frame = std::move(frame);
+    // The browser calls back once per animation frame; main() unwinds here and the app it made lives on
+    // (simulate_infinite_loop), so nothing on main's stack is destroyed while frames still come.
+    emscripten_set_main_loop_arg(
+        [](void* user) {
+            WebPlatform& self = Self(user);
+            if (!self._frame()) {
+                emscripten_cancel_main_loop();
+            }
+        },
+        this, 0, EM_TRUE);
+}
+
+} // namespace Qiluan::Engine
