@@ -51,6 +51,7 @@
     });
   }
   page.writeThrough = writeThrough;
+  page.syncPending = () => syncing || again;
 
   function mountSaves() {
     FS.mkdir(SaveDir);

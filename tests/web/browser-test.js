@@ -1,0 +1,174 @@
+// The game page in headless Chromium (Debian's, on SwiftShader), served from 127.0.0.1:
+//  - the prologue played to its clear by synthesized touch, at devicePixelRatio 1 and 2;
+//  - the saves folder survives a reload (IndexedDB);
+//  - a frame captured in the browser by the engine's own capture matches the native capture of the same
+//    frame within a stated tolerance;
+//  - figures: time to the first frame and the game's CPU time per frame.
+// Usage: node browser-test.js PAGE_DIR NATIVE_QILUAN OUT_DIR. Ends with "browser: N passed, N failed".
+"use strict";
+const { chromium } = require("playwright-core");
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const path = require("path");
+const { serve } = require("./serve.js");
+
+const [pageDir, nativeGame, outDir] = process.argv.slice(2);
+const Width = 540, Height = 960; // the game's default portrait frame, for which the prologue taps are made
+// The prologue's shortest solution (app/game/prologue.script): frame pixels with y up, and the game time
+// to wait after each tap (taps made while she walks or the wheel turns are ignored).
+const Prologue = [[195, 520, 1.0], [285, 485, 1.0], [345, 664, 1.8], [245, 722, 1.0]];
+const Cleared = "cleared: L0_TutorialPenglai in 4 moves (optimum 4)";
+// Two renderers (SwiftShader here, Mesa's llvmpipe natively) rasterise edges and round blends a little
+// differently: each channel may differ by a few levels, a thin fringe of edge pixels by more.
+const Tolerance = { meanAbs: 2.0, over16Fraction: 0.02 };
+
+let passed = 0, failed = 0;
+function check(name, ok, detail = "") {
+  if (ok) passed += 1; else failed += 1;
+  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
+}
+
+async function launch() {
+  return chromium.launch({
+    executablePath: process.env.QILUAN_CHROMIUM || "/usr/bin/chromium",
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+           "--autoplay-policy=no-user-gesture-required"],
+  });
+}
+
+async function openGame(context, base, args) {
+  const page = await context.newPage();
+  page.on("pageerror", (e) => console.log("  page error:", e.message));
+  await page.goto(`${base}/?args=${encodeURIComponent(args)}`);
+  await page.waitForFunction(() => window.qiluanPage && window.qiluanPage.frames >= 3, null, { timeout: 30000 });
+  return page;
+}
+
+// Waits `seconds` of game time: real time, and enough frames that the clamped frame time covers it.
+async function waitGameTime(page, seconds) {
+  const start = await page.evaluate(() => ({ f: qiluanPage.frames, t: performance.now() }));
+  const frames = Math.ceil(seconds * 3) + 2;
+  await page.waitForFunction(([s, w, n]) => qiluanPage.frames - s.f >= n && performance.now() - s.t >= w * 1000,
+                             [start, seconds, frames], { timeout: 60000, polling: 50 });
+}
+
+async function playPrologue(browser, base, dpr) {
+  const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: dpr,
+                                             hasTouch: true, isMobile: true });
+  const page = await openGame(context, base, "--verbose --chapter 0");
+  const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+  check(`dpr ${dpr}: the canvas is its CSS size times the pixel ratio`, size[0] === Width * dpr && size[1] === Height * dpr,
+        `${size[0]}x${size[1]}`);
+  await waitGameTime(page, 0.5);
+  for (const [x, y, wait] of Prologue) {
+    await page.touchscreen.tap(x, Height - y); // CSS pixels, y down
+    await waitGameTime(page, wait * 1.5);
+  }
+  let log = await page.evaluate(() => qiluanPage.log);
+  check(`dpr ${dpr}: four taps clear the prologue`, log.includes(Cleared), log.filter((l) => l.startsWith("cleared")).join("; ") || "no clear in the log");
+
+  // Leaving the tab saves (the pause runs inside the page's blur/visibility callback); the saves folder
+  // is written through to IndexedDB and must be there again after a reload.
+  await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+  await page.evaluate(() => {
+    // The same replace-by-rename a save makes, so the folder holds something even if the game saved nothing.
+    FS.writeFile("/qiluan-data/probe.tmp", "probe " + qiluanPage.frames);
+    FS.rename("/qiluan-data/probe.tmp", "/qiluan-data/probe");
+  });
+  await page.waitForFunction(() => qiluanPage.syncs > 0 && !qiluanPage.syncPending(), null, { timeout: 10000 });
+  const figures = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, cpu: qiluanPage.frameCpuMs.slice(3) }));
+  const before = await page.evaluate(() => FS.readdir("/qiluan-data").filter((n) => n[0] !== ".").map((n) => [n, FS.readFile("/qiluan-data/" + n, { encoding: "utf8" })]));
+  await page.reload();
+  await page.waitForFunction(() => window.qiluanPage && window.qiluanPage.frames >= 3, null, { timeout: 30000 });
+  const after = await page.evaluate(() => ({ loaded: qiluanPage.savesLoaded, files: FS.readdir("/qiluan-data").filter((n) => n[0] !== ".").map((n) => [n, FS.readFile("/qiluan-data/" + n, { encoding: "utf8" })]) }));
+  check(`dpr ${dpr}: the saves folder comes back after a reload`,
+        after.loaded && before.length > 0 && JSON.stringify(after.files) === JSON.stringify(before),
+        `files ${before.map((f) => f[0]).join(", ")}`);
+  await context.close();
+  return figures;
+}
+
+// Decodes PNG bytes to RGBA in the page (the browser has the decoder; node has none without packages).
+async function decodePng(page, bytes) {
+  return page.evaluate(async (b64) => {
+    const blob = await (await fetch("data:image/png;base64," + b64)).blob();
+    const bitmap = await createImageBitmap(blob, { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = canvas.getContext("2d");
+    g.drawImage(bitmap, 0, 0);
+    return { w: bitmap.width, h: bitmap.height, data: Array.from(g.getImageData(0, 0, bitmap.width, bitmap.height).data) };
+  }, Buffer.from(bytes).toString("base64"));
+}
+
+async function compareFrames(browser, base) {
+  const frame = 40, args = `--verbose --chapter 0 --fixed-dt 0.0166666667 --capture /tmp/frame.png --capture-frame ${frame}`;
+  const nativeCapture = (chapter, png) => {
+    const dataDir = fs.mkdtempSync(path.join(outDir, "native-data-"));
+    execFileSync(nativeGame, [...args.replace("/tmp/frame.png", png).replace("--chapter 0", `--chapter ${chapter}`).split(" "),
+                              "--size", `${Width}x${Height}`, "--data-dir", dataDir],
+                 { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" }, stdio: "pipe" });
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  };
+  const nativePng = path.join(outDir, "native-frame.png"), otherPng = path.join(outDir, "native-other-chapter.png");
+  nativeCapture(0, nativePng);
+  nativeCapture(1, otherPng); // a different picture, which the comparison must refuse
+  const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  await page.goto(`${base}/?args=${encodeURIComponent(args)}`);
+  await page.waitForFunction(() => window.qiluanPage && qiluanPage.log.some((l) => l.includes("captured /tmp/frame.png")),
+                             null, { timeout: 60000 });
+  const webBytes = await page.evaluate(() => Array.from(FS.readFile("/tmp/frame.png")));
+  fs.writeFileSync(path.join(outDir, "web-frame.png"), Buffer.from(webBytes));
+  const b = await decodePng(page, Buffer.from(webBytes));
+  const a = await decodePng(page, fs.readFileSync(nativePng));
+  const other = await decodePng(page, fs.readFileSync(otherPng));
+  const same = difference(a, b), wrong = difference(other, b);
+  const describe = (d) => d.sizes ? `sizes ${d.sizes}` :
+    `mean |diff| ${d.meanAbs.toFixed(2)} levels (limit ${Tolerance.meanAbs}), ` +
+    `${(d.overFraction * 100).toFixed(2)}% of pixels off by more than 16 (limit ${Tolerance.over16Fraction * 100}%)`;
+  check(`frame ${frame} in the browser matches the native capture`, same.within, describe(same));
+  check("the comparison refuses another chapter's frame", !wrong.within, describe(wrong));
+  await context.close();
+}
+
+// How far two RGBA pictures are apart, and whether that is within the tolerance.
+function difference(a, b) {
+  if (a.w !== b.w || a.h !== b.h) return { within: false, sizes: `${a.w}x${a.h} and ${b.w}x${b.h}` };
+  let sum = 0, over = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    let worst = 0;
+    for (let c = 0; c < 3; ++c) {
+      const d = Math.abs(a.data[i + c] - b.data[i + c]);
+      sum += d;
+      worst = Math.max(worst, d);
+    }
+    if (worst > 16) over += 1;
+  }
+  const pixels = a.data.length / 4;
+  const meanAbs = sum / (pixels * 3), overFraction = over / pixels;
+  return { within: meanAbs <= Tolerance.meanAbs && overFraction <= Tolerance.over16Fraction, meanAbs, overFraction };
+}
+
+(async () => {
+  fs.mkdirSync(outDir, { recursive: true });
+  const server = await serve(pageDir);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await launch();
+  try {
+    for (const dpr of [1, 2]) {
+      const f = await playPrologue(browser, base, dpr);
+      const cpu = f.cpu.slice().sort((x, y) => x - y);
+      const median = cpu.length ? cpu[Math.floor(cpu.length / 2)] : NaN;
+      console.log(`  dpr ${dpr}: first frame ${f.first.toFixed(0)} ms after page start; game CPU per frame median ` +
+                  `${median.toFixed(2)} ms over ${cpu.length} frames (SwiftShader: GPU work included)`);
+    }
+    await compareFrames(browser, base);
+  } catch (e) {
+    check("the browser test ran to its end", false, String(e && e.message || e).split("\n")[0]);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`browser: ${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+})();
