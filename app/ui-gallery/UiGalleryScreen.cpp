@@ -9,6 +9,7 @@
 namespace Qiluan::UiGallery {
 
 using namespace Engine::UI;
+using Engine::Color;
 using UI::TangUiIconKind;
 using UI::TangUiSpriteFactory;
 
@@ -209,7 +210,7 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     const auto panelRing = TangUiSpriteFactory::GetRoundedRect(96, 28, 2, true);
     const float panelY = 680;
     const float panelX[3] = {130, 390, 770};
-    const Vec2 panelSize[3] = {{180, 110}, {300, 150}, {420, 200}};
+    const glm::vec2 panelSize[3] = {{180, 110}, {300, 150}, {420, 200}};
     for (int i = 0; i < 3; ++i) {
         UiNode& p =
             SpriteAt(root, "Panel", panel, Modal, panelX[i], panelY, panelSize[i].x, panelSize[i].y, true);
@@ -305,7 +306,7 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     return targets;
 }
 
-std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, UiOverlay& ui, Vec2 screen,
+std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, UiOverlay& ui, glm::vec2 screen,
                                                const GalleryTargets& targets, const GalleryPointer& pointer) {
     app.Device().Resize({static_cast<int>(screen.x), static_cast<int>(screen.y)});
     const Canvas& canvas = *ui.Canvases().front();
@@ -313,10 +314,10 @@ std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, UiOverlay& ui, 
     // Half a second of frames lets layout settle and the buttons' colour fades finish.
     for (int frame = 0; frame < 30; ++frame) {
         ui.Update(1.0f / 60.0f, screen);
-        const Vec2 target = pointer.onCircleButton ? targets.circleButton : targets.pillButton;
+        const glm::vec2 target = pointer.onCircleButton ? targets.circleButton : targets.pillButton;
         const float f = canvas.ScaleFactor();
-        const Vec2 where{screen.x * 0.5f + target.x * f, screen.y * 0.5f + target.y * f};
-        ui.ProcessPointer({pointer.present ? where : Vec2{1, 1}, pointer.present, pointer.down});
+        const glm::vec2 where{screen.x * 0.5f + target.x * f, screen.y * 0.5f + target.y * f};
+        ui.ProcessPointer({pointer.present ? where : glm::vec2{1, 1}, pointer.present, pointer.down});
     }
     ui.Update(1.0f / 60.0f, screen);
     overlay.Clear();

@@ -14,7 +14,6 @@
 #include <vector>
 
 using namespace Qiluan;
-using Engine::UI::Vec2;
 
 namespace {
 
@@ -71,11 +70,11 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
-    const Vec2 sizes[] = {{1080, 1920}, {720, 1280}};
+    const glm::vec2 sizes[] = {{1080, 1920}, {720, 1280}};
     const Shot shots[] = {
         {"", {false, false, false}}, {"_hover", {true, false, false}}, {"_press", {true, true, true}}};
     int failures = 0;
-    for (const Vec2 size : sizes)
+    for (const glm::vec2 size : sizes)
         for (const Shot& shot : shots) {
             const auto image = UiGallery::RenderGalleryShot(app, ui, size, targets, shot.pointer);
             const std::filesystem::path png =
