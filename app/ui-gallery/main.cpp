@@ -1,12 +1,16 @@
 // Renders the UI gallery (every procedural sprite and icon, sliced panels, buttons, layouts and Chinese text)
 // to PNG at 1080 x 1920 and 720 x 1280, with the pointer idle, hovering the pill button and pressing the
-// circle button; with --window it stays open for trying the buttons by hand.
+// circle button; with --window it stays open for trying the buttons by hand; with --screens it photographs
+// every screen of the interface instead (title, intro, HUD, drawer, victory) with stand-in game data.
 //
-//   qiluan-ui-gallery [engine switches] [--window] [output directory]      (default directory: ui-gallery)
+//   qiluan-ui-gallery [engine switches] [--window] [--screens] [output directory]      (default directory:
+//   ui-gallery)
 #include "UiGalleryScreen.h"
 
 #include "engine/App.h"
 #include "engine/ui/UiOverlay.h"
+#include "ui/HudSandbox.h"
+#include "ui/TangUiFonts.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +20,47 @@
 using namespace Qiluan;
 
 namespace {
+
+// Every screen of the interface, in the darkest and the lightest chapter's colours, at the two reference
+// phone sizes, and a tall phone with a notch-sized safe area.
+int RenderScreens(Engine::App& app, const std::filesystem::path& outDir) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay ui(context);
+    UI::HudSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts));
+    const auto& font = sandbox.Hud.Kit().Font();
+    std::printf("font: %s (%s)\n", font->HasFace() ? font->FamilyName().c_str() : "none",
+                font->FilePath().c_str());
+    struct Size {
+        glm::vec2 screen;
+        Engine::UI::Rect safe;
+    };
+    // The tall phone loses 132 px to the notch at the top and 66 px to the gesture bar at the bottom.
+    const Size sizes[] = {
+        {{1080, 1920}, {}}, {{720, 1280}, {}}, {{1080, 2400}, {0, 66, 1080, 2400 - 66 - 132}}};
+    const int chapters[] = {sandbox.DarkestChapter(), sandbox.LightestChapter()};
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    int failures = 0;
+    for (const Size& size : sizes)
+        for (const int chapter : chapters)
+            for (const UI::HudSceneInfo& scene : UI::HudScenes()) {
+                sandbox.Show(scene.Scene, chapter);
+                const auto image = UI::RenderHudShot(app, ui, sandbox.Hud, size.screen, size.safe);
+                const std::filesystem::path png =
+                    outDir / (std::string("screen_") + scene.Name + "_ch" + std::to_string(chapter) + "_" +
+                              std::to_string(static_cast<int>(size.screen.x)) + "x" +
+                              std::to_string(static_cast<int>(size.screen.y)) + ".png");
+                std::string error;
+                if (!image || !Engine::WritePng(png, *image, &error)) {
+                    std::fprintf(stderr, "ui-gallery: cannot render or write %s %s\n", png.string().c_str(),
+                                 error.c_str());
+                    ++failures;
+                    continue;
+                }
+                std::printf("%s\n", png.string().c_str());
+            }
+    return failures == 0 ? 0 : 1;
+}
 
 struct Shot {
     const char* suffix;
@@ -35,13 +80,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool window = false;
+    bool screens = false;
     std::filesystem::path outDir = "ui-gallery";
     for (const std::string& arg : rest) {
         if (arg == "--window")
             window = true;
+        else if (arg == "--screens")
+            screens = true;
         else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr,
-                         "usage: qiluan-ui-gallery [engine switches] [--window] [output directory]\n");
+            std::fprintf(
+                stderr,
+                "usage: qiluan-ui-gallery [engine switches] [--window] [--screens] [output directory]\n");
             return 2;
         } else
             outDir = arg;
@@ -55,6 +104,9 @@ int main(int argc, char** argv) {
                      app.Error().c_str());
         return 1;
     }
+    if (screens)
+        return RenderScreens(app, outDir);
+
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
