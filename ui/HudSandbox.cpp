@@ -64,8 +64,10 @@ HudSandbox::HudSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font,
     plain(*_skyHorizon, TangUiSpriteFactory::GetVerticalGradient(false, 128));
     // A pale marble plate where the palace would float, so the HUD is judged over bright tiles too.
     _floor = &root.AddChild("MarblePlate");
-    _floor->rect.AnchorAt({0.5f, 0.42f}, {980.0f, 980.0f});
-    plain(*_floor, TangUiSpriteFactory::GetIcon(TangUiIconKind::StepDiamond, 128));
+    _floor->rect.AnchorAt({0.5f, 0.42f}, {560.0f, 560.0f});
+    _floor->rect.localRotationDeg = 45.0f;
+    plain(*_floor, TangUiSpriteFactory::GetRoundedRect(128, 18, 0, false));
+    _floor->image->type = Engine::UI::ImageType::Sliced;
 
     HudGameModel model;
     for (std::size_t i = 0; i < Levels.size(); ++i) {
@@ -142,9 +144,11 @@ void HudSandbox::Show(HudScene scene, int chapter) {
     model.CurrentChapter = chapter;
     const HudChapter& c = model.Chapters[static_cast<std::size_t>(chapter)];
     const Core::LevelDefinition& level = Levels[static_cast<std::size_t>(chapter)];
-    // Two of the required seals lit, the yin side up: the HUD's badge and pips in both their states.
-    const Core::PuzzleState state =
-        Core::PuzzleState{}.WithToggleMask(1).WithAltarSealMask(level.RequiredAltarSealMask & 0x3);
+    // One required seal lit, the yin side up: the HUD's badge and pips in both their states.
+    const int required = level.RequiredAltarSealMask;
+    const Core::PuzzleState state = Core::PuzzleState{}.WithToggleMask(1).WithAltarSealMask(required & -required);
+    Hud.StopToast();
+    Hud.HideHintNudgeBubble();
     const int optimal = c.OptimalSteps;
     switch (scene) {
     case HudScene::Title:

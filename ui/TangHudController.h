@@ -60,6 +60,8 @@ public:
     void ShowHintNudgeBubble(const std::string& message, bool pulseHighlight);
     void HideHintNudgeBubble();
     void ShowToast(const std::string& message);
+    // Stops a running toast and hides it at once.
+    void StopToast();
     void HideSubModals();
     void OpenChapterDrawer();
     void ShowVictoryScreen(const HudChapter& chapter, int moves, int optimalSteps);

@@ -285,6 +285,13 @@ void TangHudController::ShowToast(const std::string& message) {
     _toastBox->group->alpha = _running ? 0.0f : 1.0f;
 }
 
+void TangHudController::StopToast() {
+    _toast = FadeSequence{};
+    if (_toastBox) {
+        _toastBox->group->alpha = 0.0f;
+    }
+}
+
 void TangHudController::UpdateToast(float dt) {
     if (!_toast.Running || !_running) {
         return;

@@ -115,8 +115,7 @@ void TangHudController::ShowVictoryScreen(const Core::LevelDefinition& level, in
 void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, int optimalSteps) {
     ApplyThemeForLevel(&chapter);
     _drawer->SetActive(false);
-    _toast = FadeSequence{};
-    _toastBox->group->alpha = 0.0f;
+    StopToast();
     _victory->SetActive(true);
 
     const bool isLast = !_model.Chapters.empty() && chapter.Index == _model.Chapters.back().Index;
