@@ -37,6 +37,7 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
     BuildHudPanel();
     BuildChapterDrawer();
     BuildVictoryPanel();
+    BuildModals();
 }
 
 void TangHudController::BuildCanvas(Engine::UI::UiOverlay& overlay) {
@@ -175,29 +176,6 @@ void TangHudController::ApplyThemeForLevel(const HudChapter* chapter) {
     tint(_vOptVal, t.ActiveGlow);
     tint(_vRankText, t.ActiveGlow);
     tint(_vRankPill, WithAlpha(t.ActiveGlow, 0.14f));
-}
-
-void TangHudController::OpenHintAdModal() {
-    _lastModalRequest = "hint";
-}
-void TangHudController::OpenCodexModal(int tab) {
-    _lastModalRequest = "codex:" + std::to_string(tab);
-}
-void TangHudController::OpenLeaderboardModal() {
-    _lastModalRequest = "leaderboard";
-}
-void TangHudController::OpenCloudSaveModal() {
-    _lastModalRequest = "cloud";
-}
-void TangHudController::BeginPreviewAdOverlay(std::function<void(bool completed)> onFinished) {
-    // No preview overlay yet: report "not completed" so nothing is granted without the video.
-    _lastModalRequest = "preview";
-    if (onFinished) {
-        onFinished(false);
-    }
-}
-void TangHudController::HideSubModals() {
-    HideHintNudgeBubble();
 }
 
 } // namespace Qiluan::UI

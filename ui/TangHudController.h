@@ -122,6 +122,8 @@ private:
     void BuildProminentHintPill(UiNode& safe);
     void BuildChapterDrawer();
     void BuildVictoryPanel();
+    // Hint and video modals, boards, backup and codex, built last so they cover every screen.
+    void BuildModals();
     void RebuildChapterCards();
     void BuildChapterCard(const HudChapter& chapter, int position, bool current);
     void SyncSealPips(int requiredCount, int litCount);

@@ -1,0 +1,32 @@
+// The modals' entry points (hint, video preview, boards, backup, codex). The modal screens replace these
+// bodies; until then each records what was asked, so the buttons that open them work end to end.
+#include "ui/TangHudController.h"
+
+namespace Qiluan::UI {
+
+void TangHudController::BuildModals() {}
+
+void TangHudController::OpenHintAdModal() {
+    _lastModalRequest = "hint";
+}
+void TangHudController::OpenCodexModal(int tab) {
+    _lastModalRequest = "codex:" + std::to_string(tab);
+}
+void TangHudController::OpenLeaderboardModal() {
+    _lastModalRequest = "leaderboard";
+}
+void TangHudController::OpenCloudSaveModal() {
+    _lastModalRequest = "cloud";
+}
+void TangHudController::BeginPreviewAdOverlay(std::function<void(bool completed)> onFinished) {
+    // No preview overlay yet: report "not completed" so nothing is granted without the video.
+    _lastModalRequest = "preview";
+    if (onFinished) {
+        onFinished(false);
+    }
+}
+void TangHudController::HideSubModals() {
+    HideHintNudgeBubble();
+}
+
+} // namespace Qiluan::UI
