@@ -146,7 +146,8 @@ void HudSandbox::Show(HudScene scene, int chapter) {
     const Core::LevelDefinition& level = Levels[static_cast<std::size_t>(chapter)];
     // One required seal lit, the yin side up: the HUD's badge and pips in both their states.
     const int required = level.RequiredAltarSealMask;
-    const Core::PuzzleState state = Core::PuzzleState{}.WithToggleMask(1).WithAltarSealMask(required & -required);
+    const Core::PuzzleState state =
+        Core::PuzzleState{}.WithToggleMask(1).WithAltarSealMask(required & -required);
     Hud.StopToast();
     Hud.HideHintNudgeBubble();
     const int optimal = c.OptimalSteps;

@@ -225,12 +225,7 @@ void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleS
 
 void TangHudController::SizeStepPill() {
     // Padding 14 left and 16 right, the 16 px glyph, 8 between: the pill hugs its count.
-    float textWidth = 0.0f;
-    const auto& font = _kit->Font();
-    for (const char ch : _hudMoves->text->content) {
-        textWidth += font ? font->Advance(static_cast<char32_t>(ch), 26.0f)
-                          : Engine::UI::EstimatedAdvance(static_cast<char32_t>(ch), 26.0f);
-    }
+    float textWidth = _kit->MeasureTextWidth(_hudMoves->text->content, 26);
     textWidth = std::ceil(textWidth);
     _hudMoves->rect.sizeDelta.x = textWidth;
     _stepPill->rect.sizeDelta.x = 14.0f + 16.0f + 8.0f + textWidth + 16.0f;

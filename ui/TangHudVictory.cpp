@@ -5,6 +5,9 @@
 #include "ui/TangUiSpriteFactory.h"
 #include "ui/TangUiText.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Qiluan::UI {
 
 using Engine::UI::Image;
@@ -125,6 +128,9 @@ void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, 
     _vStepsVal->text->content = std::to_string(moves);
     _vOptVal->text->content = std::to_string(optimalSteps);
     _vRankText->text->content = RankLine(chapter.IsTutorial, moves, optimalSteps);
+    // The prologue's line is longer than the pill was drawn for: widen it rather than break the line.
+    const float rankWidth = _kit->MeasureTextWidth(_vRankText->text->content, 24) + 2.0f * 14.0f + 32.0f;
+    _vRankPill->rect.sizeDelta.x = std::max(310.0f, std::ceil(rankWidth));
 
     _victoryRetry.Label->text->content = RetryForRankLabel(_model.RetryForRankHintSteps);
     _victoryRetry.Root->SetActive(!chapter.IsTutorial && moves > optimalSteps + 4);

@@ -1,5 +1,6 @@
 #include "ui/TangUiKit.h"
 
+#include "engine/ui/TextLayout.h"
 #include "ui/TangUiSpriteFactory.h"
 
 #include <algorithm>
@@ -140,6 +141,14 @@ UiNode& TangUiKit::CreateCornerText(const std::string& name, UiNode& parent, con
     n.rect.anchoredPosition = anchoredPos;
     n.text->horizontalOverflow = HorizontalOverflow::Overflow;
     return n;
+}
+
+float TangUiKit::MeasureTextWidth(const std::string& content, int fontSize) const {
+    const auto size = static_cast<float>(fontSize);
+    const Engine::UI::FontPtr& font = _font;
+    return Engine::UI::PreferredTextWidth(Engine::UI::DecodeUtf8(content), [&font, size](char32_t c) {
+        return font && font->HasFace() ? font->Advance(c, size) : Engine::UI::EstimatedAdvance(c, size);
+    });
 }
 
 void TangUiKit::AddInkShadow(UiNode& node, float dist, float alpha) {

@@ -83,6 +83,9 @@ public:
                                              float iconSizePx, Color fillCol, Color ringCol, Color iconCol,
                                              std::function<void()> onClick);
 
+    // Width in reference pixels of one line of text at a font size (estimated without a face).
+    float MeasureTextWidth(const std::string& content, int fontSize) const;
+
     static void AddInkShadow(UiNode& node, float dist, float alpha);
     static void ApplyButtonColors(Engine::UI::Button& button);
 

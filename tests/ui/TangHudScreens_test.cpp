@@ -1,6 +1,7 @@
 // Behaviour of the screens with stand-in game data: intro timing and skipping, HUD pips, badge and toasts,
 // the hint pill in the prologue, the drawer's cards and the victory panel's rank, labels and buttons.
 #include "ui/HudSandbox.h"
+#include "ui/TangUiFonts.h"
 #include "ui/TangUiText.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,51 @@ TEST_F(HudScreens, EveryButtonIsAtLeastFortyFourReferencePixels) {
                 stack.push_back(c.get());
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every text of every screen, laid out with the real font at both phone sizes, fits its box: no line wraps
+// onto a second line it was not written with and no line runs past its sides (what would show as clipped
+// or overlapping text).
+TEST(HudScreenTexts, EveryTextFitsItsBoxInBothPalettes) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    UI::HudSandbox sandbox(overlay, UI::LoadChineseCalligraphyFont(context.fonts));
+    if (!sandbox.Hud.Kit().Font()->HasFace())
+        GTEST_SKIP() << "no Chinese font installed";
+    for (const glm::vec2 screen : {glm::vec2{1080, 1920}, glm::vec2{720, 1280}})
+        for (const int chapter : {sandbox.DarkestChapter(), sandbox.LightestChapter(), 5})
+            for (const auto& scene : UI::HudScenes()) {
+                sandbox.Show(scene.Scene, chapter);
+                sandbox.Hud.SetScreen({screen, {}});
+                overlay.Update(1.0f / 60.0f, screen);
+                overlay.Update(1.0f / 60.0f, screen);
+                std::vector<const UiNode*> stack{&sandbox.Hud.Canvas()->Root()};
+                while (!stack.empty()) {
+                    const UiNode* n = stack.back();
+                    stack.pop_back();
+                    if (!n->ActiveSelf())
+                        continue;
+                    for (const auto& c : n->Children())
+                        stack.push_back(c.get());
+                    if (!n->text || n->text->content.empty())
+                        continue;
+                    const Engine::UI::TextCache& cache = n->LaidOutText();
+                    const std::string where = std::string(scene.Name) + " ch" + std::to_string(chapter) +
+                                              " " + n->name + " \"" + n->text->content + "\"";
+                    // A one-line box is drawn a little shorter than the font's line height (the line gap), so
+                    // the test is on lines: none may wrap beyond the text's own line breaks.
+                    const auto explicitLines =
+                        1 + static_cast<std::size_t>(
+                                std::count(n->text->content.begin(), n->text->content.end(), '\n'));
+                    EXPECT_LE(cache.layout.lines.size(), explicitLines) << where;
+                    for (const auto& line : cache.layout.lines)
+                        EXPECT_LE(line.width, cache.width + 2.0f) << where;
+                }
+            }
 }
 
 } // namespace
