@@ -20,14 +20,26 @@ void TangHudController::BuildTitlePanel() {
     art.SetActive(false);
     _titleKeyArt = &art;
 
-    // Without key art the 3D palace shows through; a moon-like glow behind the name and a darker floor keep
-    // the title readable and give the screen a centre.
+    // Without key art the 3D palace shows through. A risen moon behind the name, a ladder of cloud steps
+    // under it (the "cloud stairs" of the title) and a darker floor for the buttons give the screen a centre
+    // and keep the name readable over any chapter.
     UiNode& wash = kit.CreateFullRect("TitleDuskWash", panel);
     _titleFallbackGlow = &wash;
-    kit.CreateGradientEdge("DuskFloor", wash, false, 0.55f, WithAlpha(t.ScrimTint, 0.62f));
-    kit.CreateGlowRect("MoonGlow", wash, {0.5f, 0.83f}, {1300.0f, 760.0f}, WithAlpha(t.PrimaryAccent, 0.16f));
-    kit.CreateIconRect("MoonHalo", wash, TangUiIconKind::EmblemTaijiHalo, {0.5f, 0.62f}, {420.0f, 420.0f},
-                       WithAlpha(t.PrimaryAccent, 0.07f));
+    kit.CreateGradientEdge("DuskFloor", wash, false, 0.5f, WithAlpha(t.ScrimTint, 0.66f));
+    kit.CreateGlowRect("MoonGlow", wash, {0.5f, 0.85f}, {1200.0f, 900.0f}, WithAlpha(t.PrimaryAccent, 0.2f));
+    UiNode& moon = kit.CreateIconRect("Moon", wash, TangUiIconKind::SealEmpty, {0.5f, 0.845f}, {10.0f, 10.0f},
+                                      {0, 0, 0, 0});
+    moon.image->sprite = TangUiSpriteFactory::GetCircle(128, 0);
+    moon.rect.sizeDelta = {250.0f, 250.0f};
+    moon.image->color = WithAlpha(t.PrimaryAccent, 0.1f);
+    kit.CreateOverlaySprite("MoonRim", moon, TangUiSpriteFactory::GetCircle(128, 1.6f),
+                            WithAlpha(t.PrimaryAccent, 0.22f));
+    for (int i = 0; i < 6; ++i) {
+        const float k = static_cast<float>(i);
+        kit.CreateHorizontalRule("CloudStep_" + std::to_string(i), wash,
+                                 {0.5f + 0.03f * (k - 2.5f), 0.755f - 0.03f * k}, 520.0f - 46.0f * k, 2.0f,
+                                 WithAlpha(t.PrimaryAccent, 0.34f - 0.04f * k));
+    }
 
     _titleTopVignette =
         &kit.CreateGradientEdge("TopVignette", panel, true, 0.24f, WithAlpha(t.ScrimTint, 0.46f));
