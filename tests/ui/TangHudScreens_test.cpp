@@ -4,7 +4,11 @@
 #include "ui/TangUiFonts.h"
 #include "ui/TangUiText.h"
 
+#include "engine/Texture.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -371,6 +375,43 @@ TEST(HudScreenTexts, EveryTextFitsItsBoxInBothPalettes) {
                         EXPECT_LE(line.width, cache.width + 2.0f) << where;
                 }
             }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HudTitleKeyArt, ShownCoveringTheScreenAndBreathingWhenThePictureLoads) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    UI::HudSandbox sandbox(overlay, context.fonts.LoadFile("", 0, 36), Engine::Texture::Create(16, 9));
+    UI::TangHudController& hud = sandbox.Hud;
+    hud.ShowTitleScreen();
+    UiNode* art = hud.Find("TitlePanel/TitleKeyArt");
+    ASSERT_NE(art, nullptr);
+    EXPECT_TRUE(art->ActiveSelf());
+    EXPECT_EQ(art->image->aspect, Engine::UI::AspectMode::Cover);
+    EXPECT_FALSE(hud.Find("TitlePanel/TitleDuskWash")->ActiveSelf());
+    float lo = 10.0f, hi = 0.0f;
+    for (int i = 0; i < 60 * 20; ++i) { // 20 s: more than one breath (2 pi / 0.35 s)
+        hud.Update(1.0f / 60.0f, 1.0f / 60.0f);
+        lo = std::min(lo, art->rect.localScale.x);
+        hi = std::max(hi, art->rect.localScale.x);
+    }
+    EXPECT_GE(lo, 1.002f - 1e-4f);
+    EXPECT_NEAR(lo, 1.002f, 0.002f);
+    EXPECT_NEAR(hi, 1.034f, 0.002f);
+}
+
+TEST(HudTitleKeyArt, AMissingPictureLeavesTheWashAndEverythingElse) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    UI::HudSandbox sandbox(overlay, context.fonts.LoadFile("", 0, 36), nullptr);
+    sandbox.Hud.ShowTitleScreen();
+    EXPECT_FALSE(sandbox.Hud.Find("TitlePanel/TitleKeyArt")->ActiveSelf());
+    EXPECT_TRUE(sandbox.Hud.Find("TitlePanel/TitleDuskWash")->ActiveSelf());
+    EXPECT_TRUE(sandbox.Hud.Find("TitlePanel/TitleSafe/StartBtn")->ActiveSelf());
+    EXPECT_TRUE(sandbox.Hud.Find("TitlePanel/TopVignette")->ActiveSelf());
 }
 
 } // namespace
