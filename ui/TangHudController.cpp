@@ -127,6 +127,15 @@ UiThemeTokens TangHudController::ThemeFor(const HudChapter* chapter) {
     return UiThemeTokens::FromPalette(chapter->Palette, chapter->Theme);
 }
 
+void TangHudController::ApplyThemeForLevel(const Core::LevelDefinition* level) {
+    if (level == nullptr) {
+        ApplyThemeForLevel(static_cast<const HudChapter*>(nullptr));
+        return;
+    }
+    const HudChapter chapter = HudChapterFromLevel(*level);
+    ApplyThemeForLevel(&chapter);
+}
+
 void TangHudController::ApplyThemeForLevel(const HudChapter* chapter) {
     _theme = ThemeFor(chapter);
     const UiThemeTokens& t = _theme;

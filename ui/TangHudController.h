@@ -68,6 +68,7 @@ public:
     void ShowVictoryScreen(const Core::LevelDefinition& level, int moves, int optimalSteps);
     void OnVictoryNextClicked();
     void ApplyThemeForLevel(const HudChapter* chapter);
+    void ApplyThemeForLevel(const Core::LevelDefinition* level);
 
     // Modals built on this kit (hint, video preview, boards, backup, codex). Until they exist these only
     // record what was asked, so the buttons that open them already work end to end.

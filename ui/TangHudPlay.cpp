@@ -255,7 +255,9 @@ void TangHudController::SyncSealPips(int requiredCount, int litCount) {
 
 void TangHudController::ShowHintNudgeBubble(const std::string& message, bool pulseHighlight) {
     _hintNudgePulseActive = pulseHighlight;
-    if (_hintNudgeBubble && !_currentIsTutorial) {
+    const HudChapter* current = _model.Current();
+    const bool tutorial = _currentIsTutorial || (current != nullptr && current->IsTutorial);
+    if (_hintNudgeBubble && !tutorial) {
         _bubbleText->text->content = message;
         _hintNudgeBubble->SetActive(true);
     }
