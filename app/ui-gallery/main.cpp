@@ -5,7 +5,7 @@
 //
 //   qiluan-ui-gallery [engine switches] [--window] [--screens] [output directory]      (default directory:
 //   ui-gallery)
-#include "UiGalleryScreen.h"
+#include "ui/UiGalleryScreen.h"
 
 #include "engine/App.h"
 #include "engine/ui/UiOverlay.h"
@@ -64,7 +64,7 @@ int RenderScreens(Engine::App& app, const std::filesystem::path& outDir) {
 
 struct Shot {
     const char* suffix;
-    UiGallery::GalleryPointer pointer;
+    UI::Gallery::GalleryPointer pointer;
 };
 
 } // namespace
@@ -110,10 +110,10 @@ int main(int argc, char** argv) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
-    const auto font = context.fonts.LoadFirstInstalled(UiGallery::PreferredFontFamilies(), 36);
+    const auto font = context.fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
     std::printf("font: %s (%s)\n", font->HasFace() ? font->FamilyName().c_str() : "none",
                 font->FilePath().c_str());
-    const UiGallery::GalleryTargets targets = UiGallery::BuildUiGallery(canvas, font);
+    const UI::Gallery::GalleryTargets targets = UI::Gallery::BuildUiGallery(canvas, font);
 
     if (window) {
         ui.AttachTo(app);
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const glm::vec2 size : sizes)
         for (const Shot& shot : shots) {
-            const auto image = UiGallery::RenderGalleryShot(app, ui, size, targets, shot.pointer);
+            const auto image = UI::Gallery::RenderGalleryShot(app, ui, size, targets, shot.pointer);
             const std::filesystem::path png =
                 outDir / ("ui_gallery_" + std::to_string(static_cast<int>(size.x)) + "x" +
                           std::to_string(static_cast<int>(size.y)) + shot.suffix + ".png");

@@ -1,17 +1,16 @@
-#include "UiGalleryScreen.h"
+#include "ui/UiGalleryScreen.h"
 
 #include "engine/ui/UiOverlay.h"
 
+#include "ui/TangUiFonts.h"
 #include "ui/TangUiSpriteFactory.h"
 
 #include <string>
 
-namespace Qiluan::UiGallery {
+namespace Qiluan::UI::Gallery {
 
 using namespace Engine::UI;
 using Engine::Color;
-using UI::TangUiIconKind;
-using UI::TangUiSpriteFactory;
 
 namespace {
 
@@ -140,21 +139,7 @@ UiNode& CircleButton(UiNode& parent, TangUiIconKind kind, Color iconColor, float
 } // namespace
 
 const std::vector<std::string>& PreferredFontFamilies() {
-    static const std::vector<std::string> families = {"STZhongsong",
-                                                      "STSong",
-                                                      "STKaiti",
-                                                      "KaiTi",
-                                                      "SimSun",
-                                                      "Noto Serif CJK SC",
-                                                      "Noto Sans CJK SC",
-                                                      "Noto Serif CJK",
-                                                      "Noto Sans CJK",
-                                                      "Source Han Serif CN",
-                                                      "Microsoft YaHei",
-                                                      "DroidSansFallback",
-                                                      "serif",
-                                                      "sans-serif"};
-    return families;
+    return ChineseFontPreferences();
 }
 
 GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
@@ -177,15 +162,15 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     InkShadow(title, 4, 0.82f);
 
     // Every icon at 128 px, six to a row, with its name; then all of them again at 64 px.
-    for (int k = 0; k < UI::TangUiIconKindCount; ++k) {
+    for (int k = 0; k < TangUiIconKindCount; ++k) {
         const auto kind = static_cast<TangUiIconKind>(k);
         const float cx = 140.0f + static_cast<float>(k % 6) * 160.0f;
         const float cy = 1672.0f - static_cast<float>(k / 6) * 156.0f;
         SpriteAt(root, "Icon128", TangUiSpriteFactory::GetIcon(kind, 128), Gold, cx, cy, 128, 128);
-        TextAt(root, "IconName", font, UI::TangUiIconKindName(kind), 16, WithAlpha(TextPrimary, 0.7f),
+        TextAt(root, "IconName", font, TangUiIconKindName(kind), 16, WithAlpha(TextPrimary, 0.7f),
                TextAnchor::MiddleCenter, cx, cy - 72, 156, 22);
     }
-    for (int k = 0; k < UI::TangUiIconKindCount; ++k) {
+    for (int k = 0; k < TangUiIconKindCount; ++k) {
         const float cx = 80.0f + static_cast<float>(k % 11) * 92.0f;
         const float cy = 1064.0f - static_cast<float>(k / 11) * 80.0f;
         SpriteAt(root, "Icon64", TangUiSpriteFactory::GetIcon(static_cast<TangUiIconKind>(k), 64), Jade, cx,
@@ -325,4 +310,4 @@ std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, UiOverlay& ui, 
     return app.RenderAndCapture();
 }
 
-} // namespace Qiluan::UiGallery
+} // namespace Qiluan::UI::Gallery

@@ -13,7 +13,7 @@ namespace Qiluan::Engine::UI {
 class UiOverlay;
 }
 
-namespace Qiluan::UiGallery {
+namespace Qiluan::UI::Gallery {
 
 // Where the interactive samples sit, in reference pixels from the canvas centre (for scripted pointers).
 struct GalleryTargets {
@@ -37,4 +37,4 @@ struct GalleryPointer {
 std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, Engine::UI::UiOverlay& ui, glm::vec2 screen,
                                                const GalleryTargets& targets, const GalleryPointer& pointer);
 
-} // namespace Qiluan::UiGallery
+} // namespace Qiluan::UI::Gallery
