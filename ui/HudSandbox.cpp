@@ -180,6 +180,12 @@ void HudSandbox::Show(HudScene scene, int chapter) {
     }
 }
 
+void HudSandbox::ShowToastInPlay(int chapter, const std::string& message) {
+    Show(HudScene::Hud, chapter);
+    Hud.HideHintNudgeBubble();
+    Hud.ShowToast(message);
+}
+
 std::optional<Engine::Image> RenderHudShot(Engine::App& app, Engine::UI::UiOverlay& ui,
                                            TangHudController& hud, glm::vec2 screen, Engine::UI::Rect safe) {
     app.Device().Resize({static_cast<int>(screen.x), static_cast<int>(screen.y)});

@@ -41,6 +41,8 @@ public:
 
     // Shows a scene in chapter `chapter`'s colours (design-time stills: no fades or pulses running).
     void Show(HudScene scene, int chapter);
+    // The HUD in play showing one toast (no bubble).
+    void ShowToastInPlay(int chapter, const std::string& message);
     // Chapters whose sky is darkest and lightest on average: the two palettes that stress the screens most.
     int DarkestChapter() const;
     int LightestChapter() const;

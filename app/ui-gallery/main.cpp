@@ -59,6 +59,19 @@ int RenderScreens(Engine::App& app, const std::filesystem::path& outDir) {
                 }
                 std::printf("%s\n", png.string().c_str());
             }
+    // Messages of the game as they reach the toast: a refused move, a seal, the yin-yang mode and the reset.
+    const char* toasts[] = {"「云阶转轮」属阴仪机关：需踏阴阳离合印切换", "镇宫玉玺已点亮 (1/2)",
+                            "阴阳离合 · 已切【阴仪】模式", "局势已复原，请再思天机"};
+    for (int i = 0; i < 4; ++i) {
+        sandbox.ShowToastInPlay(chapters[0], toasts[i]);
+        const auto image = UI::RenderHudShot(app, ui, sandbox.Hud, {1080, 1920});
+        const auto png = outDir / ("screen_toast" + std::to_string(i) + "_1080x1920.png");
+        if (!image || !Engine::WritePng(png, *image)) {
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", png.string().c_str());
+    }
     return failures == 0 ? 0 : 1;
 }
 
