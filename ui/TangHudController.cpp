@@ -32,6 +32,7 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
             glm::vec2{0.5f, 0.5f}, 100.0f);
         _titleKeyArt->SetActive(true);
         _titleFallbackGlow->SetActive(false);
+        _titleFallbackMoon->SetActive(false);
     }
     BuildIntroPanel();
     BuildHudPanel();

@@ -151,7 +151,8 @@ private:
     UiNode* _titleBottomVignette = nullptr;
     UiNode* _titleMain = nullptr;
     UiNode* _titleDiamond = nullptr;
-    UiNode* _titleFallbackGlow = nullptr;
+    UiNode* _titleFallbackGlow = nullptr; // the wash and the moon stand in for missing key art
+    UiNode* _titleFallbackMoon = nullptr;
     PillButtonParts _startButton;
     UiNode* _titleAudioIcon = nullptr;
     float _titleDriftTime = 0.0f;

@@ -27,8 +27,17 @@ void TangHudController::BuildTitlePanel() {
     _titleFallbackGlow = &wash;
     kit.CreateGradientEdge("DuskFloor", wash, false, 0.5f, WithAlpha(t.ScrimTint, 0.66f));
     kit.CreateGlowRect("MoonGlow", wash, {0.5f, 0.85f}, {1200.0f, 900.0f}, WithAlpha(t.PrimaryAccent, 0.2f));
-    UiNode& moon = kit.CreateIconRect("Moon", wash, TangUiIconKind::SealEmpty, {0.5f, 0.845f}, {10.0f, 10.0f},
-                                      {0, 0, 0, 0});
+    _titleTopVignette =
+        &kit.CreateGradientEdge("TopVignette", panel, true, 0.24f, WithAlpha(t.ScrimTint, 0.46f));
+    _titleBottomVignette =
+        &kit.CreateGradientEdge("BottomVignette", panel, false, 0.24f, WithAlpha(t.ScrimTint, 0.54f));
+
+    UiNode& safe = kit.CreateSafeRoot("TitleSafe", panel);
+    // The moon and the steps sit with the name inside the safe area, so a notch never pulls them apart.
+    UiNode& moonRoot = kit.CreateFullRect("TitleMoon", safe);
+    _titleFallbackMoon = &moonRoot;
+    UiNode& moon = kit.CreateIconRect("Moon", moonRoot, TangUiIconKind::SealEmpty, {0.5f, 0.845f},
+                                      {10.0f, 10.0f}, {0, 0, 0, 0});
     moon.image->sprite = TangUiSpriteFactory::GetCircle(128, 0);
     moon.rect.sizeDelta = {250.0f, 250.0f};
     moon.image->color = WithAlpha(t.PrimaryAccent, 0.1f);
@@ -36,17 +45,11 @@ void TangHudController::BuildTitlePanel() {
                             WithAlpha(t.PrimaryAccent, 0.22f));
     for (int i = 0; i < 6; ++i) {
         const float k = static_cast<float>(i);
-        kit.CreateHorizontalRule("CloudStep_" + std::to_string(i), wash,
+        kit.CreateHorizontalRule("CloudStep_" + std::to_string(i), moonRoot,
                                  {0.5f + 0.03f * (k - 2.5f), 0.755f - 0.03f * k}, 520.0f - 46.0f * k, 2.0f,
                                  WithAlpha(t.PrimaryAccent, 0.34f - 0.04f * k));
     }
 
-    _titleTopVignette =
-        &kit.CreateGradientEdge("TopVignette", panel, true, 0.24f, WithAlpha(t.ScrimTint, 0.46f));
-    _titleBottomVignette =
-        &kit.CreateGradientEdge("BottomVignette", panel, false, 0.24f, WithAlpha(t.ScrimTint, 0.54f));
-
-    UiNode& safe = kit.CreateSafeRoot("TitleSafe", panel);
     _titleDiamond = &kit.CreateIconRect("TitleTopDiamond", safe, TangUiIconKind::SealLit, {0.5f, 0.916f},
                                         {18.0f, 18.0f}, WithAlpha(t.PrimaryAccent, 0.88f));
     _titleMain = &kit.CreateTextRect("MainTitle", safe, "绮 鸾 云 阶", 98, t.PrimaryAccent,

@@ -392,6 +392,7 @@ TEST(HudTitleKeyArt, ShownCoveringTheScreenAndBreathingWhenThePictureLoads) {
     EXPECT_TRUE(art->ActiveSelf());
     EXPECT_EQ(art->image->aspect, Engine::UI::AspectMode::Cover);
     EXPECT_FALSE(hud.Find("TitlePanel/TitleDuskWash")->ActiveSelf());
+    EXPECT_FALSE(hud.Find("TitlePanel/TitleSafe/TitleMoon")->ActiveSelf());
     float lo = 10.0f, hi = 0.0f;
     for (int i = 0; i < 60 * 20; ++i) { // 20 s: more than one breath (2 pi / 0.35 s)
         hud.Update(1.0f / 60.0f, 1.0f / 60.0f);
