@@ -3,6 +3,7 @@
 #include "ui/TangUiFonts.h"
 
 #include <sstream>
+#include <vector>
 
 namespace Qiluan::UI {
 
@@ -42,6 +43,7 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
 }
 
 void TangHudController::BuildCanvas(Engine::UI::UiOverlay& overlay) {
+    _overlay = &overlay;
     _canvas = &overlay.AddCanvas("TangUICanvas", 10);
     _canvas->scaler.referenceResolution = {1080.0f, 1920.0f};
     _canvas->scaler.matchWidthOrHeight = 0.5f;
@@ -67,6 +69,17 @@ void TangHudController::Update(float unscaledDt, float gameDt) {
     UpdatePulses(unscaledDt);
     UpdateIntro(gameDt);
     UpdateToast(unscaledDt);
+}
+
+bool TangHudController::IsScreenPointOverUi(glm::vec2 screenPx) const {
+    if (!_overlay) {
+        return false;
+    }
+    std::vector<Engine::UI::Canvas*> canvases;
+    for (const auto& c : _overlay->Canvases()) {
+        canvases.push_back(c.get());
+    }
+    return Engine::UI::EventSystem::RaycastAll(canvases, screenPx) != nullptr;
 }
 
 UiNode* TangHudController::Find(const std::string& path) const {

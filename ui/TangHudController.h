@@ -33,7 +33,8 @@ public:
     TangHudController(const TangHudController&) = delete;
     TangHudController& operator=(const TangHudController&) = delete;
 
-    // Builds the canvas "TangUICanvas" on the overlay and every screen, each hidden until shown.
+    // Builds the canvas "TangUICanvas" on the overlay and every screen, each hidden until shown. The buttons
+    // call back into this controller: it must outlive the overlay's frames.
     void Initialize(Engine::UI::UiOverlay& overlay, HudGameModel model, HudActions actions,
                     TangHudSetup setup = {});
 
@@ -48,6 +49,10 @@ public:
     void SetScreen(const ScreenSafeArea& area);
     // One frame: unscaled (real) time for toasts, pulses and buttons; game time for the intro.
     void Update(float unscaledDt, float gameDt);
+
+    // Whether a screen point (pixels, origin bottom-left) lies over an element that takes clicks, so that a
+    // press there belongs to the interface and not to the world.
+    bool IsScreenPointOverUi(glm::vec2 screenPx) const;
 
     // Screens.
     void ShowTitleScreen();
@@ -141,6 +146,7 @@ private:
     UiThemeTokens _theme;
     std::unique_ptr<TangUiKit> _kit;
     Engine::UI::Canvas* _canvas = nullptr;
+    Engine::UI::UiOverlay* _overlay = nullptr;
     bool _running = true;
     std::string _lastModalRequest;
 

@@ -416,3 +416,24 @@ TEST(HudTitleKeyArt, AMissingPictureLeavesTheWashAndEverythingElse) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HudPointer, OnlyElementsThatTakeClicksKeepTapsFromTheWorld) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    UI::HudSandbox sandbox(overlay, context.fonts.LoadFile("", 0, 36));
+    UI::TangHudController& hud = sandbox.Hud;
+    hud.SetScreen({{1080, 1920}, {}});
+    hud.ShowGameplayHud(hud.Model().Chapters[1], {}, 0);
+    hud.ShowToast("机关受阻");
+    overlay.Update(1.0f / 60.0f, {1080, 1920});
+    EXPECT_TRUE(hud.IsScreenPointOverUi({1080 - 76, 1920 - 72})) << "the audio button";
+    EXPECT_FALSE(hud.IsScreenPointOverUi({540, 960})) << "the world in the middle";
+    EXPECT_FALSE(hud.IsScreenPointOverUi({540, 0.068f * 1920})) << "a toast never blocks a tap";
+    hud.OpenChapterDrawer();
+    overlay.Update(1.0f / 60.0f, {1080, 1920});
+    EXPECT_TRUE(hud.IsScreenPointOverUi({540, 960})) << "the drawer's backdrop catches everything";
+}
+
+} // namespace
