@@ -351,8 +351,12 @@ void TangHudController::UpdateHintPulse(float dt) {
     const float s = std::clamp(0.5f + 0.5f * std::sin(_hintPulseTime * w), 0.0f, 1.0f);
     Color& aura = _hintAura->image->color;
     aura.a = _hintNudgePulseActive ? 0.28f + 0.4f * s : 0.12f + 0.16f * s;
-    const float scale = _hintNudgePulseActive ? 1.0f + 0.045f * s : 1.0f;
-    _hintBtn->rect.localScale = {scale, scale};
+    // While the bubble urges, the pulse owns the pill's scale; at rest the hover and press scaling has it
+    // (writing 1 every frame would cancel the hover effect).
+    if (_hintNudgePulseActive) {
+        const float scale = 1.0f + 0.045f * s;
+        _hintBtn->rect.localScale = {scale, scale};
+    }
 }
 
 } // namespace Qiluan::UI
