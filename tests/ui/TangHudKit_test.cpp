@@ -175,3 +175,66 @@ TEST(ChineseFont, TheFaceFoundIsTheFamilyAskedFor) {
 }
 
 } // namespace
+
+namespace {
+
+using Engine::UI::UiNode;
+
+// Names, anchors, drawing order and click behaviour of what the kit creates.
+TEST(TangUiKit, CreateOperationsBuildWhatScreensRelyOn) {
+    Engine::UI::FontLibrary fonts;
+    UI::TangUiKit kit(fonts.LoadFile("", 0, 36));
+    std::vector<std::string> calls;
+    kit.PlayUiClick = [&] {
+        calls.push_back("click");
+    };
+    UiNode root("Root");
+
+    UiNode& text = kit.CreateText("T", root, "天机", 26, {1, 1, 1, 1}, Engine::UI::TextAnchor::MiddleCenter);
+    EXPECT_EQ(text.rect.OffsetMin(), glm::vec2(14, 4));
+    EXPECT_EQ(text.rect.OffsetMax(), glm::vec2(-14, -4));
+    EXPECT_FALSE(text.text->raycastTarget);
+    EXPECT_EQ(text.text->horizontalOverflow, Engine::UI::HorizontalOverflow::Wrap);
+
+    UiNode& corner = kit.CreateCornerText("C", root, "一 · 丹阙折檐", 32, {1, 1, 1, 1},
+                                          Engine::UI::TextAnchor::MiddleLeft, {0, 1}, {480, 44}, {44, -34});
+    EXPECT_EQ(corner.rect.pivot, glm::vec2(0, 1));
+    EXPECT_EQ(corner.rect.anchoredPosition, glm::vec2(44, -34));
+    EXPECT_EQ(corner.text->horizontalOverflow, Engine::UI::HorizontalOverflow::Overflow);
+
+    UiNode& top = kit.CreateGradientEdge("Top", root, true, 0.24f, {0, 0, 0, 1});
+    EXPECT_FLOAT_EQ(top.rect.anchorMin.y, 0.76f);
+    EXPECT_FLOAT_EQ(top.rect.anchorMax.y, 1.0f);
+    UiNode& bottom = kit.CreateGradientEdge("Bottom", root, false, 0.15f, {0, 0, 0, 1});
+    EXPECT_FLOAT_EQ(bottom.rect.anchorMin.y, 0.0f);
+    EXPECT_FLOAT_EQ(bottom.rect.anchorMax.y, 0.15f);
+    EXPECT_FALSE(bottom.image->raycastTarget);
+
+    const UI::PillButtonParts pill =
+        kit.CreatePillButton("Pill", root, "启  程", 40, {1, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 0, 0.5f},
+                             {0.5f, 0.148f}, {336, 94}, [&] { calls.push_back("start"); });
+    ASSERT_EQ(pill.Root->Children().size(), 3u);
+    EXPECT_EQ(pill.Root->Children()[0]->name, "Background");
+    EXPECT_EQ(pill.Root->Children()[1]->name, "Ring");
+    EXPECT_EQ(pill.Root->Children()[2]->name, "Label");
+    EXPECT_TRUE(pill.Background->image->raycastTarget) << "the background takes the clicks";
+    EXPECT_FALSE(pill.Ring->image->raycastTarget);
+    EXPECT_EQ(pill.Background->image->type, Engine::UI::ImageType::Sliced);
+    EXPECT_EQ(pill.Root->button->targetGraphic.lock().get(), pill.Background);
+    EXPECT_FLOAT_EQ(pill.Root->button->colors.pressed.r, 0.84f);
+    EXPECT_FLOAT_EQ(pill.Root->button->colors.fadeDuration, 0.12f);
+    pill.Root->button->Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"click", "start"})) << "the click sound plays first";
+
+    const UI::CircleButtonParts circle =
+        kit.CreateCircleIconButton("Circle", root, UI::TangUiIconKind::Reset, {1, 1}, {-252, -72}, 72, 32,
+                                   {0, 0, 0, 0.5f}, {1, 1, 1, 0.3f}, {1, 1, 1, 1}, nullptr);
+    EXPECT_EQ(circle.Root->rect.sizeDelta, glm::vec2(72, 72));
+    EXPECT_EQ(circle.Icon->rect.sizeDelta, glm::vec2(32, 32));
+    EXPECT_EQ(circle.Root->rect.anchoredPosition, glm::vec2(-252, -72));
+    circle.Root->button->Click(); // no action: only the click sound
+    EXPECT_EQ(calls.back(), "click");
+    EXPECT_EQ(kit.ButtonFxCount(), 2u);
+}
+
+} // namespace
