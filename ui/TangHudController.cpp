@@ -69,6 +69,7 @@ void TangHudController::Update(float unscaledDt, float gameDt) {
     UpdatePulses(unscaledDt);
     UpdateIntro(gameDt);
     UpdateToast(unscaledDt);
+    UpdateModals(unscaledDt);
 }
 
 bool TangHudController::IsScreenPointOverUi(glm::vec2 screenPx) const {

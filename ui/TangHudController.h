@@ -130,6 +130,8 @@ private:
     void BuildVictoryPanel();
     // Hint and video modals, boards, backup and codex, built last so they cover every screen.
     void BuildModals();
+    // Per-frame part of the modals (the video preview countdown), on real time.
+    void UpdateModals(float unscaledDt);
     void RebuildChapterCards();
     void BuildChapterCard(const HudChapter& chapter, int position, bool current);
     void SyncSealPips(int requiredCount, int litCount);

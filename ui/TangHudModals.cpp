@@ -6,6 +6,8 @@ namespace Qiluan::UI {
 
 void TangHudController::BuildModals() {}
 
+void TangHudController::UpdateModals(float /*unscaledDt*/) {}
+
 void TangHudController::OpenHintAdModal() {
     _lastModalRequest = "hint";
 }
