@@ -12,6 +12,8 @@
 #include "ui/HudSandbox.h"
 #include "ui/TangUiFonts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -75,6 +77,38 @@ int RenderScreens(Engine::App& app, const std::filesystem::path& outDir) {
     return failures == 0 ? 0 : 1;
 }
 
+// A stand-in for the title key art (the real picture is not part of the game): a landscape dusk picture with
+// a moon off centre, so the shot shows the art covering a portrait screen without stretching.
+std::shared_ptr<Engine::Texture> StandInKeyArt() {
+    const int w = 1600, h = 1000;
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float v = static_cast<float>(y) / static_cast<float>(h - 1); // 0 bottom, 1 top
+            const float dx = static_cast<float>(x - 980), dy = static_cast<float>(y - 690);
+            const float moon = std::sqrt(dx * dx + dy * dy) < 120.0f ? 1.0f : 0.0f;
+            uint8_t* p = &rgba[static_cast<std::size_t>((y * w + x) * 4)];
+            p[0] = static_cast<uint8_t>(std::min(255.0f, 230.0f - 190.0f * v + moon * 120.0f));
+            p[1] = static_cast<uint8_t>(std::min(255.0f, 150.0f - 120.0f * v + moon * 140.0f));
+            p[2] = static_cast<uint8_t>(std::min(255.0f, 120.0f - 50.0f * v + moon * 110.0f));
+            p[3] = 255;
+        }
+    return Engine::Texture::FromPixels(w, h, std::move(rgba));
+}
+
+int RenderKeyArtTitle(Engine::App& app, const std::filesystem::path& outDir) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay ui(context);
+    UI::HudSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts), StandInKeyArt());
+    sandbox.Show(UI::HudScene::Title, sandbox.DarkestChapter());
+    const auto image = UI::RenderHudShot(app, ui, sandbox.Hud, {1080, 1920});
+    const auto png = outDir / "screen_title_keyart_1080x1920.png";
+    if (!image || !Engine::WritePng(png, *image))
+        return 1;
+    std::printf("%s\n", png.string().c_str());
+    return 0;
+}
+
 struct Shot {
     const char* suffix;
     UI::Gallery::GalleryPointer pointer;
@@ -118,7 +152,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (screens)
-        return RenderScreens(app, outDir);
+        return std::max(RenderScreens(app, outDir), RenderKeyArtTitle(app, outDir));
 
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
