@@ -8,6 +8,8 @@
 #include "core/PuzzleState.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiOverlay.h"
+#include "services/PreviewAdHandler.h"
+#include "services/RewardedAdSession.h"
 #include "ui/HudGameModel.h"
 #include "ui/TangUiKit.h"
 #include "ui/UiThemeTokens.h"
@@ -18,6 +20,10 @@
 #include <string>
 #include <vector>
 
+namespace Qiluan::Services {
+class TapPlatformService;
+}
+
 namespace Qiluan::UI {
 
 // What Initialize needs besides the game's model and actions.
@@ -25,11 +31,15 @@ struct TangHudSetup {
     Engine::UI::FontPtr Font; // null: LoadChineseCalligraphyFont from the overlay's font library
     // The title key art ("Backdrops/BG_MainMenu_YunShang"); null when the resource does not load.
     Engine::UI::TexturePtr TitleKeyArt;
+    // The platform service, when the game has one: the interface becomes its handler of preview videos.
+    Services::TapPlatformService* Platform = nullptr;
 };
 
-class TangHudController {
+class TangHudController : public Services::IPreviewAdHandler {
 public:
     TangHudController();
+    // Stops being the platform's preview handler, so the service never calls a controller that is gone.
+    ~TangHudController() override;
     TangHudController(const TangHudController&) = delete;
     TangHudController& operator=(const TangHudController&) = delete;
 
@@ -81,9 +91,10 @@ public:
     void OpenCodexModal(int tab);
     void OpenLeaderboardModal();
     void OpenCloudSaveModal();
-    // The platform service's preview-video hook: the services layer registers this as its handler of preview
-    // videos (its preview-ad handler interface) once it exists; `onFinished(true)` grants the reward.
-    void BeginPreviewAdOverlay(std::function<void(bool completed)> onFinished);
+    // The platform service's preview video: shows the timed preview overlay for the session, which the
+    // overlay completes (or cancels) itself.
+    void ShowPreviewAd(std::shared_ptr<Services::RewardedAdSession> session) override;
+    void BeginPreviewAdOverlay(std::shared_ptr<Services::RewardedAdSession> session);
     std::string LastModalRequest() const { return _lastModalRequest; }
 
     static TangUiIconKind GetChapterEmblem(int index);
@@ -151,6 +162,9 @@ private:
     Engine::UI::UiOverlay* _overlay = nullptr;
     bool _running = true;
     std::string _lastModalRequest;
+    Services::TapPlatformService* _platform = nullptr;
+    // The session the preview overlay is playing; it answers the requester exactly once.
+    std::shared_ptr<Services::RewardedAdSession> _previewSession;
 
     // Title.
     UiNode* _titlePanel = nullptr;

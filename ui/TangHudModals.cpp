@@ -20,12 +20,11 @@ void TangHudController::OpenLeaderboardModal() {
 void TangHudController::OpenCloudSaveModal() {
     _lastModalRequest = "cloud";
 }
-void TangHudController::BeginPreviewAdOverlay(std::function<void(bool completed)> onFinished) {
-    // No preview overlay yet: report "not completed" so nothing is granted without the video.
+void TangHudController::BeginPreviewAdOverlay(std::shared_ptr<Services::RewardedAdSession> session) {
+    // Until the overlay exists the session is only kept: the service's time-out answers the requester (not
+    // granted), so nothing is ever granted without the preview having been shown.
     _lastModalRequest = "preview";
-    if (onFinished) {
-        onFinished(false);
-    }
+    _previewSession = std::move(session);
 }
 void TangHudController::HideSubModals() {
     HideHintNudgeBubble();
