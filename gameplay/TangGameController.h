@@ -124,13 +124,16 @@ private:
     void ShowGameplayHud();
     IInteractiveVfx& Vfx() const;
 
-    // Collaborators: what the game was composed with, or the do-nothing stand-ins below.
+    // Collaborators: what the game was composed with, or the do-nothing stand-ins.
+    struct StandIns {
+        SilentGameAudio Audio;
+        NullGameHud Hud;
+        NullGameGuidance Guidance;
+        NullGamePlatform Platform;
+        NullInteractiveVfx Vfx;
+    };
     TangGameServices _services;
-    SilentGameAudio _silentAudio;
-    NullGameHud _nullHud;
-    NullGameGuidance _nullGuidance;
-    NullGamePlatform _nullPlatform;
-    mutable NullInteractiveVfx _nullVfx;
+    mutable StandIns _standIns;
     std::unique_ptr<TangAudioBridge> _audioBridge;
     IGameAudio* _audio = nullptr;
     IGameHud* _hud = nullptr;

@@ -35,10 +35,10 @@ TangGameController::TangGameController(TangGameServices services, std::vector<Co
     }
     _audio = _services.Audio != nullptr ? _services.Audio
              : _audioBridge             ? static_cast<IGameAudio*>(_audioBridge.get())
-                                        : &_silentAudio;
-    _hud = _services.Hud != nullptr ? _services.Hud : &_nullHud;
-    _guidance = _services.Guidance != nullptr ? _services.Guidance : &_nullGuidance;
-    _platform = _services.Platform != nullptr ? _services.Platform : &_nullPlatform;
+                                        : &_standIns.Audio;
+    _hud = _services.Hud != nullptr ? _services.Hud : &_standIns.Hud;
+    _guidance = _services.Guidance != nullptr ? _services.Guidance : &_standIns.Guidance;
+    _platform = _services.Platform != nullptr ? _services.Platform : &_standIns.Platform;
     _atmosphere = _services.Atmosphere;
     _camera = _services.Camera;
 }
