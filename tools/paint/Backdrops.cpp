@@ -53,15 +53,15 @@ struct Layout {
 Layout LayoutOf(Core::ArchTheme theme) {
     switch (theme) {
     case Core::ArchTheme::HangingTemplePenglai:
-        return {0.70f, 0.24f, true, 0.25f};
+        return {0.74f, 0.15f, true, 0.25f};
     case Core::ArchTheme::YingxianStarBronze:
-        return {0.70f, 0.17f, true, 1.0f};
+        return {0.70f, 0.15f, true, 1.0f};
     case Core::ArchTheme::DunhuangLotusArch:
-        return {0.30f, 0.21f, false, 0.0f};
+        return {0.27f, 0.15f, false, 0.0f};
     case Core::ArchTheme::GuanghanWhiteJade:
-        return {0.66f, 0.19f, true, 0.6f};
+        return {0.68f, 0.14f, true, 0.6f};
     case Core::ArchTheme::DamingSumeruImperial:
-        return {0.30f, 0.20f, true, 0.45f};
+        return {0.27f, 0.14f, true, 0.45f};
     }
     return {0.7f, 0.2f, true, 0.3f};
 }
@@ -263,7 +263,7 @@ void PaintPenglaiIsles(Canvas& c, const Colours& k, const Layout& l) {
         float X, Y, S, Haze;
     };
     const Isle isles[] = {
-        {fx + 190, fy - 120, 60, 0.55f}, {fx - 270, fy + 20, 72, 0.45f}, {fx + 10, fy + 60, 120, 0.18f}};
+        {fx + 170, fy - 60, 52, 0.6f}, {fx - 230, fy + 40, 60, 0.5f}, {fx + 10, fy + 70, 100, 0.32f}};
     for (int i = 0; i < 3; ++i) {
         const Isle& is = isles[i];
         Mask m(W, H);
@@ -485,14 +485,14 @@ void PaintGuanghanMoon(Canvas& c, const Colours& k, const Layout& l) {
     c.Lay(tree, Mix(face, k.Mid, 0.35f), 0.55f);
     // The moon palace on its crag, standing against the lower rim of the moon.
     Mask palace(W, H);
-    Crag(palace, fx - 150, fy + 230, 120, 3);
-    Pavilion(palace, fx - 175, fy + 175, 78, 3);
-    Pavilion(palace, fx - 60, fy + 205, 42, 2);
-    palace.Stroke({fx - 260, fy + 200, fx - 262, fy + 120}, 3, 2); // a banner pole
+    Crag(palace, fx + 150, fy + 190, 100, 3);
+    Pavilion(palace, fx + 170, fy + 150, 62, 3);
+    Pavilion(palace, fx + 70, fy + 170, 36, 2);
+    palace.Stroke({fx + 250, fy + 165, fx + 252, fy + 95}, 3, 2); // a banner pole
     palace.Blur(2.0f);
     c.Lay(palace, Mix(k.Shadow, k.Top, 0.35f), 0.92f);
     Mask mist(W, H);
-    mist.FillEllipse(fx - 150, fy + 420, 240, 30);
+    mist.FillEllipse(fx + 150, fy + 360, 220, 28);
     mist.Blur(30);
     c.Lay(mist, Mix(k.Horizon, {1, 1, 1}, 0.35f), 0.5f);
 }
@@ -543,7 +543,7 @@ void PaintTaijiPhoenix(Canvas& c, const Colours& k, const Layout& l) {
     rim.Blur(2);
     c.Lay(rim, k.Gold, 0.9f);
     // The phoenix sweeping past it: body, a raised wing of long quills, and a tail of streamers.
-    const float px = fx + 420, py = fy + 190;
+    const float px = fx + 600, py = fy + 40;
     Mask bodyM(W, H), wing(W, H), tail(W, H);
     bodyM.Stroke(Curve(20,
                        [&](float t) {

@@ -19,7 +19,7 @@ using namespace Qiluan;
 
 namespace {
 
-constexpr float WebpQuality = 80.0f;
+constexpr float WebpQuality = 90.0f;
 
 bool WriteWebp(const std::filesystem::path& file, const std::vector<uint8_t>& rgb, int w, int h) {
     uint8_t* out = nullptr;
