@@ -62,7 +62,8 @@ TEST(MusicTracks, EveryTrackStreamsAndLastsBetweenOneAndAHalfAndThreeMinutes) {
 }
 
 TEST(MusicTracks, DamagedCopiesWarnOnceAndTheDronePlays) {
-    const std::filesystem::path good = std::filesystem::path(QILUAN_TEST_RESOURCE_DIR) / "Audio/BGM_L5_Taiji.ogg";
+    const std::filesystem::path good =
+        std::filesystem::path(QILUAN_TEST_RESOURCE_DIR) / "Audio/BGM_L5_Taiji.ogg";
     std::ifstream in(good, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_GT(bytes.size(), 4096u);

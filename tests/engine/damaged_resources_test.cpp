@@ -24,7 +24,7 @@ struct Shipped {
     int Height;
 };
 constexpr Shipped ShippedPictures[] = {
-    {"Backdrops/BG_L1_Penglai", 1080, 1920},        {"Backdrops/BG_L2_StarDragon", 1080, 1920},
+    {"Backdrops/BG_L1_Penglai", 1080, 1920},         {"Backdrops/BG_L2_StarDragon", 1080, 1920},
     {"Backdrops/BG_L3_DunhuangFeitian", 1080, 1920}, {"Backdrops/BG_L4_MoonGuanghan", 1080, 1920},
     {"Backdrops/BG_L5_TaijiPhoenix", 1080, 1920},    {"Backdrops/BG_MainMenu_YunShang", 1440, 2560},
 };
@@ -44,7 +44,8 @@ void WriteAll(const std::filesystem::path& p, const std::vector<uint8_t>& bytes)
 std::vector<std::pair<std::string, std::vector<uint8_t>>> DamagedCopies(const std::vector<uint8_t>& good) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
     out.emplace_back("empty", std::vector<uint8_t>{});
-    out.emplace_back("header only", std::vector<uint8_t>(good.begin(), good.begin() + std::min<size_t>(30, good.size())));
+    out.emplace_back("header only",
+                     std::vector<uint8_t>(good.begin(), good.begin() + std::min<size_t>(30, good.size())));
     out.emplace_back("cut in half", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2));
     std::vector<uint8_t> flipped = good;
     for (size_t i = 12; i < flipped.size(); i += 61) {
@@ -73,7 +74,8 @@ TEST(ShippedPictures, EveryBackdropAndTheKeyArtDecodeAtTheirSize) {
 
 TEST(ShippedPictures, DamagedCopiesWarnOnceAndFallBack) {
     for (const Shipped& s : ShippedPictures) {
-        const auto source = Resources({QILUAN_TEST_RESOURCE_DIR}, Log{LogLevel::Silent}).Find(s.Path, Resources::PictureExtensions());
+        const auto source = Resources({QILUAN_TEST_RESOURCE_DIR}, Log{LogLevel::Silent})
+                                .Find(s.Path, Resources::PictureExtensions());
         ASSERT_TRUE(source.has_value()) << s.Path;
         const std::vector<uint8_t> good = ReadAll(*source);
         for (const auto& [how, bytes] : DamagedCopies(good)) {

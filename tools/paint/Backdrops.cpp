@@ -61,7 +61,7 @@ Layout LayoutOf(Core::ArchTheme theme) {
     case Core::ArchTheme::GuanghanWhiteJade:
         return {0.68f, 0.14f, true, 0.6f};
     case Core::ArchTheme::DamingSumeruImperial:
-        return {0.27f, 0.14f, true, 0.45f};
+        return {0.20f, 0.105f, true, 0.45f};
     }
     return {0.7f, 0.2f, true, 0.3f};
 }
@@ -499,7 +499,7 @@ void PaintGuanghanMoon(Canvas& c, const Colours& k, const Layout& l) {
 
 void PaintTaijiPhoenix(Canvas& c, const Colours& k, const Layout& l) {
     const float fx = l.FocusX * W, fy = l.FocusY * H;
-    const float r = 165;
+    const float r = 122;
     c.Glow(fx, fy, 380, Mix(k.Sun, k.Horizon, 0.35f), 0.26f);
     // The taiji: light and dark fish in the sky's own colours, ringed in gold.
     Mask light(W, H), dark(W, H);
@@ -543,7 +543,7 @@ void PaintTaijiPhoenix(Canvas& c, const Colours& k, const Layout& l) {
     rim.Blur(2);
     c.Lay(rim, k.Gold, 0.9f);
     // The phoenix sweeping past it: body, a raised wing of long quills, and a tail of streamers.
-    const float px = fx + 600, py = fy + 40;
+    const float px = fx + 640, py = fy + 90;
     Mask bodyM(W, H), wing(W, H), tail(W, H);
     bodyM.Stroke(Curve(20,
                        [&](float t) {

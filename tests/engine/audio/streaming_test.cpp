@@ -67,7 +67,8 @@ TEST(Streaming, LoopsSampleExactlyThroughItsEnd) {
     ASSERT_EQ(three.size(), 3 * whole->Samples.size());
     for (size_t lap = 0; lap < 3; ++lap) {
         for (size_t i = 0; i < whole->Samples.size(); ++i) {
-            ASSERT_EQ(three[lap * whole->Samples.size() + i], whole->Samples[i]) << "lap " << lap << " sample " << i;
+            ASSERT_EQ(three[lap * whole->Samples.size() + i], whole->Samples[i])
+                << "lap " << lap << " sample " << i;
         }
     }
 }
