@@ -73,6 +73,12 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view path,
             if (std::filesystem::is_regular_file(candidate, ec)) {
                 return candidate;
             }
+#ifdef __ANDROID__
+            // APK assets are invisible to the file system; SDL's RWops opens them.
+            if (!std::filesystem::exists(candidate, ec) && OpenResourceFile(candidate)) {
+                return candidate;
+            }
+#endif
         }
     }
     return std::nullopt;
