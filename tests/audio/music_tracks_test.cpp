@@ -98,3 +98,48 @@ TEST(MusicTracks, DamagedCopiesWarnOnceAndTheDronePlays) {
         EXPECT_EQ(incoming.Clip(), audio.FixedClips().FallbackAmbientClip);
     }
 }
+
+// Title to chapter five through the engine's cross-fade with both tracks streamed: once the fade has
+// finished, what the mixer renders is the chapter track from its first sample at the deck's volume,
+// sample for sample — streaming neither drops nor repeats a frame.
+TEST(MusicTracks, CrossfadeToAStreamedTrackIsSampleExact) {
+    Log log{LogLevel::Silent};
+    Resources res({QILUAN_TEST_RESOURCE_DIR}, log);
+    AudioMixer mixer(44100);
+    TangAudioEngine audio(mixer, Qiluan::Audio::MakeMusicLoader(res));
+    constexpr int Block = 735; // one frame at 60 fps
+    std::vector<float> buffer(2 * Block);
+    auto frame = [&] {
+        mixer.Collect();
+        audio.AdvanceCrossfade(1.0 / 60.0);
+        mixer.Render(buffer.data(), Block);
+    };
+    audio.Initialize();
+    for (int i = 0; i < 60; ++i) {
+        frame();
+    }
+    audio.PlayChapterMusic(5);
+    std::vector<float> heard;
+    for (int i = 0; i < 150; ++i) {
+        frame();
+        heard.insert(heard.end(), buffer.begin(), buffer.end());
+    }
+    const auto& outgoing = audio.UsingDeckA() ? audio.DeckB() : audio.DeckA();
+    EXPECT_FALSE(outgoing.IsPlaying());
+
+    std::string error;
+    auto decoder = Qiluan::Engine::OpenOggVorbisDecoder(
+        (std::filesystem::path(QILUAN_TEST_RESOURCE_DIR) / "Audio/BGM_L5_Taiji.ogg").string(), &error);
+    ASSERT_NE(decoder, nullptr) << error;
+    std::vector<float> track(heard.size());
+    size_t got = 0;
+    while (got < heard.size() / 2) {
+        const int n = decoder->Read(track.data() + 2 * got, static_cast<int>(heard.size() / 2 - got));
+        ASSERT_GT(n, 0);
+        got += static_cast<size_t>(n);
+    }
+    // The last second: the fade (1.45 s) is long over.
+    for (size_t i = heard.size() - 2 * 44100; i < heard.size(); ++i) {
+        ASSERT_FLOAT_EQ(heard[i], track[i] * TangAudioEngine::ChapterMusicVolume) << "frame " << i / 2;
+    }
+}
