@@ -5,6 +5,7 @@
 #include "core/PuzzleSolver.h"
 #include "engine/App.h"
 #include "engine/GameObject.h"
+#include "engine/StaticBatching.h"
 #include "gameplay/TangGameController.h"
 #include "visuals/TangAtmosphereRig.h"
 #include "visuals/TangEffectPrimitives.h"
@@ -13,8 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <execinfo.h>
-#include <unistd.h>
 #include <cstddef>
 #include <cstdlib>
 #include <ctime>
@@ -36,16 +35,6 @@ namespace {
 [[gnu::noinline]] void* CountedAlloc(std::size_t size, std::size_t align) {
     if (g_counting.load(std::memory_order_relaxed)) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
-        static int dumped = 0;
-        if (getenv("QDUMP") && dumped < 400) {
-            ++dumped;
-            g_counting = false;
-            void* frames[12];
-            int n = backtrace(frames, 12);
-            backtrace_symbols_fd(frames, n, 2);
-            write(2, "----\n", 5);
-            g_counting = true;
-        }
     }
     if (size == 0) {
         size = 1;
@@ -178,13 +167,18 @@ struct EffectsGame {
 
 // Chapter 5 at rest with every effect alive; the burst is renewed (untimed) before its pieces expire, so each
 // timed frame is a steady-state frame: no spawns, only animation, simulation and drawing.
-void SteadyFrame(benchmark::State& state, Engine::RenderBackend backend) {
+void SteadyFrame(benchmark::State& state, Engine::RenderBackend backend, bool batched) {
     EffectsGame game(backend);
     if (!game.App->Ok() || (backend == Engine::RenderBackend::Gl && !game.App->HasGpu())) {
         state.SkipWithError("no GL context");
         return;
     }
     game.Controller->StartLevel(5, false);
+    int merged = 0;
+    if (batched) {
+        // What the world assembly does once the chapter's world is built.
+        merged = Engine::CombineStaticMeshes(game.Controller->WorldRoot()->GetTransform());
+    }
     // Warm up: every pool, list and buffer reaches its working size.
     for (int i = 0; i < 240; ++i) {
         if (i % 50 == 0) {
@@ -218,16 +212,18 @@ void SteadyFrame(benchmark::State& state, Engine::RenderBackend backend) {
         benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kAvgIterations);
     state.counters["mainThreadCpuMs"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     state.counters["objects"] = static_cast<double>(game.App->GetEngine().GetScene().ObjectCount());
+    state.counters["merged"] = merged;
 }
 
+// Arguments: 0 = every piece its own draw, 1 = static architecture merged at load.
 void BM_Chapter5SteadyFrameWithEffects(benchmark::State& state) {
-    SteadyFrame(state, Engine::RenderBackend::Null);
+    SteadyFrame(state, Engine::RenderBackend::Null, state.range(0) != 0);
 }
-BENCHMARK(BM_Chapter5SteadyFrameWithEffects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Chapter5SteadyFrameWithEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_Chapter5SteadyFrameWithEffectsGl(benchmark::State& state) {
-    SteadyFrame(state, Engine::RenderBackend::Gl);
+    SteadyFrame(state, Engine::RenderBackend::Gl, state.range(0) != 0);
 }
-BENCHMARK(BM_Chapter5SteadyFrameWithEffectsGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Chapter5SteadyFrameWithEffectsGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -2,9 +2,12 @@
 // transparent back to front.
 #pragma once
 
+#include "engine/MaterialProperties.h"
 #include "engine/Math.h"
+#include "engine/MeshData.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Qiluan::Engine {
@@ -12,7 +15,6 @@ namespace Qiluan::Engine {
 class Camera;
 class Material;
 class Mesh;
-class PropertyBlock;
 class Renderer;
 class Scene;
 class Shader;
@@ -31,6 +33,12 @@ struct DrawItem {
 struct RenderList {
     std::vector<DrawItem> Opaque;      // queue < 2500: by queue, then shader, material, mesh
     std::vector<DrawItem> Transparent; // queue >= 2500: by queue, then far to near
+    // Runs of small transparent meshes merged into one draw each (see BuildRenderList). The meshes and
+    // their scratch data are kept between frames, so a steady frame merges without allocating.
+    std::vector<std::shared_ptr<Mesh>> BatchMeshes;
+    std::vector<MeshData> BatchScratch;
+    size_t BatchesUsed = 0;
+    PropertyBlock WhiteTint; // the merged draws' _Color: the tints are in their vertex colours
     void Clear() {
         Opaque.clear();
         Transparent.clear();
@@ -38,6 +46,13 @@ struct RenderList {
 };
 
 // Renderers on inactive objects, disabled renderers and those without material, shader or mesh are left out.
+// Consecutive transparent draws (after sorting) of small meshes whose shader allows tint batching, whose
+// materials differ at most in _Color and whose overrides are at most a _Color, become one draw.
 void BuildRenderList(Scene& scene, const Camera& camera, RenderList& out);
+
+// Largest mesh (in vertices) that tint batching merges; bigger ones are cheaper drawn on their own.
+inline constexpr size_t MaxTintBatchVertices = 128;
+// Largest merged draw; a longer run is split.
+inline constexpr size_t MaxTintBatchRunVertices = 2048;
 
 } // namespace Qiluan::Engine
