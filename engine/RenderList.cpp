@@ -26,7 +26,7 @@ bool OnlyColor(const PropertyBlock* block) {
 }
 
 bool TintBatchable(const DrawItem& item) {
-    return item.Shade->State().TintBatching && OnlyColor(item.Block) &&
+    return !item.SeeThrough && item.Shade->State().TintBatching && OnlyColor(item.Block) &&
            item.MeshToDraw->Data().Positions.size() <= MaxTintBatchVertices;
 }
 
@@ -177,7 +177,12 @@ void BuildRenderList(Scene& scene, const Camera& camera, RenderList& out) {
                 glm::vec3(src.ObjectToWorld * glm::vec4(src.MeshToDraw->LocalBounds().Center(), 1.0f));
             item.Depth = glm::dot(centre - camPos, camFwd);
             item.Order = order++;
+            item.SeeThrough = r->SeeThrough;
+            item.SilhouetteTint = r->SilhouetteTint;
             (item.Queue < 2500 ? out.Opaque : out.Transparent).push_back(item);
+            if (item.SeeThrough) {
+                out.SeeThrough.push_back(item);
+            }
         }
     }
     // Opaque: group state changes (shader, then material, then mesh); depth does not matter with z-buffer.

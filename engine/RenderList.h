@@ -26,13 +26,16 @@ struct DrawItem {
     const PropertyBlock* Block = nullptr; // null when the renderer has no overrides
     glm::mat4 ObjectToWorld{1.0f};
     int Queue = 0;
-    float Depth = 0.0f; // distance along the camera's forward
-    uint64_t Order = 0; // creation order, the final tie-break so sorting is stable and deterministic
+    float Depth = 0.0f;         // distance along the camera's forward
+    uint64_t Order = 0;         // creation order, the final tie-break so sorting is stable and deterministic
+    bool SeeThrough = false;    // also drawn as a silhouette where something nearer hides it
+    Color SilhouetteTint{1.0f}; // that silhouette's colour
 };
 
 struct RenderList {
     std::vector<DrawItem> Opaque;      // queue < 2500: by queue, then shader, material, mesh
     std::vector<DrawItem> Transparent; // queue >= 2500: by queue, then far to near
+    std::vector<DrawItem> SeeThrough; // silhouettes, drawn after the opaque pass where their depth test fails
     // Runs of small transparent meshes merged into one draw each (see BuildRenderList). The meshes and
     // their scratch data are kept between frames, so a steady frame merges without allocating.
     std::vector<std::shared_ptr<Mesh>> BatchMeshes;
@@ -42,6 +45,7 @@ struct RenderList {
     void Clear() {
         Opaque.clear();
         Transparent.clear();
+        SeeThrough.clear();
     }
 };
 

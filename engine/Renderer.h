@@ -33,6 +33,8 @@ public:
     // Drawn a second time, as a flat tinted silhouette, wherever something nearer hides it: for what the
     // player must never lose behind the architecture (the protagonist, the guidance beacon).
     bool SeeThrough = false;
+    // The silhouette's colour and strength (alpha), times the material's texture alpha where it has one.
+    Color SilhouetteTint{0.99f, 0.86f, 0.52f, 0.55f};
 
     // Lets the renderer rebuild camera-dependent geometry (lines, particles) and name what to draw.
     // Returns false when there is nothing to draw.
