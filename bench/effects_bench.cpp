@@ -1,9 +1,10 @@
 // Chapter 5 in play with every effect alive: the starlight trail, embers, sky lanterns and the celestial
 // ring, the guidance beacon and a burst of one-shot effects. Measures the frame's CPU time in the null
-// backend and in offscreen GL at 1080x1920, its draw calls, and counts heap allocations per frame with a
+// backend and in offscreen GL at 1080x1920, its draw calls, and counts heap allocations per frame with the
 // counting global allocator (the steady-state target is none).
 #include "core/PuzzleSolver.h"
 #include "engine/App.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/StaticBatching.h"
 #include "gameplay/TangGameController.h"
@@ -11,85 +12,13 @@
 #include "visuals/TangEffectPrimitives.h"
 #include "visuals/TangInteractiveVfx.h"
 
+#include "CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstddef>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<int64_t> g_allocations{0};
-
-} // namespace
-
-// Counting allocator: every global allocation while counting is on is tallied. The work is done out of
-// line, so the compiler does not pair our operator new with the C library's free.
-namespace {
-
-[[gnu::noinline]] void* CountedAlloc(std::size_t size, std::size_t align) {
-    if (g_counting.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (size == 0) {
-        size = 1;
-    }
-    void* p = align <= alignof(std::max_align_t)
-                  ? std::malloc(size)
-                  : std::aligned_alloc(align, (size + align - 1) / align * align);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    return p;
-}
-
-[[gnu::noinline]] void CountedFree(void* p) noexcept {
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size, 0);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size, 0);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return CountedAlloc(size, static_cast<std::size_t>(align));
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return CountedAlloc(size, static_cast<std::size_t>(align));
-}
-void operator delete(void* p) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p) noexcept {
-    CountedFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    CountedFree(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    CountedFree(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    CountedFree(p);
-}
 
 namespace {
 
@@ -198,12 +127,10 @@ void SteadyFrame(benchmark::State& state, Engine::RenderBackend backend, bool ba
             state.ResumeTiming();
         }
         const double t0 = ThreadCpuMs();
-        g_allocations = 0;
-        g_counting = true;
+        Bench::StartCountingAllocations();
         game.App->RunFrame();
-        g_counting = false;
+        allocations += Bench::StopCountingAllocations();
         cpuMs += ThreadCpuMs() - t0;
-        allocations += g_allocations;
         draws += game.App->Device().Stats().DrawCalls;
     }
     state.counters["allocsPerFrame"] =
@@ -225,5 +152,34 @@ void BM_Chapter5SteadyFrameWithEffectsGl(benchmark::State& state) {
     SteadyFrame(state, Engine::RenderBackend::Gl, state.range(0) != 0);
 }
 BENCHMARK(BM_Chapter5SteadyFrameWithEffectsGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// What the GL device costs the game thread with nothing to draw at 1080x1920 (clear, resolve, present):
+// the floor under the chapter frames above.
+void BM_EmptyFrameGl(benchmark::State& state) {
+    Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
+    config.Backend = Engine::RenderBackend::Gl;
+    Engine::App app(config);
+    if (!app.Ok() || !app.HasGpu()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Engine::Scene& scene = app.GetEngine().GetScene();
+    scene.SetMainCamera(&scene.CreateObject("Main Camera").AddComponent<Engine::Camera>());
+    for (int i = 0; i < 30; ++i) {
+        app.RunFrame();
+    }
+    double cpuMs = 0.0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuMs();
+        app.RunFrame();
+        cpuMs += ThreadCpuMs() - t0;
+    }
+    state.counters["mainThreadCpuMs"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EmptyFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
