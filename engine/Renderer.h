@@ -34,7 +34,7 @@ public:
     // player must never lose behind the architecture (the protagonist, the guidance beacon).
     bool SeeThrough = false;
     // The silhouette's colour and strength (alpha), times the material's texture alpha where it has one.
-    Color SilhouetteTint{0.99f, 0.86f, 0.52f, 0.55f};
+    Color SilhouetteTint{0.62f, 0.95f, 0.92f, 0.6f};
 
     // Lets the renderer rebuild camera-dependent geometry (lines, particles) and name what to draw.
     // Returns false when there is nothing to draw.

@@ -7,10 +7,12 @@
 #include "engine/App.h"
 #include "engine/Camera.h"
 #include "engine/Material.h"
+#include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
 #include "visuals/TangAtmosphereRig.h"
 #include "visuals/TangEffectPrimitives.h"
 #include "visuals/TangInteractiveVfx.h"
+#include "visuals/TangMeshFactory.h"
 
 #include <cmath>
 #include <cstdio>
@@ -35,6 +37,8 @@ struct Shot {
     // Called every frame before the scene updates (time since the start), for the persistent effects.
     std::function<void(Visuals::TangInteractiveVfx&, Engine::Transform& world, float t)> Tick;
 };
+
+void BuildSilhouetteStage(Visuals::TangInteractiveVfx& vfx, Engine::Engine& engine, Engine::Transform& world);
 
 std::vector<Shot> Shots() {
     const glm::vec3 at{0.0f, 0.5f, 0.0f}; // the top face of the centre tile
@@ -95,6 +99,13 @@ std::vector<Shot> Shots() {
          [](Visuals::TangInteractiveVfx& v, Engine::Transform&, float t) {
              v.TickBeacon(t);
          }},
+        {"silhouette_behind_pagoda", 0.5f,
+         [](Visuals::TangInteractiveVfx& v, Engine::Engine& e, Engine::Transform& world) {
+             BuildSilhouetteStage(v, e, world);
+         },
+         [](Visuals::TangInteractiveVfx& v, Engine::Transform&, float t) {
+             v.TickBeacon(t);
+         }},
         {"beacon_mechanism", 0.6f,
          [=](auto& v, auto&, auto&) { v.SetGuidanceBeacon(true, at, true, -1, Gold, Jade); },
          [](Visuals::TangInteractiveVfx& v, Engine::Transform&, float t) {
@@ -102,6 +113,47 @@ std::vector<Shot> Shots() {
          }},
     };
     return shots;
+}
+
+// The palace's own material, as the world assembly sets it up (neutral palette).
+std::shared_ptr<Engine::Material> ArchitectureMaterial(Engine::Engine& engine) {
+    auto shader = engine.Shaders().Find("Qiluan/TangArchitecture");
+    if (!shader) {
+        return engine.DefaultMaterial();
+    }
+    auto m = Engine::Material::Create(shader);
+    m->SetColor("_TopColor", {1.0f, 0.97f, 0.92f, 1.0f});
+    m->SetColor("_LeftColor", {0.95f, 0.79f, 0.70f, 1.0f});
+    m->SetColor("_RightColor", {0.5f, 0.42f, 0.62f, 1.0f});
+    m->SetColor("_BottomColor", {0.18f, 0.14f, 0.26f, 1.0f});
+    m->SetColor("_GradientTint", {0.22f, 0.22f, 0.4f, 1.0f});
+    m->SetColor("_GoldLineColor", {0.93f, 0.76f, 0.40f, 1.0f});
+    m->SetColor("_FogColor", {0.80f, 0.52f, 0.44f, 1.0f});
+    m->SetFloat("_FogBottomY", -7.8f);
+    m->SetFloat("_FogTopY", 0.5f);
+    return m;
+}
+
+// A pavilion with its pagoda roof on the centre tile, and behind it (farther along the view) the
+// protagonist and the beacon, both flagged to show through as silhouettes.
+void BuildSilhouetteStage(Visuals::TangInteractiveVfx& vfx, Engine::Engine& engine,
+                          Engine::Transform& world) {
+    const Core::PaletteDef pal;
+    auto arch = ArchitectureMaterial(engine);
+    const auto add = [&](Engine::MeshData data, glm::vec3 at, const char* name) -> Engine::MeshRenderer& {
+        Engine::GameObject& o = engine.GetScene().CreateObject(name, &world);
+        o.GetTransform().SetLocalPosition(at);
+        return o.AddComponent<Engine::MeshRenderer>(Engine::Mesh::Create(std::move(data)), arch);
+    };
+    add(Visuals::TangMeshFactory::BuildPalaceTile(Core::TileVisualStyle::PavilionEave, pal,
+                                                  Core::ArchTheme::HangingTemplePenglai),
+        {0, 1, 0}, "Pavilion");
+    add(Visuals::TangMeshFactory::BuildTangPagodaRoof(pal, Core::ArchTheme::HangingTemplePenglai, 2),
+        {0, 1, 0}, "TangRoof");
+    Engine::MeshRenderer& hero =
+        add(Visuals::TangMeshFactory::BuildProtagonistMesh(), {1, 0.5f, 1}, "YunShang");
+    hero.SeeThrough = true;
+    vfx.SetGuidanceBeacon(true, {1, 0.5f, 0}, false, 1, Gold, Jade);
 }
 
 // Three by three tiles around the origin, their top faces at y = 0.5, in a muted stone colour.
@@ -180,7 +232,8 @@ int main(int argc, char** argv) {
                      error.empty() ? "" : "\n  ", error.c_str());
         return 2;
     }
-    const std::filesystem::path outDir = rest.empty() ? std::filesystem::path("effects-gallery") : std::filesystem::path(rest[0]);
+    const std::filesystem::path outDir =
+        rest.empty() ? std::filesystem::path("effects-gallery") : std::filesystem::path(rest[0]);
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
