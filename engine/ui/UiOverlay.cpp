@@ -23,7 +23,7 @@ void UiOverlay::ProcessPointer(const PointerInput& pointer) {
     _events.Process(list, pointer);
 }
 
-void UiOverlay::Update(float unscaledDt, Vec2 screenSizePx) {
+void UiOverlay::Update(float unscaledDt, glm::vec2 screenSizePx) {
     // Between frames, before any layout: the text laid out below rasterises into the fresh atlas.
     _context.fonts.TrimGlyphs(_context.maxGlyphAtlasPages);
     for (Canvas* c : Sorted()) {

@@ -28,7 +28,7 @@ public:
 
     void ProcessPointer(const PointerInput& pointer);
     // Button transitions and removal of destroyed elements, then layout for the screen size.
-    void Update(float unscaledDt, Vec2 screenSizePx);
+    void Update(float unscaledDt, glm::vec2 screenSizePx);
     // Every canvas, lowest sorting order first.
     void Draw(OverlayBatch& out) const;
 
