@@ -22,23 +22,19 @@ bool NudgesAllowed(const NudgeContext& ctx) {
 
 } // namespace
 
-void ResetNudgesForAttempt(HintNudgeState& s, uint64_t initialState, float now) {
-    s.ConsecutiveBlockedCount = 0;
+HintNudgeCounters HintNudgeCounters::Begin(uint64_t initialState, float now) {
+    HintNudgeCounters s;
     s.LastValidMoveRealtime = now;
-    s.IdleNudgeShownForCurrentMove = false;
-    s.OverOptimalNudgeShown = false;
-    s.VisitedStateCounts.clear();
     s.VisitedStateCounts[initialState] = 1;
-    s.IsHintNudgeHighlighted = false;
-    s.ActiveHintNudgeBubble.clear();
+    return s;
 }
 
-void NoteStartOfPlay(HintNudgeState& s, float now) {
+void NoteStartOfPlay(HintNudgeCounters& s, float now) {
     s.LastValidMoveRealtime = now;
     s.IdleNudgeShownForCurrentMove = false;
 }
 
-std::optional<HintNudge> RecordValidProgress(HintNudgeState& s, const NudgeContext& ctx,
+std::optional<HintNudge> RecordValidProgress(HintNudgeCounters& s, const NudgeContext& ctx,
                                              bool spentLastHintStep, uint64_t currentState, int moveCount,
                                              int optimum, float now) {
     s.ConsecutiveBlockedCount = 0;
@@ -65,7 +61,7 @@ std::optional<HintNudge> RecordValidProgress(HintNudgeState& s, const NudgeConte
     return std::nullopt;
 }
 
-std::optional<HintNudge> RecordBlockedAttempt(HintNudgeState& s, const NudgeContext& ctx, float now) {
+std::optional<HintNudge> RecordBlockedAttempt(HintNudgeCounters& s, const NudgeContext& ctx, float now) {
     if (!NudgesAllowed(ctx) || ctx.AdHintStepsRemaining > 0) {
         return std::nullopt;
     }
@@ -81,7 +77,7 @@ std::optional<HintNudge> RecordBlockedAttempt(HintNudgeState& s, const NudgeCont
     return std::nullopt;
 }
 
-std::optional<HintNudge> CheckIdle(HintNudgeState& s, const NudgeContext& ctx, float now) {
+std::optional<HintNudge> CheckIdle(HintNudgeCounters& s, const NudgeContext& ctx, float now) {
     if (!NudgesAllowed(ctx) || ctx.AdHintStepsRemaining > 0 || s.IdleNudgeShownForCurrentMove ||
         now - s.LastValidMoveRealtime < IdleStuckThresholdSec) {
         return std::nullopt;
@@ -97,7 +93,8 @@ std::optional<HintNudge> ResetNudge(const NudgeContext& ctx, int movesBefore, in
     return WithModal(T::ResetBubble, T::ResetTitle, T::ResetLead);
 }
 
-NudgeOutcome TriggerHintNudge(HintNudgeState& s, const NudgeContext& ctx, const HintNudge& nudge, float now) {
+NudgeOutcome TriggerHintNudge(HintNudgeCounters& s, float& lastAutoAdModalRealtime, const NudgeContext& ctx,
+                              const HintNudge& nudge, float now) {
     NudgeOutcome out;
     if (!NudgesAllowed(ctx)) {
         return out;
@@ -105,14 +102,14 @@ NudgeOutcome TriggerHintNudge(HintNudgeState& s, const NudgeContext& ctx, const 
     s.ActiveHintNudgeBubble = nudge.Bubble;
     s.IsHintNudgeHighlighted = true;
     out.BubbleShown = true;
-    if (nudge.AutoPopupModal && now - s.LastAutoAdModalRealtime >= AutoAdModalCooldownSec) {
-        s.LastAutoAdModalRealtime = now;
+    if (nudge.AutoPopupModal && now - lastAutoAdModalRealtime >= AutoAdModalCooldownSec) {
+        lastAutoAdModalRealtime = now;
         out.ModalOpened = true;
     }
     return out;
 }
 
-void ClearHintNudge(HintNudgeState& s) {
+void ClearHintNudge(HintNudgeCounters& s) {
     s.ActiveHintNudgeBubble.clear();
     s.IsHintNudgeHighlighted = false;
 }

@@ -33,19 +33,24 @@ struct NudgeContext {
     int AdHintStepsRemaining = 0;
 };
 
-// The nudge bookkeeping of one run; times are seconds of real time since start-up.
-struct HintNudgeState {
+// The nudge bookkeeping of one chapter attempt; times are seconds of real time since start-up.
+struct HintNudgeCounters {
     int ConsecutiveBlockedCount = 0;
     float LastValidMoveRealtime = 0.0f;
-    // The first automatic modal of a run may open at once.
-    float LastAutoAdModalRealtime = -999.0f;
     bool IdleNudgeShownForCurrentMove = false;
     bool OverOptimalNudgeShown = false;
     // How often each packed state was reached in this attempt (the start counts once).
     std::unordered_map<uint64_t, int> VisitedStateCounts;
     bool IsHintNudgeHighlighted = false;
     std::string ActiveHintNudgeBubble; // empty while no bubble shows
+
+    // A fresh attempt (chapter load or restart) from `initialState`, started at `now`.
+    static HintNudgeCounters Begin(uint64_t initialState, float now);
 };
+
+// The run-wide modal cooldown: the real time of the last hint modal a nudge opened. The first automatic
+// modal of a run may open at once.
+inline constexpr float NoAutoAdModalYet = -999.0f;
 
 // What showing a nudge did.
 struct NudgeOutcome {
@@ -53,26 +58,25 @@ struct NudgeOutcome {
     bool ModalOpened = false;
 };
 
-// A fresh attempt (chapter load or restart): everything but the modal cooldown starts over.
-void ResetNudgesForAttempt(HintNudgeState& s, uint64_t initialState, float now);
 // Play starts (after the chapter intro): the idle clock starts now.
-void NoteStartOfPlay(HintNudgeState& s, float now);
+void NoteStartOfPlay(HintNudgeCounters& s, float now);
 
 // A move that was accepted; `currentState` is the state it led to. Gives the nudge to show, if any.
-std::optional<HintNudge> RecordValidProgress(HintNudgeState& s, const NudgeContext& ctx,
+std::optional<HintNudge> RecordValidProgress(HintNudgeCounters& s, const NudgeContext& ctx,
                                              bool spentLastHintStep, uint64_t currentState, int moveCount,
                                              int optimum, float now);
 // A refused move, an unreachable tile or a still-sealed goal.
-std::optional<HintNudge> RecordBlockedAttempt(HintNudgeState& s, const NudgeContext& ctx, float now);
+std::optional<HintNudge> RecordBlockedAttempt(HintNudgeCounters& s, const NudgeContext& ctx, float now);
 // Once per frame while the chapter is played: the pause nudge, at most once per accepted move.
-std::optional<HintNudge> CheckIdle(HintNudgeState& s, const NudgeContext& ctx, float now);
+std::optional<HintNudge> CheckIdle(HintNudgeCounters& s, const NudgeContext& ctx, float now);
 // After a restart: `movesBefore` is the move count the restart threw away, `resetCount` the restarts of
 // this chapter so far (this one included).
 std::optional<HintNudge> ResetNudge(const NudgeContext& ctx, int movesBefore, int resetCount);
 
 // Shows a nudge: the bubble always (outside the tutorial, in an unfinished chapter), the modal only when
 // asked for and the cooldown has run out.
-NudgeOutcome TriggerHintNudge(HintNudgeState& s, const NudgeContext& ctx, const HintNudge& nudge, float now);
-void ClearHintNudge(HintNudgeState& s);
+NudgeOutcome TriggerHintNudge(HintNudgeCounters& s, float& lastAutoAdModalRealtime, const NudgeContext& ctx,
+                              const HintNudge& nudge, float now);
+void ClearHintNudge(HintNudgeCounters& s);
 
 } // namespace Qiluan::Gameplay

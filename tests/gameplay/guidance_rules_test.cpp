@@ -124,8 +124,8 @@ constexpr const char* Spent = "乘胜追击 · 再看一次续 3 步";
 // Plays the signs of a scenario, in order, against a fresh state whose attempt started at time 0 in state 1.
 void Play(const NudgeScenario& sc) {
     SCOPED_TRACE(sc.Name);
-    HintNudgeState state;
-    ResetNudgesForAttempt(state, 1, 0.0f);
+    HintNudgeCounters state = HintNudgeCounters::Begin(1, 0.0f);
+    float lastModal = NoAutoAdModalYet;
     NudgeContext ctx{true, sc.Tutorial, false, sc.HintSteps};
     int resets = 0;
     for (size_t i = 0; i < sc.Steps.size(); ++i) {
@@ -146,7 +146,7 @@ void Play(const NudgeScenario& sc) {
             break;
         case Sign::Reset:
             ++resets;
-            ResetNudgesForAttempt(state, 1, c.Time);
+            state = HintNudgeCounters::Begin(1, c.Time);
             nudge = ResetNudge(ctx, c.Moves, resets);
             break;
         case Sign::Clear:
@@ -157,7 +157,7 @@ void Play(const NudgeScenario& sc) {
         }
         NudgeOutcome shown;
         if (nudge) {
-            shown = TriggerHintNudge(state, ctx, *nudge, c.Time);
+            shown = TriggerHintNudge(state, lastModal, ctx, *nudge, c.Time);
         }
         if (c.Bubble == nullptr) {
             EXPECT_FALSE(shown.BubbleShown) << (nudge ? nudge->Bubble : std::string());
@@ -281,38 +281,19 @@ TEST(HintNudges, Sequences) {
 TEST(HintNudges, SignsOfAClearedChapterOrNoChapterShowNothing) {
     for (const NudgeContext ctx :
          {NudgeContext{true, false, true, 0}, NudgeContext{false, false, false, 0}}) {
-        HintNudgeState state;
-        ResetNudgesForAttempt(state, 1, 0.0f);
+        HintNudgeCounters state = HintNudgeCounters::Begin(1, 0.0f);
+        float lastModal = NoAutoAdModalYet;
         for (int i = 0; i < 6; ++i) {
             if (auto n = RecordBlockedAttempt(state, ctx, 1.0f)) {
-                EXPECT_FALSE(TriggerHintNudge(state, ctx, *n, 1.0f).BubbleShown);
+                EXPECT_FALSE(TriggerHintNudge(state, lastModal, ctx, *n, 1.0f).BubbleShown);
             }
         }
         EXPECT_FALSE(CheckIdle(state, ctx, 100.0f).has_value());
         const HintNudge strong{Strong, true, "t", "l"};
-        EXPECT_FALSE(TriggerHintNudge(state, ctx, strong, 100.0f).BubbleShown);
+        EXPECT_FALSE(TriggerHintNudge(state, lastModal, ctx, strong, 100.0f).BubbleShown);
         EXPECT_FALSE(state.IsHintNudgeHighlighted);
-        EXPECT_EQ(state.LastAutoAdModalRealtime, -999.0f);
+        EXPECT_EQ(lastModal, NoAutoAdModalYet);
     }
-}
-
-// A new attempt keeps the modal cooldown of the run but forgets the attempt's visits and flags.
-TEST(HintNudges, NewAttemptKeepsTheCooldownOnly) {
-    HintNudgeState state;
-    ResetNudgesForAttempt(state, 1, 0.0f);
-    const NudgeContext ctx{true, false, false, 0};
-    TriggerHintNudge(state, ctx, {Strong, true, "t", "l"}, 10.0f);
-    state.OverOptimalNudgeShown = true;
-    state.IdleNudgeShownForCurrentMove = true;
-    state.ConsecutiveBlockedCount = 4;
-    ResetNudgesForAttempt(state, 7, 20.0f);
-    EXPECT_EQ(state.LastAutoAdModalRealtime, 10.0f);
-    EXPECT_EQ(state.LastValidMoveRealtime, 20.0f);
-    EXPECT_FALSE(state.OverOptimalNudgeShown);
-    EXPECT_FALSE(state.IdleNudgeShownForCurrentMove);
-    EXPECT_EQ(state.ConsecutiveBlockedCount, 0);
-    EXPECT_FALSE(state.IsHintNudgeHighlighted);
-    EXPECT_EQ(state.VisitedStateCounts, (std::unordered_map<uint64_t, int>{{7, 1}}));
 }
 
 } // namespace
