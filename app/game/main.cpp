@@ -1,12 +1,12 @@
 // qiluan: opens the portrait window and starts the game. Until the title screen exists, a chapter starts
 // playing at once: --chapter N (default 0). Also takes every engine switch (--script, --capture,
 // --data-dir, --size, --headless, ...).
+#include "app/game/ComposeTangGame.h"
 #include "audio/TangMusicLoader.h"
 #include "engine/App.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioFile.h"
 #include "engine/audio/AudioMixer.h"
-#include "gameplay/TangGameController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,11 +73,7 @@ int main(int argc, char** argv) {
     app.AddFrameHook(Engine::FrameStage::AfterRender, [&] { device->Pump(engine.GetTime().RealDeltaTime); });
     Engine::Resources& resources = engine.GetResources();
 
-    Gameplay::TangGameHooks hooks;
-    hooks.Mixer = &mixer;
-    hooks.MusicLoader = Audio::MakeMusicLoader(resources);
-    Engine::GameObject& root = engine.GetScene().CreateObject("TangGame");
-    auto& controller = root.AddComponent<Gameplay::TangGameController>(std::move(hooks));
+    auto& controller = Game::ComposeTangGame(engine.GetScene(), {&mixer, Audio::MakeMusicLoader(resources)});
     // Out-of-range chapters are clamped by the controller.
     controller.StartLevel(chapter, false);
     return app.Run();

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "core/DistanceTable.h"
+#include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
 #include "core/TangLevelCatalog.h"
 
@@ -30,10 +31,10 @@ TEST(DistanceTable, AgreesWithSolverOnEveryChapter) {
                 const MechanismDef& m = level.Mechanisms[(seed >> 8) % level.Mechanisms.size()];
                 const Fixture::OpResult r = Fixture::Operate(level, s, m.Id, (seed >> 20) & 1 ? 1 : -1);
                 s = r.Ok ? r.Next : start;
-            } else if (step->Kind == SolverActionKind::WalkToNode) {
-                s = PuzzleGraphEngine::ApplyArrivalTrigger(level, s, step->TargetId);
             } else {
-                s = Fixture::Operate(level, s, step->TargetId, step->Delta).Next;
+                const MoveResult move = ApplyMove(level, s, Move::FromStep(*step));
+                ASSERT_TRUE(move.Ok()) << level.Id << ": " << move.Reason();
+                s = move.After;
             }
             ASSERT_TRUE(table.Contains(s)) << level.Id;
             states.push_back(s);
