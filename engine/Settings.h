@@ -12,8 +12,13 @@ class Log;
 
 class Settings {
 public:
-    // Loads `file` if present. A corrupt or truncated file is ignored with a warning (the store starts
-    // empty, and the next Flush replaces the file). An empty path keeps the store in memory only.
+    static constexpr size_t MaxFileBytes = 1u << 20; // a few dozen integer keys; anything bigger is damage
+
+    // Loads `file` if present (a regular file of at most MaxFileBytes). Damage never costs the good keys:
+    // values of the wrong type are dropped one by one (a copy of the file is set aside and the store is
+    // marked dirty so the next Flush writes the cleaned keys); a file that cannot be parsed at all is moved
+    // aside (kept, never overwritten) and the store starts empty. Each case logs one warning.
+    // An empty path keeps the store in memory only.
     Settings(std::filesystem::path file, const Log& log);
 
     int GetInt(std::string_view key, int fallback = 0) const;
@@ -21,8 +26,9 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes a temporary file, syncs it and renames it over the old one. False (and a warning) on failure;
-    // the old file is then left as it was.
+    // When something changed since the last Flush: writes a temporary file, syncs it and renames it over
+    // the old one. Without changes nothing is written (a pause must not rewrite a file it never changed).
+    // False (and a warning) on failure; the old file is then left as it was and the store stays dirty.
     bool Flush();
     bool Dirty() const { return _dirty; }
     const std::filesystem::path& File() const { return _file; }
