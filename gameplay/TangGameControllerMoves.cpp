@@ -111,18 +111,18 @@ bool TangGameController::TryPlayerOperateMechanism(int mechId, int delta) {
     if (!move.Ok()) {
         _audio->PlayBlocked();
         ShowToast(LocalizeFailReason(move.Failure, level->GetMechanism(mechId)));
-        _guidance->RecordBlockedAttempt();
+        RecordBlockedAttempt();
         return false;
     }
     _session.State = move.After;
     ++_session.MoveCount;
     AnimateChangedMechanisms(move.Changed, mechId, delta, 0);
     const bool spentLast = _session.SpendHintStep(level->IsTutorial);
-    _guidance->RecordValidProgress(spentLast);
+    RecordValidProgress(spentLast);
     _audio->PlayMechanismMove(move.After.GetMechState(mechId));
     RefreshAllVisuals(true);
     ShowGameplayHud();
-    _guidance->RefreshGuidanceBeacon(true);
+    RefreshGuidanceBeacon(true);
     return true;
 }
 
@@ -136,7 +136,7 @@ void TangGameController::TryPlayerWalkTo(int targetNodeId) {
     if (!move.Ok()) {
         _audio->PlayBlocked();
         ShowToast(LocalizeFailReason(move.Failure, nullptr));
-        _guidance->RecordBlockedAttempt();
+        RecordBlockedAttempt();
         return;
     }
     ++_session.MoveCount;
@@ -236,9 +236,9 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
         _session.AdHintStepsRemaining = 0;
         _session.IsPlaying = false;
         _session.IsLevelCleared = true;
-        _guidance->ClearHintNudge();
-        _guidance->RefreshGuidanceBeacon(false);
-        _guidance->SaveLevelCompleted(level.Index, _session.MoveCount);
+        ClearHintNudge();
+        RefreshGuidanceBeacon(false);
+        SaveLevelCompleted(level.Index, _session.MoveCount);
         if (Engine::Engine* engine = GetEngine()) {
             engine->GetLog().Info("cleared: " + level.Id + " in " + std::to_string(_session.MoveCount) +
                                   " moves (optimum " + std::to_string(GetOptimalSteps(level.Index)) + ")");
@@ -253,17 +253,17 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
     if (walk.Goal == Core::GoalOutcome::StillLocked) {
         _audio->PlayBlocked();
         ShowToast(FormatCount(Texts::GoalStillLockedFormat, {total - lit}));
-        _guidance->RecordBlockedAttempt();
+        RecordBlockedAttempt();
     } else {
-        _guidance->RecordValidProgress(spentLast);
+        RecordValidProgress(spentLast);
     }
-    _guidance->RefreshGuidanceBeacon(true);
+    RefreshGuidanceBeacon(true);
 }
 
 void TangGameController::FinishPortalWarp() {
     RefreshAllVisuals(false);
     ShowGameplayHud();
-    _guidance->RefreshGuidanceBeacon(true);
+    RefreshGuidanceBeacon(true);
 }
 
 void TangGameController::AnimateChangedMechanisms(const std::vector<Core::MechanismChange>& changed,

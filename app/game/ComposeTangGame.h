@@ -10,6 +10,10 @@ class AudioMixer;
 class Scene;
 } // namespace Qiluan::Engine
 
+namespace Qiluan::Services {
+class TapPlatformService;
+}
+
 namespace Qiluan::Game {
 
 struct TangGameOptions {
@@ -17,6 +21,9 @@ struct TangGameOptions {
     Engine::AudioMixer* Mixer = nullptr;
     // Resolves music resources for the audio engine.
     Engine::AudioClipLoader MusicLoader;
+    // Configuration, archive and rewarded videos; must outlive the scene's game. Without it progress lives
+    // in the settings keys only.
+    Services::TapPlatformService* Platform = nullptr;
 };
 
 // Attaches the controller to a new "TangGame" object of `scene`, which starts it: chapter 0 behind the

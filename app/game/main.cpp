@@ -7,6 +7,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioFile.h"
 #include "engine/audio/AudioMixer.h"
+#include "services/TapPlatformService.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,7 +74,17 @@ int main(int argc, char** argv) {
     app.AddFrameHook(Engine::FrameStage::AfterRender, [&] { device->Pump(engine.GetTime().RealDeltaTime); });
     Engine::Resources& resources = engine.GetResources();
 
-    auto& controller = Game::ComposeTangGame(engine.GetScene(), {&mixer, Audio::MakeMusicLoader(resources)});
+    // Progress: the settings keys and the archive file in the data directory (the controller initialises
+    // the service at start-up). Made after the app, whose log and main-thread queue it uses.
+    Services::TapPlatformService platform(engine.GetLog(), engine.MainThreadHandle());
+    auto& controller =
+        Game::ComposeTangGame(engine.GetScene(), {&mixer, Audio::MakeMusicLoader(resources), &platform});
+    for (const Core::LevelDefinition& level : controller.Levels()) {
+        if (controller.IsLevelCompletedSaved(level.Index)) {
+            engine.GetLog().Info("progress: " + level.Id + " cleared, best " +
+                                 std::to_string(controller.GetBestStepsSaved(level.Index)));
+        }
+    }
     // Out-of-range chapters are clamped by the controller.
     controller.StartLevel(chapter, false);
     return app.Run();
