@@ -7,6 +7,8 @@
 #include "gameplay/ChapterDistanceTables.h"
 #include "gameplay/HintNudges.h"
 
+#include "engine/Math.h"
+
 #include <cstdint>
 
 namespace Qiluan::Gameplay {
@@ -26,6 +28,9 @@ struct GuidanceState {
     ChapterDistanceTables Tables;
     // Where the last guided step or live count came from (the table, or the bounded search meanwhile).
     GuideSource LastSource = GuideSource::None;
+    // Where the beacon was last put: a tile or handle that the last move sets easing keeps moving after the
+    // refresh, and the beacon follows it there.
+    glm::vec3 BeaconShownAt{0.0f};
 };
 
 } // namespace Qiluan::Gameplay

@@ -37,12 +37,7 @@ void TangGameController::RefreshGuidanceBeacon(bool announce) {
         if (answer.Step) {
             const Core::SolverStep& step = *answer.Step;
             _session.ActiveGuidedStep = step;
-            if (step.Kind == Core::SolverActionKind::WalkToNode) {
-                Vfx().SetGuidanceBeacon(true, GetNodeWorldCenter(step.TargetId), false, 1, gold, jade);
-            } else {
-                Vfx().SetGuidanceBeacon(true, GetMechanismHandleWorldPos(step.TargetId), true, step.Delta,
-                                        gold, jade);
-            }
+            ShowGuidanceBeacon(step);
             if (announce) {
                 if (level->IsTutorial) {
                     ShowToast(FormatTutorialPrompt(*level, step));
@@ -55,6 +50,29 @@ void TangGameController::RefreshGuidanceBeacon(bool announce) {
     }
     _session.ActiveGuidedStep.reset();
     Vfx().SetGuidanceBeacon(false, glm::vec3(0.0f), false, 0, gold, jade);
+}
+
+glm::vec3 TangGameController::GuidanceBeaconSpot(const Core::SolverStep& step) const {
+    return step.Kind == Core::SolverActionKind::WalkToNode ? GetNodeWorldCenter(step.TargetId)
+                                                           : GetMechanismHandleWorldPos(step.TargetId);
+}
+
+void TangGameController::ShowGuidanceBeacon(const Core::SolverStep& step) {
+    const Core::LevelDefinition* level = CurrentLevel();
+    const bool mechanism = step.Kind == Core::SolverActionKind::OperateMechanism;
+    _guidanceState.BeaconShownAt = GuidanceBeaconSpot(step);
+    Vfx().SetGuidanceBeacon(true, _guidanceState.BeaconShownAt, mechanism, mechanism ? step.Delta : 1,
+                            PaletteGold(level), PaletteJade(level));
+}
+
+void TangGameController::FollowGuidanceTarget() {
+    if (!_session.ActiveGuidedStep || !_world) {
+        return;
+    }
+    const glm::vec3 spot = GuidanceBeaconSpot(*_session.ActiveGuidedStep);
+    if (glm::distance(spot, _guidanceState.BeaconShownAt) > 1e-4f) {
+        ShowGuidanceBeacon(*_session.ActiveGuidedStep);
+    }
 }
 
 int TangGameController::GetLiveRemainingOptimalSteps() {

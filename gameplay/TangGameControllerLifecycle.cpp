@@ -197,6 +197,7 @@ void TangGameController::Update(float /*deltaTime*/) {
     if (_world) {
         ProtagonistController* hero = _world->Protagonist();
         _world->Vfx().SetHeroMovingState(hero != nullptr && hero->IsWalking());
+        FollowGuidanceTarget();
         _world->Vfx().TickBeacon(static_cast<float>(GetScene().GetTime().GameTime));
     }
     const Core::LevelDefinition* level = CurrentLevel();
