@@ -45,7 +45,7 @@ public:
     Settings& GetSettings() { return _settings; }
     OverlayBatch& Overlay() { return _overlay; }
     // Work posted from other threads, drained once per frame by the app loop. Shared so that a poster on
-    // another thread (holding a weak_ptr) can outlive-check the engine instead of touching a dead queue.
+    // another thread can hold a weak_ptr and find the engine gone instead of touching a dead queue.
     MainThreadQueue& MainThread() { return *_mainThread; }
     std::shared_ptr<MainThreadQueue> MainThreadHandle() { return _mainThread; }
     const std::filesystem::path& DataDir() const { return _config.DataDir; }

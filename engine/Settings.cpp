@@ -40,6 +40,23 @@ std::string AsideNote(const std::filesystem::path& aside) {
 
 } // namespace
 
+SettingsParseResult ParseSettingsText(std::string_view bytes) {
+    SettingsParseResult r;
+    const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!doc.is_object()) {
+        return r;
+    }
+    r.IsObject = true;
+    for (const auto& [key, value] : doc.items()) {
+        if (const auto v = AsInt(value)) {
+            r.Values.insert_or_assign(key, *v);
+        } else {
+            r.Dropped.push_back(key);
+        }
+    }
+    return r;
+}
+
 Settings::Settings(std::filesystem::path file, const Log& log) : _file(std::move(file)), _log(log) {
     if (_file.empty()) {
         return;
@@ -54,28 +71,22 @@ Settings::Settings(std::filesystem::path file, const Log& log) : _file(std::move
                      "); starting with empty settings");
         return;
     }
-    nlohmann::json doc;
+    SettingsParseResult parsed;
     if (read.Status == ReadStatus::Ok) {
-        doc = nlohmann::json::parse(read.Bytes, nullptr, false);
+        parsed = ParseSettingsText(read.Bytes);
     }
-    if (!doc.is_object()) {
+    if (!parsed.IsObject) {
         const auto aside = SetFileAside(_file);
         _log.Warning("[Settings] " + _file.string() + " is damaged" + AsideNote(aside) +
                      "; starting with empty settings");
         return;
     }
-    std::vector<std::string> dropped;
-    for (const auto& [key, value] : doc.items()) {
-        if (const auto v = AsInt(value)) {
-            _values.insert_or_assign(key, *v);
-        } else {
-            dropped.push_back(key);
-        }
-    }
+    _values = std::move(parsed.Values);
+    const std::vector<std::string>& dropped = parsed.Dropped;
     if (!dropped.empty()) {
         std::string names;
         for (size_t i = 0; i < dropped.size() && i < 8; ++i) {
-            names += (i ? ", " : "") + dropped[i];
+            names += (i ? ", " : "") + dropped[i].substr(0, 40); // a damaged key may be any length
         }
         if (dropped.size() > 8) {
             names += ", ...";

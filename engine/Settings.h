@@ -5,10 +5,19 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Qiluan::Engine {
 
 class Log;
+
+struct SettingsParseResult {
+    bool IsObject = false;                          // false: not a JSON object at all (nothing usable)
+    std::map<std::string, int, std::less<>> Values; // every key holding an int
+    std::vector<std::string> Dropped;               // keys present with another type or out of range
+};
+// The file's bytes as settings: safe on any input (a fuzz target calls this directly).
+SettingsParseResult ParseSettingsText(std::string_view bytes);
 
 class Settings {
 public:

@@ -4,6 +4,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Resources.h"
 
+#include <algorithm>
 #include <chrono>
 #include <unistd.h>
 

@@ -2,6 +2,7 @@
 // rewritten without a change, and only bounded regular files are read.
 #include "TestSupport.h"
 
+#include "engine/App.h"
 #include "engine/DurableFile.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -97,6 +98,42 @@ TEST(SettingsDamage, AnUnparsableFileIsMovedAsideNotOverwritten) {
     s.SetInt("QLN_Clear_0", 1);
     ASSERT_TRUE(s.Flush());
     EXPECT_EQ(Read(aside[0]), text); // still there after the new file was written
+}
+
+TEST(SettingsDamage, BadInputStartsCleanKeepsTheFileAsideAndTheStoreWorks) {
+    const std::string cases[] = {
+        "",
+        std::string(100000, '[') + std::string(100000, ']'),
+        R"({"QLN_Clear_0": NaN})",
+        R"({"QLN_Clear_0": 1)",
+        std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+    };
+    for (const auto& text : cases) {
+        TempDir dir;
+        Warnings w;
+        const auto file = dir.Path() / "settings.json";
+        Write(file, text);
+        Settings s(file, w.log);
+        EXPECT_FALSE(s.HasKey("QLN_Clear_0"));
+        ASSERT_EQ(w.lines.size(), 1u) << text.substr(0, 20);
+        EXPECT_LT(w.lines[0].size(), 300u);
+        ASSERT_EQ(Aside(file).size(), 1u);
+        EXPECT_EQ(Read(Aside(file)[0]), text);
+        s.SetInt("QLN_Clear_0", 1);
+        ASSERT_TRUE(s.Flush());
+        EXPECT_EQ(Settings(file, w.log).GetInt("QLN_Clear_0"), 1);
+    }
+    // Duplicate keys: the later one counts, as for any JSON reader.
+    TempDir dir;
+    Warnings w;
+    Write(dir.Path() / "s.json", R"({"QLN_Best_1": 9, "QLN_Best_1": 7})");
+    EXPECT_EQ(Settings(dir.Path() / "s.json", w.log).GetInt("QLN_Best_1"), 7);
+    EXPECT_TRUE(w.lines.empty());
+    // The parse works on bytes alone.
+    const auto parsed = ParseSettingsText(R"({"a": 1, "b": "2"})");
+    EXPECT_TRUE(parsed.IsObject);
+    EXPECT_EQ(parsed.Values.size(), 1u);
+    EXPECT_EQ(parsed.Dropped, std::vector<std::string>{"b"});
 }
 
 TEST(SettingsDamage, FlushWritesOnlyWhenSomethingChanged) {
@@ -236,4 +273,24 @@ TEST(MainThreadQueue, TheEngineOwnsOneAndSharesItWeakly) {
         EXPECT_EQ(&engine.MainThread(), weak.lock().get());
     }
     EXPECT_TRUE(weak.expired()); // a late poster finds nobody, instead of a dead queue
+}
+
+TEST(MainThreadQueue, TheAppDrainsItOncePerFrameBeforeComponentUpdates) {
+    TempDir dir;
+    AppConfig cfg;
+    cfg.Backend = RenderBackend::Null;
+    cfg.DataDir = dir.Path().string();
+    cfg.FixedDeltaTime = 1.0 / 60.0;
+    App app(cfg);
+    ASSERT_TRUE(app.Ok()) << app.Error();
+    std::vector<int64_t> ranInFrame;
+    std::thread poster([&] {
+        app.GetEngine().MainThread().Post(
+            [&] { ranInFrame.push_back(app.GetEngine().GetTime().FrameCount); });
+    });
+    poster.join();
+    EXPECT_TRUE(ranInFrame.empty());
+    app.RunFrame();
+    app.RunFrame();
+    ASSERT_EQ(ranInFrame.size(), 1u);
 }

@@ -179,11 +179,8 @@ TEST(LocalDiskSave, MissingFileOrPathIsNoRecordWithoutAWarning) {
 TEST(LocalDiskSave, BadInputIsSetAsideWithAWarningAndTheGameGoesOn) {
     std::string deep(200000, '[');
     deep += std::string(200000, ']');
-    std::string huge = "{\"chapters\": [";
-    while (huge.size() < 50u * 1024 * 1024) {
-        huge += "{\"chapterId\":\"L1_A\",\"cleared\":true,\"bestSteps\":3},";
-    }
-    huge += "{}]}";
+    // Valid JSON, 50 MB of it: refused by size before any parsing.
+    const std::string huge = "{\"adHintsUsed\": 3" + std::string(50u * 1024 * 1024, ' ') + "}";
     struct Case {
         const char* name;
         std::string text;
@@ -191,7 +188,7 @@ TEST(LocalDiskSave, BadInputIsSetAsideWithAWarningAndTheGameGoesOn) {
     const Case cases[] = {
         {"empty", ""},
         {"truncated", R"({"version": 2, "chapters": [{"chapterId": "L1_A", "clea)"},
-        {"binary", std::string("\x00\x9f\xff\x01PK\x03\x04", 10)},
+        {"binary", std::string("\x00\x9f\xff\x01PK\x03\x04", 8)},
         {"50 MB", huge},
         {"deeply nested", deep},
         {"NaN", R"({"version": 2, "adHintsUsed": NaN})"},
@@ -350,4 +347,24 @@ TEST(LocalSnapshot, FromTheKeyReadersInCatalogOrderWithThisRunsPlayTime) {
     const auto noReaders = f.svc.BuildLocalSaveSnapshot(&levels, nullptr, nullptr, 0);
     EXPECT_EQ(noReaders.chapters[3], (ChapterProgressEntry{"L3_C", false, 0}));
     EXPECT_TRUE(f.svc.BuildLocalSaveSnapshot(nullptr, nullptr, nullptr, 1).chapters.empty());
+}
+
+TEST(LocalDiskSave, ADataDirThatIsAFileIsReportedAtStartAndTheSyncSaysItFailed) {
+    TempDir dir;
+    CapturedLog log;
+    const auto notADir = dir.Path() / "data";
+    WriteFile(notADir, "a file");
+    TapPlatformService svc(log.log, nullptr, std::make_unique<DesktopRewardedVideoBridge>());
+    svc.Initialize(TapPlatformConfig{}, notADir);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("not a writable directory"), std::string::npos);
+    EXPECT_FALSE(svc.LoadLocalDiskSave());
+    const auto local = Record({{"L1_A", true, 4}});
+    std::vector<std::pair<bool, std::string>> answers;
+    svc.SyncCloudSaveAsync(&local, nullptr,
+                           [&](bool ok, const std::string& m) { answers.emplace_back(ok, m); });
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].first);
+    EXPECT_EQ(answers[0].second, Texts::SyncWriteFailed);
+    EXPECT_EQ(ReadFile(notADir), "a file");
 }

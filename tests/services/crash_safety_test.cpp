@@ -41,7 +41,7 @@ struct KillStats {
     int lastGeneration = 0;
 };
 
-// Runs `writeForever(startGeneration)` in a child, kills it after a random delay, then calls
+// Runs `writeForever(startGeneration, readyFd)` in a child, kills it after a random delay, then calls
 // `check(previousGeneration)` which returns the generation found on disk.
 template <typename Writer, typename Check>
 KillStats KillRepeatedly(const std::filesystem::path& file, Writer writeForever, Check check) {
@@ -51,16 +51,26 @@ KillStats KillRepeatedly(const std::filesystem::path& file, Writer writeForever,
     int generation = check(0);
     const auto start = std::chrono::steady_clock::now();
     for (; stats.trials < Trials; ++stats.trials) {
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (elapsed > BudgetSeconds && stats.trials >= MinTrials) {
             break;
         }
+        // The child says when it is about to write, so the random delay measures writing time, not the
+        // fork's start-up (long under sanitizers).
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            writeForever(generation + 1);
+            ::close(ready[0]);
+            writeForever(generation + 1, ready[1]);
             ::_exit(0);
         }
         EXPECT_GT(child, 0);
+        ::close(ready[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -85,7 +95,8 @@ TEST(CrashSafety, TheArchiveSurvivesAWriterKilledAtRandomMoments) {
     CapturedLog log;
     const auto file = dir.Path() / LocalSaveFileName;
     auto makeService = [&] {
-        auto svc = std::make_unique<TapPlatformService>(log.log, nullptr, std::make_unique<DesktopRewardedVideoBridge>());
+        auto svc = std::make_unique<TapPlatformService>(log.log, nullptr,
+                                                        std::make_unique<DesktopRewardedVideoBridge>());
         svc->Initialize(TapPlatformConfig{}, dir.Path());
         return svc;
     };
@@ -95,8 +106,9 @@ TEST(CrashSafety, TheArchiveSurvivesAWriterKilledAtRandomMoments) {
     }
     const auto stats = KillRepeatedly(
         file,
-        [&](int g) {
+        [&](int g, int ready) {
             auto svc = makeService();
+            (void)!::write(ready, "r", 1);
             for (;; ++g) {
                 const auto p = Generation(g);
                 svc->WriteLocalDiskSave(&p);
@@ -142,8 +154,9 @@ TEST(CrashSafety, TheSettingsFileSurvivesAWriterKilledAtRandomMoments) {
     }
     const auto stats = KillRepeatedly(
         file,
-        [&](int g) {
+        [&](int g, int ready) {
             Qiluan::Engine::Settings s(file, log.log);
+            (void)!::write(ready, "r", 1);
             for (;; ++g) {
                 fill(s, g);
                 s.Flush();
