@@ -180,11 +180,14 @@ private:
     // The settings store (null without an engine).
     Engine::Settings* Keys() const;
 
-    // Collaborators: what the game was composed with, or the do-nothing stand-ins below.
+    // Collaborators: what the game was composed with, or the do-nothing stand-ins.
+    struct StandIns {
+        SilentGameAudio Audio;
+        NullGameHud Hud;
+        NullInteractiveVfx Vfx;
+    };
     TangGameServices _services;
-    SilentGameAudio _silentAudio;
-    NullGameHud _nullHud;
-    mutable NullInteractiveVfx _nullVfx;
+    mutable StandIns _standIns;
     std::unique_ptr<TangAudioBridge> _audioBridge;
     IGameAudio* _audio = nullptr;
     IGameHud* _hud = nullptr;

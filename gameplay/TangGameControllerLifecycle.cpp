@@ -37,8 +37,8 @@ TangGameController::TangGameController(TangGameServices services, std::vector<Co
     }
     _audio = _services.Audio != nullptr ? _services.Audio
              : _audioBridge             ? static_cast<IGameAudio*>(_audioBridge.get())
-                                        : &_silentAudio;
-    _hud = _services.Hud != nullptr ? _services.Hud : &_nullHud;
+                                        : &_standIns.Audio;
+    _hud = _services.Hud != nullptr ? _services.Hud : &_standIns.Hud;
     _atmosphere = _services.Atmosphere;
     _camera = _services.Camera;
 }

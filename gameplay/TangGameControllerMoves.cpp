@@ -37,7 +37,7 @@ IInteractiveVfx& TangGameController::Vfx() const {
     if (_world) {
         return _world->Vfx();
     }
-    return _nullVfx;
+    return _standIns.Vfx;
 }
 
 void TangGameController::ShowToast(const std::string& message) {
