@@ -77,6 +77,12 @@ int main(int argc, char** argv) {
     // Progress: the settings keys and the archive file in the data directory (the controller initialises
     // the service at start-up). Made after the app, whose log and main-thread queue it uses.
     Services::TapPlatformService platform(engine.GetLog(), engine.MainThreadHandle());
+    // Back from the background (where an ad plays), a video's answer gets a short grace to arrive.
+    app.AddPauseListener([&platform](bool paused) {
+        if (!paused) {
+            platform.OnAppForeground();
+        }
+    });
     auto& controller =
         Game::ComposeTangGame(engine.GetScene(), {&mixer, Audio::MakeMusicLoader(resources), &platform});
     for (const Core::LevelDefinition& level : controller.Levels()) {
