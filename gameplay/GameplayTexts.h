@@ -1,4 +1,5 @@
-// The player-facing texts of the game flow (Simplified Chinese, UTF-8), in one place.
+// The player-facing texts of the game flow (Simplified Chinese, UTF-8); guidance keeps its own
+// (GuidanceTexts.h).
 #pragma once
 
 #include <string_view>
@@ -6,11 +7,6 @@
 namespace Qiluan::Gameplay::Texts {
 
 inline constexpr std::string_view ResetToast = "局势已复原，请再思天机";
-inline constexpr std::string_view ResetNudgeBubble = "局势已复原 · 领 3 步开局指引";
-inline constexpr std::string_view ResetNudgeTitle = "局 势 已 复 原";
-inline constexpr std::string_view ResetNudgeLead =
-    "屡次重开仍未破局？观看激励视频，立即点亮前 3 步起手最优解";
-inline constexpr std::string_view IdleNudgeBubble = "思索良久？看广告亮出下一步";
 
 inline constexpr std::string_view GoalSealedNoPath = "天路未通，且尚有玉玺未启";
 inline constexpr std::string_view NoPath = "此路尚未贯通，试转机关以借视错觉成桥";

@@ -34,9 +34,9 @@ void NoteStartOfPlay(HintNudgeCounters& s, float now) {
     s.IdleNudgeShownForCurrentMove = false;
 }
 
-std::optional<HintNudge> RecordValidProgress(HintNudgeCounters& s, const NudgeContext& ctx,
-                                             bool spentLastHintStep, uint64_t currentState, int moveCount,
-                                             int optimum, float now) {
+std::optional<HintNudge> NudgeAfterValidProgress(HintNudgeCounters& s, const NudgeContext& ctx,
+                                                 bool spentLastHintStep, uint64_t currentState, int moveCount,
+                                                 int optimum, float now) {
     s.ConsecutiveBlockedCount = 0;
     s.LastValidMoveRealtime = now;
     s.IdleNudgeShownForCurrentMove = false;
@@ -61,7 +61,7 @@ std::optional<HintNudge> RecordValidProgress(HintNudgeCounters& s, const NudgeCo
     return std::nullopt;
 }
 
-std::optional<HintNudge> RecordBlockedAttempt(HintNudgeCounters& s, const NudgeContext& ctx, float now) {
+std::optional<HintNudge> NudgeAfterBlockedAttempt(HintNudgeCounters& s, const NudgeContext& ctx, float now) {
     if (!NudgesAllowed(ctx) || ctx.AdHintStepsRemaining > 0) {
         return std::nullopt;
     }
@@ -77,7 +77,7 @@ std::optional<HintNudge> RecordBlockedAttempt(HintNudgeCounters& s, const NudgeC
     return std::nullopt;
 }
 
-std::optional<HintNudge> CheckIdle(HintNudgeCounters& s, const NudgeContext& ctx, float now) {
+std::optional<HintNudge> IdleNudgeDue(HintNudgeCounters& s, const NudgeContext& ctx, float now) {
     if (!NudgesAllowed(ctx) || ctx.AdHintStepsRemaining > 0 || s.IdleNudgeShownForCurrentMove ||
         now - s.LastValidMoveRealtime < IdleStuckThresholdSec) {
         return std::nullopt;
@@ -86,15 +86,15 @@ std::optional<HintNudge> CheckIdle(HintNudgeCounters& s, const NudgeContext& ctx
     return Bubble(T::IdleBubble);
 }
 
-std::optional<HintNudge> ResetNudge(const NudgeContext& ctx, int movesBefore, int resetCount) {
+std::optional<HintNudge> NudgeAfterReset(const NudgeContext& ctx, int movesBefore, int resetCount) {
     if (!ctx.HasChapter || ctx.IsTutorial || (movesBefore <= 3 && resetCount <= 1)) {
         return std::nullopt;
     }
     return WithModal(T::ResetBubble, T::ResetTitle, T::ResetLead);
 }
 
-NudgeOutcome TriggerHintNudge(HintNudgeCounters& s, float& lastAutoAdModalRealtime, const NudgeContext& ctx,
-                              const HintNudge& nudge, float now) {
+NudgeOutcome ApplyHintNudge(HintNudgeCounters& s, float& lastAutoAdModalRealtime, const NudgeContext& ctx,
+                            const HintNudge& nudge, float now) {
     NudgeOutcome out;
     if (!NudgesAllowed(ctx)) {
         return out;
@@ -109,7 +109,7 @@ NudgeOutcome TriggerHintNudge(HintNudgeCounters& s, float& lastAutoAdModalRealti
     return out;
 }
 
-void ClearHintNudge(HintNudgeCounters& s) {
+void ClearNudge(HintNudgeCounters& s) {
     s.ActiveHintNudgeBubble.clear();
     s.IsHintNudgeHighlighted = false;
 }

@@ -62,21 +62,21 @@ struct NudgeOutcome {
 void NoteStartOfPlay(HintNudgeCounters& s, float now);
 
 // A move that was accepted; `currentState` is the state it led to. Gives the nudge to show, if any.
-std::optional<HintNudge> RecordValidProgress(HintNudgeCounters& s, const NudgeContext& ctx,
-                                             bool spentLastHintStep, uint64_t currentState, int moveCount,
-                                             int optimum, float now);
+std::optional<HintNudge> NudgeAfterValidProgress(HintNudgeCounters& s, const NudgeContext& ctx,
+                                                 bool spentLastHintStep, uint64_t currentState, int moveCount,
+                                                 int optimum, float now);
 // A refused move, an unreachable tile or a still-sealed goal.
-std::optional<HintNudge> RecordBlockedAttempt(HintNudgeCounters& s, const NudgeContext& ctx, float now);
+std::optional<HintNudge> NudgeAfterBlockedAttempt(HintNudgeCounters& s, const NudgeContext& ctx, float now);
 // Once per frame while the chapter is played: the pause nudge, at most once per accepted move.
-std::optional<HintNudge> CheckIdle(HintNudgeCounters& s, const NudgeContext& ctx, float now);
+std::optional<HintNudge> IdleNudgeDue(HintNudgeCounters& s, const NudgeContext& ctx, float now);
 // After a restart: `movesBefore` is the move count the restart threw away, `resetCount` the restarts of
 // this chapter so far (this one included).
-std::optional<HintNudge> ResetNudge(const NudgeContext& ctx, int movesBefore, int resetCount);
+std::optional<HintNudge> NudgeAfterReset(const NudgeContext& ctx, int movesBefore, int resetCount);
 
 // Shows a nudge: the bubble always (outside the tutorial, in an unfinished chapter), the modal only when
 // asked for and the cooldown has run out.
-NudgeOutcome TriggerHintNudge(HintNudgeCounters& s, float& lastAutoAdModalRealtime, const NudgeContext& ctx,
-                              const HintNudge& nudge, float now);
-void ClearHintNudge(HintNudgeCounters& s);
+NudgeOutcome ApplyHintNudge(HintNudgeCounters& s, float& lastAutoAdModalRealtime, const NudgeContext& ctx,
+                            const HintNudge& nudge, float now);
+void ClearNudge(HintNudgeCounters& s);
 
 } // namespace Qiluan::Gameplay

@@ -1,12 +1,13 @@
 // qiluan: opens the portrait window and starts the game. Until the title screen exists, a chapter starts
 // playing at once: --chapter N (default 0). Also takes every engine switch (--script, --capture,
 // --data-dir, --size, --headless, ...).
+#include "app/game/ComposeTangGame.h"
 #include "audio/TangMusicLoader.h"
 #include "engine/App.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioFile.h"
 #include "engine/audio/AudioMixer.h"
-#include "gameplay/TangGameController.h"
+#include "services/TapPlatformService.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,11 +74,23 @@ int main(int argc, char** argv) {
     app.AddFrameHook(Engine::FrameStage::AfterRender, [&] { device->Pump(engine.GetTime().RealDeltaTime); });
     Engine::Resources& resources = engine.GetResources();
 
-    Gameplay::TangGameHooks hooks;
-    hooks.Mixer = &mixer;
-    hooks.MusicLoader = Audio::MakeMusicLoader(resources);
-    Engine::GameObject& root = engine.GetScene().CreateObject("TangGame");
-    auto& controller = root.AddComponent<Gameplay::TangGameController>(std::move(hooks));
+    // Progress: the settings keys and the archive file in the data directory (the controller initialises
+    // the service at start-up). Made after the app, whose log and main-thread queue it uses.
+    Services::TapPlatformService platform(engine.GetLog(), engine.MainThreadHandle());
+    // Back from the background (where an ad plays), a video's answer gets a short grace to arrive.
+    app.AddPauseListener([&platform](bool paused) {
+        if (!paused) {
+            platform.OnAppForeground();
+        }
+    });
+    auto& controller =
+        Game::ComposeTangGame(engine.GetScene(), {&mixer, Audio::MakeMusicLoader(resources), &platform});
+    for (const Core::LevelDefinition& level : controller.Levels()) {
+        if (controller.IsLevelCompletedSaved(level.Index)) {
+            engine.GetLog().Info("progress: " + level.Id + " cleared, best " +
+                                 std::to_string(controller.GetBestStepsSaved(level.Index)));
+        }
+    }
     // Out-of-range chapters are clamped by the controller.
     controller.StartLevel(chapter, false);
     return app.Run();

@@ -135,29 +135,29 @@ void Play(const NudgeScenario& sc) {
         switch (c.What) {
         case Sign::Valid:
         case Sign::SpentLast:
-            nudge = RecordValidProgress(state, ctx, c.What == Sign::SpentLast, c.State, c.Moves, sc.Optimum,
-                                        c.Time);
+            nudge = NudgeAfterValidProgress(state, ctx, c.What == Sign::SpentLast, c.State, c.Moves,
+                                            sc.Optimum, c.Time);
             break;
         case Sign::Blocked:
-            nudge = RecordBlockedAttempt(state, ctx, c.Time);
+            nudge = NudgeAfterBlockedAttempt(state, ctx, c.Time);
             break;
         case Sign::Idle:
-            nudge = CheckIdle(state, ctx, c.Time);
+            nudge = IdleNudgeDue(state, ctx, c.Time);
             break;
         case Sign::Reset:
             ++resets;
             state = HintNudgeCounters::Begin(1, c.Time);
-            nudge = ResetNudge(ctx, c.Moves, resets);
+            nudge = NudgeAfterReset(ctx, c.Moves, resets);
             break;
         case Sign::Clear:
-            ClearHintNudge(state);
+            ClearNudge(state);
             EXPECT_FALSE(state.IsHintNudgeHighlighted);
             EXPECT_TRUE(state.ActiveHintNudgeBubble.empty());
             continue;
         }
         NudgeOutcome shown;
         if (nudge) {
-            shown = TriggerHintNudge(state, lastModal, ctx, *nudge, c.Time);
+            shown = ApplyHintNudge(state, lastModal, ctx, *nudge, c.Time);
         }
         if (c.Bubble == nullptr) {
             EXPECT_FALSE(shown.BubbleShown) << (nudge ? nudge->Bubble : std::string());
@@ -284,13 +284,13 @@ TEST(HintNudges, SignsOfAClearedChapterOrNoChapterShowNothing) {
         HintNudgeCounters state = HintNudgeCounters::Begin(1, 0.0f);
         float lastModal = NoAutoAdModalYet;
         for (int i = 0; i < 6; ++i) {
-            if (auto n = RecordBlockedAttempt(state, ctx, 1.0f)) {
-                EXPECT_FALSE(TriggerHintNudge(state, lastModal, ctx, *n, 1.0f).BubbleShown);
+            if (auto n = NudgeAfterBlockedAttempt(state, ctx, 1.0f)) {
+                EXPECT_FALSE(ApplyHintNudge(state, lastModal, ctx, *n, 1.0f).BubbleShown);
             }
         }
-        EXPECT_FALSE(CheckIdle(state, ctx, 100.0f).has_value());
+        EXPECT_FALSE(IdleNudgeDue(state, ctx, 100.0f).has_value());
         const HintNudge strong{Strong, true, "t", "l"};
-        EXPECT_FALSE(TriggerHintNudge(state, lastModal, ctx, strong, 100.0f).BubbleShown);
+        EXPECT_FALSE(ApplyHintNudge(state, lastModal, ctx, strong, 100.0f).BubbleShown);
         EXPECT_FALSE(state.IsHintNudgeHighlighted);
         EXPECT_EQ(lastModal, NoAutoAdModalYet);
     }

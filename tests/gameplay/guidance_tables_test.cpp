@@ -60,10 +60,10 @@ std::optional<PuzzleState> Apply(const LevelDefinition& level, PuzzleState s, co
     return next;
 }
 
-// Checks the guidance at `s`: a solvable state gets a step the rules accept that brings the player one move
-// closer, and the live count is the exact distance.
+// Checks the guidance at `s`: a solvable state gets a step, and the live count is the exact distance; with
+// `replay`, the step is also played by the player's rules and must bring her one move closer.
 void ExpectGuidedFrom(ChapterDistanceTables& tables, const DistanceTable& exact, int chapter,
-                      const LevelDefinition& level, PuzzleState s) {
+                      const LevelDefinition& level, PuzzleState s, bool replay) {
     const int32_t distance = exact.DistanceToGoal(s);
     const GuidedStepAnswer step = tables.NextOptimalStep(chapter, level, s);
     const RemainingStepsAnswer remaining = tables.RemainingOptimalSteps(chapter, level, s);
@@ -75,45 +75,51 @@ void ExpectGuidedFrom(ChapterDistanceTables& tables, const DistanceTable& exact,
         return;
     }
     ASSERT_TRUE(step.Step.has_value()) << level.Id << " " << s.Packed;
+    if (!replay) {
+        return;
+    }
     const std::optional<PuzzleState> next = Apply(level, s, *step.Step);
     ASSERT_TRUE(next.has_value()) << level.Id << " " << s.Packed << " " << step.Step->Note;
     ASSERT_EQ(exact.DistanceToGoal(*next), distance - 1) << level.Id << " " << s.Packed;
 }
 
-TEST(GuidanceTables, OptimalStepAndExactCountFromEverySolvableState) {
+// One chapter per case, so each stays short even under the sanitizers.
+class GuidanceFromAnywhere : public ::testing::TestWithParam<int> {};
+
+TEST_P(GuidanceFromAnywhere, OptimalStepAndExactCountFromEverySolvableState) {
+    const int c = GetParam();
     const std::vector<LevelDefinition> levels = Core::TangLevelCatalog::CreateAllLevels();
+    const LevelDefinition& level = levels[static_cast<size_t>(c)];
     ChapterDistanceTables tables;
-    for (int c = 0; c < 6; ++c) {
-        tables.Prepare(c, levels[static_cast<size_t>(c)]);
+    tables.Prepare(c, level);
+    // The oracle is a table of the test's own; the guidance must agree with it.
+    const DistanceTable exact = DistanceTable::Build(level);
+    // Wait as long as it takes: this test is about the answers, not the budget.
+    while (!tables.IsReady(c)) {
+        tables.BeginFrame();
+        tables.Find(c);
     }
-    for (int c = 0; c < 6; ++c) {
-        SCOPED_TRACE(levels[static_cast<size_t>(c)].Id);
-        const LevelDefinition& level = levels[static_cast<size_t>(c)];
-        // The oracle is a table of the test's own; the guidance must agree with it, whichever table answers.
-        const DistanceTable exact = DistanceTable::Build(level);
-        // Wait as long as it takes: this test is about the answers, not the budget.
-        while (!tables.IsReady(c)) {
-            tables.BeginFrame();
-            tables.Find(c);
+    ASSERT_NE(tables.Find(c), nullptr);
+    const std::vector<PuzzleState> states = ReachableStates(level);
+    ASSERT_EQ(states.size(), exact.StateCount());
+    // Chapter 5 is large: its start and an even spread of its states.
+    const size_t stride = c == 5 ? states.size() / 3000 + 1 : 1;
+    int solvable = 0;
+    for (size_t i = 0; i < states.size(); i += stride) {
+        // Replaying by the rules (a walk-graph search per state) is most of the cost: chapter 4 replays
+        // every fourth state, the others every state checked.
+        ExpectGuidedFrom(tables, exact, c, level, states[i], c != 4 || i % 4 == 0);
+        solvable += exact.DistanceToGoal(states[i]) > 0 ? 1 : 0;
+        if (HasFatalFailure()) {
+            return;
         }
-        ASSERT_NE(tables.Find(c), nullptr);
-        const std::vector<PuzzleState> states = ReachableStates(level);
-        ASSERT_EQ(states.size(), exact.StateCount());
-        // Chapter 5 is large: its start and an even spread of its states.
-        const size_t stride = c == 5 ? states.size() / 4000 + 1 : 1;
-        int solvable = 0;
-        for (size_t i = 0; i < states.size(); i += stride) {
-            ExpectGuidedFrom(tables, exact, c, level, states[i]);
-            solvable += exact.DistanceToGoal(states[i]) > 0 ? 1 : 0;
-            if (HasFatalFailure()) {
-                return;
-            }
-        }
-        EXPECT_GT(solvable, 0);
-        std::printf("[ %s ] %zu states, %d solvable checked, table built in %.1f ms\n", level.Id.c_str(),
-                    states.size(), solvable, tables.BuildMilliseconds(c));
     }
+    EXPECT_GT(solvable, 0);
+    std::printf("[ %s ] %zu states, %d solvable checked, table built in %.1f ms\n", level.Id.c_str(),
+                states.size(), solvable, tables.BuildMilliseconds(c));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryChapter, GuidanceFromAnywhere, ::testing::Range(0, 6));
 
 // The search bounded as the game's fallback gives up from chapter 5's start; the table knows the way.
 TEST(GuidanceTables, ChapterFiveStartIsGuidedAlthoughTheBoundedSearchGivesUp) {

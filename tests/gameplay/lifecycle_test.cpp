@@ -12,7 +12,7 @@ namespace {
 TEST(ControllerLifecycle, StartUpBuildsChapterZeroBehindTheTitleScreen) {
     GameHarness game;
     TangGameController& c = *game.Controller;
-    EXPECT_EQ(c.Levels.size(), 6u);
+    EXPECT_EQ(c.Levels().size(), 6u);
     ASSERT_NE(c.CurrentLevel(), nullptr);
     EXPECT_EQ(c.CurrentLevel()->Index, 0);
     EXPECT_FALSE(c.IsPlaying());
@@ -25,7 +25,7 @@ TEST(ControllerLifecycle, StartUpBuildsChapterZeroBehindTheTitleScreen) {
     // The platform is ready before the interface is built, and the interface before the title shows.
     EXPECT_EQ(game.Startup, (StartupLog{"platform", "hud", "title screen"}));
     EXPECT_EQ(game.Hud.InitializedWith, &c);
-    EXPECT_EQ(c.Platform(), &game.Platform);
+    EXPECT_EQ(c.Platform(), game.Platform.get());
 }
 
 TEST(ControllerLifecycle, StartFromTitleOpensTheFirstUnfinishedChapterWithItsIntro) {
@@ -37,7 +37,9 @@ TEST(ControllerLifecycle, StartFromTitleOpensTheFirstUnfinishedChapterWithItsInt
         {{}, 0}, {{0, 1}, 2}, {{0, 2, 3}, 1}, {{0, 1, 2, 3, 4}, 5}, {{0, 1, 2, 3, 4, 5}, 0}};
     for (const Case& k : cases) {
         GameHarness game;
-        game.Guidance.CompletedChapters = k.Completed;
+        for (int chapter : k.Completed) {
+            game.Eng.GetSettings().SetInt("QLN_Clear_" + std::to_string(chapter), 1);
+        }
         game.Controller->StartGameFromTitle();
         EXPECT_EQ(game.Controller->CurrentLevel()->Index, k.Expected);
         EXPECT_FALSE(game.Controller->IsPlaying()) << "the intro plays first";
@@ -132,13 +134,14 @@ TEST(ControllerLifecycle, RestartNudgesFollowMovesAndRestartCount) {
             game.Controller->ResetCurrentLevel();
             EXPECT_EQ(game.Controller->MoveCount(), 0);
             EXPECT_EQ(game.Hud.Toasts.back(), "局势已复原，请再思天机");
-            EXPECT_EQ(game.Guidance.Nudges.size(), k.NudgesAfterEachRestart[r]) << "chapter " << k.Chapter;
+            EXPECT_EQ(game.Hud.Nudges.size(), k.NudgesAfterEachRestart[r]) << "chapter " << k.Chapter;
         }
         EXPECT_EQ(game.Controller->ChapterResetCount(), k.ResetCount);
-        for (size_t i = 0; i < game.Guidance.Nudges.size(); ++i) {
-            EXPECT_EQ(game.Guidance.Nudges[i], "局势已复原 · 领 3 步开局指引");
-            EXPECT_TRUE(game.Guidance.NudgeModal[i]);
+        for (size_t i = 0; i < game.Hud.Nudges.size(); ++i) {
+            EXPECT_EQ(game.Hud.Nudges[i], "局势已复原 · 领 3 步开局指引");
         }
+        // The first restart nudge opens the offer at once; the next one falls within its 45 s.
+        EXPECT_EQ(game.Hud.Modals.size(), game.Hud.Nudges.empty() ? 0u : 1u);
         game.Controller->StartLevel(k.Chapter == 1 ? 2 : 1, false);
         EXPECT_EQ(game.Controller->ChapterResetCount(), 0) << "another chapter starts the count afresh";
     }
@@ -199,17 +202,18 @@ TEST(ControllerLifecycle, IdleNudgeFiresOnceAfterTwentyFiveSecondsUntilTheNextMo
     for (int i = 0; i < 24 * 4; ++i) {
         game.Frame(0.25f);
     }
-    EXPECT_TRUE(game.Guidance.Nudges.empty());
+    EXPECT_TRUE(game.Hud.Nudges.empty());
     for (int i = 0; i < 8 * 4; ++i) {
         game.Frame(0.25f);
     }
-    ASSERT_EQ(game.Guidance.Nudges.size(), 1u);
-    EXPECT_EQ(game.Guidance.Nudges[0], "思索良久？看广告亮出下一步");
-    EXPECT_FALSE(game.Guidance.NudgeModal[0]);
+    ASSERT_EQ(game.Hud.Nudges.size(), 1u);
+    EXPECT_EQ(game.Hud.Nudges[0], "思索良久？看广告亮出下一步");
+    EXPECT_TRUE(game.Hud.Modals.empty());
+    EXPECT_TRUE(game.Controller->IsHintNudgeHighlighted());
     for (int i = 0; i < 60 * 4; ++i) {
         game.Frame(0.25f);
     }
-    EXPECT_EQ(game.Guidance.Nudges.size(), 1u);
+    EXPECT_EQ(game.Hud.Nudges.size(), 1u);
 
     // The prologue never nudges.
     GameHarness prologue;
@@ -217,7 +221,7 @@ TEST(ControllerLifecycle, IdleNudgeFiresOnceAfterTwentyFiveSecondsUntilTheNextMo
     for (int i = 0; i < 40 * 4; ++i) {
         prologue.Frame(0.25f);
     }
-    EXPECT_TRUE(prologue.Guidance.Nudges.empty());
+    EXPECT_TRUE(prologue.Hud.Nudges.empty());
 }
 
 TEST(ControllerLifecycle, RestartDuringAWalkDropsTheWalk) {
@@ -245,21 +249,24 @@ TEST(ControllerLifecycle, RestartDuringAWalkDropsTheWalk) {
     }
 }
 
-TEST(ControllerLifecycle, WithAMixerTheAudioEngineJoinsTheControllerAndFollowsTheChapters) {
+TEST(ControllerLifecycle, TheComposedAudioEngineFollowsTheChaptersAndTheMuteKey) {
     Engine::AudioMixer mixer;
     std::vector<std::string> requested;
     Engine::Engine engine;
-    TangGameHooks hooks;
-    hooks.Mixer = &mixer;
-    hooks.MusicLoader = [&](const std::string& path) -> Engine::AudioClipHandle {
-        requested.push_back(path);
-        return nullptr; // no music resources: the synthesized drone stands in
-    };
     Engine::GameObject& obj = engine.GetScene().CreateObject("TangGame");
-    auto& controller = obj.AddComponent<TangGameController>(std::move(hooks));
+    auto& engineAudio = engine.GetScene()
+                            .CreateObject("TangServices")
+                            .AddComponent<Audio::TangAudioEngine>(
+                                mixer, [&](const std::string& path) -> Engine::AudioClipHandle {
+                                    requested.push_back(path);
+                                    return nullptr; // no music resources: the synthesized drone stands in
+                                });
+    engineAudio.Initialize();
+    TangGameServices services;
+    services.AudioEngine = &engineAudio;
+    auto& controller = obj.AddComponent<TangGameController>(std::move(services));
     Audio::TangAudioEngine* audio = controller.AudioEngine();
-    ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(obj.GetComponent<Audio::TangAudioEngine>(), audio);
+    ASSERT_EQ(audio, &engineAudio);
     ASSERT_TRUE(audio->CurrentBgmKey().has_value());
     EXPECT_EQ(*audio->CurrentBgmKey(), "Audio/BGM_MainMenu");
     controller.StartLevel(3, false);
@@ -275,6 +282,70 @@ TEST(ControllerLifecycle, WithAMixerTheAudioEngineJoinsTheControllerAndFollowsTh
     engine.GetInput().Apply(key);
     engine.RunScenePhases();
     EXPECT_TRUE(audio->IsMuted());
+}
+
+TEST(ControllerLifecycle, WithoutAnyCollaboratorTheStandInsKeepTheGameWhole) {
+    Engine::Engine engine;
+    auto& controller = engine.GetScene().CreateObject("TangGame").AddComponent<TangGameController>();
+    EXPECT_EQ(controller.Levels().size(), 6u);
+    // Without platform services progress lives in the keys only.
+    EXPECT_EQ(controller.Platform(), nullptr);
+    EXPECT_EQ(controller.AudioEngine(), nullptr);
+    controller.StartLevel(0, false);
+    const Core::LevelDefinition& level = *controller.CurrentLevel();
+    const Core::SolverReport report =
+        Core::PuzzleSolver::SolveFromState(level, Core::PuzzleState::CreateInitial(level), 100000, false);
+    ASSERT_TRUE(report.Solvable);
+    for (const Core::SolverStep& step : report.Solution) {
+        for (int i = 0; i < 600 && controller.IsBusyAnimating(); ++i) {
+            engine.GetTime().Advance(1.0 / 60.0);
+            engine.GetInput().BeginFrame();
+            engine.RunScenePhases();
+        }
+        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
+            EXPECT_TRUE(controller.ExecuteMechanismStep(step.TargetId, step.Delta)) << step.Note;
+        } else {
+            controller.ExecuteWalkToNode(step.TargetId);
+        }
+    }
+    for (int i = 0; i < 600 && controller.IsBusyAnimating(); ++i) {
+        engine.GetTime().Advance(1.0 / 60.0);
+        engine.GetInput().BeginFrame();
+        engine.RunScenePhases();
+    }
+    EXPECT_TRUE(controller.IsLevelCleared());
+    EXPECT_EQ(controller.MoveCount(), controller.GetOptimalSteps(0));
+}
+
+TEST(ControllerLifecycle, ARestartIsExactlyAFreshAttempt) {
+    GameHarness game;
+    game.Controller->StartLevel(1, false);
+    game.Frame();
+    const Core::LevelDefinition& level = *game.Controller->CurrentLevel();
+    const Core::SolverReport report =
+        Core::PuzzleSolver::SolveFromState(level, Core::PuzzleState::CreateInitial(level), 10'000'000, false);
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(game.WaitWhileBusy());
+        const Core::SolverStep& step = report.Solution[i];
+        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
+            game.Controller->ExecuteMechanismStep(step.TargetId, step.Delta);
+        } else {
+            game.Controller->ExecuteWalkToNode(step.TargetId);
+        }
+    }
+    ASSERT_TRUE(game.WaitWhileBusy());
+    ASSERT_EQ(game.Controller->MoveCount(), 3);
+    game.Controller->ResetCurrentLevel();
+    const PlaySession& after = game.Controller->Session();
+    PlaySession fresh = PlaySession::Begin(level, after.Nudges.LastValidMoveRealtime, true, after.Attempt);
+    EXPECT_EQ(after.State, fresh.State);
+    EXPECT_EQ(after.MoveCount, 0);
+    EXPECT_TRUE(after.IsPlaying);
+    EXPECT_FALSE(after.IsLevelCleared);
+    EXPECT_EQ(after.AdHintStepsRemaining, 0);
+    EXPECT_EQ(after.Nudges.VisitedStateCounts, fresh.Nudges.VisitedStateCounts);
+    EXPECT_EQ(after.Nudges.ConsecutiveBlockedCount, 0);
+    EXPECT_FALSE(after.ActiveGuidedStep.has_value());
 }
 
 } // namespace

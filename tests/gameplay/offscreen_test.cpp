@@ -42,7 +42,7 @@ private:
             }
             Queued.clear();
         });
-        AttachController(_app->GetEngine(), _app->GetEngine().GetScene().ScreenSize());
+        AttachController(_app->GetEngine(), _app->GetEngine().GetScene().ScreenSize(), {});
     }
     std::unique_ptr<Engine::App> _app;
 };
