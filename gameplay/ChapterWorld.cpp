@@ -12,6 +12,7 @@
 #include "gameplay/MechanismView.h"
 #include "gameplay/NodeView.h"
 #include "gameplay/ProtagonistController.h"
+#include "visuals/CoreToScene.h"
 #include "visuals/TangMeshFactory.h"
 
 #include <algorithm>
@@ -28,11 +29,11 @@ using Visuals::TangMeshFactory;
 namespace {
 
 Color Hex(const std::string& hex, Core::Rgba fallback) {
-    return Engine::ToColor(TangPaletteUtil::ParseHex(hex, fallback));
+    return Visuals::ToColor(TangPaletteUtil::ParseHex(hex, fallback));
 }
 
 glm::vec3 ToVec(Core::Int3 v) {
-    return Engine::ToVec3(TangPaletteUtil::ToScene(v));
+    return Visuals::ToVec3(Core::ToScene(v));
 }
 
 void SetEmission(Engine::Renderer& renderer, Color color, float strength, float pulseSpeed) {
@@ -48,12 +49,12 @@ std::string Format(const char* pattern, int a, const std::string& b) {
 
 Color PaletteGold(const Core::LevelDefinition* level) {
     const std::string hex = level != nullptr ? level->Palette.GoldTrimHex : std::string();
-    return Engine::ToColor(Core::TangPaletteUtil::ParseHex(hex, {0.96f, 0.82f, 0.44f, 1.0f}));
+    return Visuals::ToColor(Core::TangPaletteUtil::ParseHex(hex, {0.96f, 0.82f, 0.44f, 1.0f}));
 }
 
 Color PaletteJade(const Core::LevelDefinition* level) {
     const std::string hex = level != nullptr ? level->Palette.JadeAccentHex : std::string();
-    return Engine::ToColor(Core::TangPaletteUtil::ParseHex(hex, {0.36f, 0.94f, 0.78f, 1.0f}));
+    return Visuals::ToColor(Core::TangPaletteUtil::ParseHex(hex, {0.36f, 0.94f, 0.78f, 1.0f}));
 }
 
 ChapterWorld::ChapterWorld(

@@ -1,6 +1,7 @@
 // Move execution of the game controller: mechanism steps, walks, what an arrival shows, the Chinese
 // messages of refused moves, and the feedback of every move. The rules themselves are the core's ApplyMove.
 #include "gameplay/TangGameController.h"
+#include "visuals/CoreToScene.h"
 
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"

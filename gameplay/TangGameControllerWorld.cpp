@@ -1,6 +1,7 @@
 // The controller's side of the chapter world: building and dropping it, the visuals that follow the puzzle
 // state (with the sound and effect of a newly formed optical bridge) and the world queries.
 #include "gameplay/TangGameController.h"
+#include "visuals/CoreToScene.h"
 
 #include "gameplay/MechanismView.h"
 #include "gameplay/NodeView.h"

@@ -8,6 +8,7 @@
 #include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
 #include "engine/App.h"
+#include "engine/CommandLine.h"
 #include "engine/Image.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
@@ -93,21 +94,17 @@ std::vector<Core::SolverStep> SolutionOf(const Core::LevelDefinition& level) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    std::vector<std::string> rest;
-    Engine::AppConfig defaults = Engine::OffscreenGlConfig(1080, 1920);
-    auto config = Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
-    // Anything that looks like a switch is not an output directory (a mistyped --help would become one).
-    if (!config || rest.size() > 1 || (!rest.empty() && rest[0].starts_with("-"))) {
-        std::fprintf(stderr, "usage: qiluan-world-captures [engine switches] [output directory]%s%s\n",
-                     error.empty() ? "" : "\n  ", error.c_str());
-        return 2;
+    Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
+    std::filesystem::path dir = "world-captures";
+    Engine::CommandLine cli("qiluan-world-captures", "Plays the game world offscreen and writes PNGs of it.");
+    cli.AddOutputFolder(dir, "where the PNGs go (default world-captures)");
+    cli.AddEngineSwitches(config);
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
     }
-    const std::filesystem::path dir =
-        rest.empty() ? std::filesystem::path("world-captures") : std::filesystem::path(rest[0]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    Engine::App app(*config);
+    Engine::App app(config);
     if (!app.Ok()) {
         std::fprintf(stderr, "qiluan-world-captures: %s\n", app.Error().c_str());
         return 2;

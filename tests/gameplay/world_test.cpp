@@ -2,6 +2,7 @@
 // sparks and their announcement, the tethers.
 #include "GameHarness.h"
 #include "TestLevels.h"
+#include "visuals/CoreToScene.h"
 
 #include "engine/LineRenderer.h"
 #include "engine/MeshRenderer.h"
@@ -82,11 +83,11 @@ TEST(WorldAssembly, EveryChapterBuildsItsNamedHierarchy) {
             EXPECT_EQ(Child(obj, "GoldenLotusCrown") != nullptr, node.Kind == NodeKind::Goal);
             EXPECT_EQ(Child(obj, "MoonGate") != nullptr, node.Kind == NodeKind::Portal);
             // Every tile sits where the rules put it.
-            const glm::vec3 expected = Engine::ToVec3(Core::TangPaletteUtil::ToScene(
+            const glm::vec3 expected = Visuals::ToVec3(Core::ToScene(
                 Core::PuzzleGraphEngine::GetWorldPos(level, game.Controller->CurrentState(), node)));
             EXPECT_NEAR(glm::distance(obj.GetTransform().Position(), expected), 0.0f, 1e-4f) << node.Id;
             const glm::vec3 up = obj.GetTransform().Up();
-            const glm::vec3 normal = Engine::ToVec3(Core::TangPaletteUtil::ToScene(
+            const glm::vec3 normal = Visuals::ToVec3(Core::ToScene(
                 Core::PuzzleGraphEngine::GetWorldNormal(level, game.Controller->CurrentState(), node)));
             EXPECT_NEAR(glm::distance(up, normal), 0.0f, 1e-4f) << node.Id;
         }
@@ -115,7 +116,7 @@ TEST(WorldAssembly, ArchitectureMaterialCarriesThePaletteAndRenderersShareIt) {
     EXPECT_FLOAT_EQ(mat->GetFloat("_FogTopY"), 0.5f);
     const auto gold =
         Core::TangPaletteUtil::ParseHex(game.Controller->CurrentLevel()->Palette.GoldTrimHex, {});
-    EXPECT_EQ(mat->GetColor("_GoldLineColor"), Engine::ToColor(gold));
+    EXPECT_EQ(mat->GetColor("_GoldLineColor"), Visuals::ToColor(gold));
     for (Engine::GameObject* obj : game.Eng.GetScene().Objects()) {
         auto* r = obj->GetComponent<Engine::MeshRenderer>();
         if (r != nullptr && !obj->IsDestroyPending() && obj->Name().rfind("Node_", 0) == 0) {
@@ -131,7 +132,7 @@ TEST(WorldAssembly, FaceColoursDeriveFromThePaletteAndTethersUseTheSpriteShader)
         const Core::PaletteDef& pal = game.Controller->CurrentLevel()->Palette;
         SCOPED_TRACE(game.Controller->CurrentLevel()->Id);
         auto hex = [](const std::string& h, Core::Rgba fallback) {
-            return Engine::ToColor(Core::TangPaletteUtil::ParseHex(h, fallback));
+            return Visuals::ToColor(Core::TangPaletteUtil::ParseHex(h, fallback));
         };
         const auto& mat = *ArchitectureMaterial(game);
         const Engine::Color shadow = hex(pal.ShadowWallHex, {0.32f, 0.24f, 0.40f, 1.0f});
@@ -229,8 +230,7 @@ TEST(WorldAssembly, HandlesCarryTheirColliderAndLieInThePlaneOfTheirWheel) {
             ASSERT_NE(handle, nullptr);
             kinds.insert({mech.Kind, mech.Axis});
             Engine::Transform& t = handle->GetTransform();
-            EXPECT_EQ(t.LocalPosition(),
-                      Engine::ToVec3(Core::TangPaletteUtil::ToScene(mech.HandleLocalOffset)));
+            EXPECT_EQ(t.LocalPosition(), Visuals::ToVec3(Core::ToScene(mech.HandleLocalOffset)));
             EXPECT_EQ(view->HandleTransform, &t);
             EXPECT_EQ(view->HandleRenderer.Get(),
                       static_cast<Engine::Renderer*>(handle->GetComponent<Engine::MeshRenderer>()));

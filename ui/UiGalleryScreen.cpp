@@ -1,16 +1,16 @@
-#include "UiGalleryScreen.h"
+#include "ui/UiGalleryScreen.h"
 
 #include "engine/ui/UiOverlay.h"
 
+#include "ui/TangUiFonts.h"
 #include "ui/TangUiSpriteFactory.h"
 
 #include <string>
 
-namespace Qiluan::UiGallery {
+namespace Qiluan::UI::Gallery {
 
 using namespace Engine::UI;
-using UI::TangUiIconKind;
-using UI::TangUiSpriteFactory;
+using Engine::Color;
 
 namespace {
 
@@ -139,21 +139,7 @@ UiNode& CircleButton(UiNode& parent, TangUiIconKind kind, Color iconColor, float
 } // namespace
 
 const std::vector<std::string>& PreferredFontFamilies() {
-    static const std::vector<std::string> families = {"STZhongsong",
-                                                      "STSong",
-                                                      "STKaiti",
-                                                      "KaiTi",
-                                                      "SimSun",
-                                                      "Noto Serif CJK SC",
-                                                      "Noto Sans CJK SC",
-                                                      "Noto Serif CJK",
-                                                      "Noto Sans CJK",
-                                                      "Source Han Serif CN",
-                                                      "Microsoft YaHei",
-                                                      "DroidSansFallback",
-                                                      "serif",
-                                                      "sans-serif"};
-    return families;
+    return ChineseFontPreferences();
 }
 
 GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
@@ -176,15 +162,15 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     InkShadow(title, 4, 0.82f);
 
     // Every icon at 128 px, six to a row, with its name; then all of them again at 64 px.
-    for (int k = 0; k < UI::TangUiIconKindCount; ++k) {
+    for (int k = 0; k < TangUiIconKindCount; ++k) {
         const auto kind = static_cast<TangUiIconKind>(k);
         const float cx = 140.0f + static_cast<float>(k % 6) * 160.0f;
         const float cy = 1672.0f - static_cast<float>(k / 6) * 156.0f;
         SpriteAt(root, "Icon128", TangUiSpriteFactory::GetIcon(kind, 128), Gold, cx, cy, 128, 128);
-        TextAt(root, "IconName", font, UI::TangUiIconKindName(kind), 16, WithAlpha(TextPrimary, 0.7f),
+        TextAt(root, "IconName", font, TangUiIconKindName(kind), 16, WithAlpha(TextPrimary, 0.7f),
                TextAnchor::MiddleCenter, cx, cy - 72, 156, 22);
     }
-    for (int k = 0; k < UI::TangUiIconKindCount; ++k) {
+    for (int k = 0; k < TangUiIconKindCount; ++k) {
         const float cx = 80.0f + static_cast<float>(k % 11) * 92.0f;
         const float cy = 1064.0f - static_cast<float>(k / 11) * 80.0f;
         SpriteAt(root, "Icon64", TangUiSpriteFactory::GetIcon(static_cast<TangUiIconKind>(k), 64), Jade, cx,
@@ -209,7 +195,7 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     const auto panelRing = TangUiSpriteFactory::GetRoundedRect(96, 28, 2, true);
     const float panelY = 680;
     const float panelX[3] = {130, 390, 770};
-    const Vec2 panelSize[3] = {{180, 110}, {300, 150}, {420, 200}};
+    const glm::vec2 panelSize[3] = {{180, 110}, {300, 150}, {420, 200}};
     for (int i = 0; i < 3; ++i) {
         UiNode& p =
             SpriteAt(root, "Panel", panel, Modal, panelX[i], panelY, panelSize[i].x, panelSize[i].y, true);
@@ -305,7 +291,7 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     return targets;
 }
 
-std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, UiOverlay& ui, Vec2 screen,
+std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, UiOverlay& ui, glm::vec2 screen,
                                                const GalleryTargets& targets, const GalleryPointer& pointer) {
     app.Device().Resize({static_cast<int>(screen.x), static_cast<int>(screen.y)});
     const Canvas& canvas = *ui.Canvases().front();
@@ -313,10 +299,10 @@ std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, UiOverlay& ui, 
     // Half a second of frames lets layout settle and the buttons' colour fades finish.
     for (int frame = 0; frame < 30; ++frame) {
         ui.Update(1.0f / 60.0f, screen);
-        const Vec2 target = pointer.onCircleButton ? targets.circleButton : targets.pillButton;
+        const glm::vec2 target = pointer.onCircleButton ? targets.circleButton : targets.pillButton;
         const float f = canvas.ScaleFactor();
-        const Vec2 where{screen.x * 0.5f + target.x * f, screen.y * 0.5f + target.y * f};
-        ui.ProcessPointer({pointer.present ? where : Vec2{1, 1}, pointer.present, pointer.down});
+        const glm::vec2 where{screen.x * 0.5f + target.x * f, screen.y * 0.5f + target.y * f};
+        ui.ProcessPointer({pointer.present ? where : glm::vec2{1, 1}, pointer.present, pointer.down});
     }
     ui.Update(1.0f / 60.0f, screen);
     overlay.Clear();
@@ -324,4 +310,4 @@ std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, UiOverlay& ui, 
     return app.RenderAndCapture();
 }
 
-} // namespace Qiluan::UiGallery
+} // namespace Qiluan::UI::Gallery

@@ -13,12 +13,12 @@ namespace Qiluan::Engine::UI {
 class UiOverlay;
 }
 
-namespace Qiluan::UiGallery {
+namespace Qiluan::UI::Gallery {
 
 // Where the interactive samples sit, in reference pixels from the canvas centre (for scripted pointers).
 struct GalleryTargets {
-    Engine::UI::Vec2 pillButton;
-    Engine::UI::Vec2 circleButton;
+    glm::vec2 pillButton;
+    glm::vec2 circleButton;
 };
 
 // The fonts the interface asks for, most preferred first.
@@ -34,8 +34,7 @@ struct GalleryPointer {
 };
 
 // Renders one still of the overlay's first canvas at the given screen size (the device is resized to it).
-std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, Engine::UI::UiOverlay& ui,
-                                               Engine::UI::Vec2 screen, const GalleryTargets& targets,
-                                               const GalleryPointer& pointer);
+std::optional<Engine::Image> RenderGalleryShot(Engine::App& app, Engine::UI::UiOverlay& ui, glm::vec2 screen,
+                                               const GalleryTargets& targets, const GalleryPointer& pointer);
 
-} // namespace Qiluan::UiGallery
+} // namespace Qiluan::UI::Gallery
