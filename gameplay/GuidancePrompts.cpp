@@ -1,12 +1,12 @@
 #include "gameplay/GuidancePrompts.h"
 
-#include "gameplay/GuidanceTexts.h"
+#include "gameplay/GameplayTexts.h"
 
 namespace Qiluan::Gameplay {
 
 using Core::NodeKind;
 using Core::SolverActionKind;
-namespace T = GuidanceTexts;
+namespace T = Texts;
 
 std::string FormatPlaceholders(std::string_view pattern, std::initializer_list<std::string_view> values) {
     // One pass over the pattern, so a value that itself reads "{1}" (a mechanism's name) stays as it is.

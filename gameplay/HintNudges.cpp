@@ -1,10 +1,10 @@
 #include "gameplay/HintNudges.h"
 
-#include "gameplay/GuidanceTexts.h"
+#include "gameplay/GameplayTexts.h"
 
 namespace Qiluan::Gameplay {
 
-namespace T = GuidanceTexts;
+namespace T = Texts;
 
 namespace {
 

@@ -3,14 +3,18 @@
 #include "gameplay/TangGameController.h"
 
 #include "engine/Engine.h"
+#include "gameplay/GameplayTexts.h"
 #include "gameplay/GuidancePrompts.h"
-#include "gameplay/GuidanceTexts.h"
 #include "services/SaveKeys.h"
 #include "services/TapPlatformService.h"
 
 namespace Qiluan::Gameplay {
 
-namespace T = GuidanceTexts;
+namespace T = Texts;
+
+// Where a rewarded video is asked for, followed by the chapter's id (what the ad network reports on).
+constexpr std::string_view HintPlacementPrefix = "hint_";
+constexpr std::string_view RankRetryPlacementPrefix = "rank_retry_";
 
 Engine::Settings* TangGameController::Keys() const {
     Engine::Engine* engine = GetEngine();
@@ -144,7 +148,7 @@ void TangGameController::RequestRewardedAdHint(HintResultFn onResult) {
     const HintRequestTicket ticket{_levelIndex, _session.Attempt};
     Engine::ComponentRef<TangGameController> self(this);
     platform->RequestRewardedHintAd(
-        std::string(T::HintPlacementPrefix) + level->Id,
+        std::string(HintPlacementPrefix) + level->Id,
         [self, ticket, onResult = std::move(onResult)](bool granted, int steps, const std::string& message) {
             TangGameController* game = self.Get();
             if (game == nullptr) {
@@ -189,7 +193,7 @@ void TangGameController::RequestRewardedAdRetryForRank(HintResultFn onResult) {
     const int chapter = _levelIndex;
     Engine::ComponentRef<TangGameController> self(this);
     platform->RequestRewardedHintAd(
-        std::string(T::RankRetryPlacementPrefix) + level->Id,
+        std::string(RankRetryPlacementPrefix) + level->Id,
         [self, chapter, onResult = std::move(onResult)](bool granted, int steps, const std::string& message) {
             TangGameController* game = self.Get();
             if (game == nullptr) {

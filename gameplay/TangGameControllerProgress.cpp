@@ -3,7 +3,7 @@
 #include "gameplay/TangGameController.h"
 
 #include "engine/Engine.h"
-#include "gameplay/GuidanceTexts.h"
+#include "gameplay/GameplayTexts.h"
 #include "services/SaveKeys.h"
 #include "services/TapPlatformService.h"
 
@@ -67,7 +67,7 @@ void TangGameController::TriggerCloudSync(std::function<void(bool ok, const std:
     Services::TapPlatformService* platform = _services.Platform;
     if (platform == nullptr) {
         if (onDone) {
-            onDone(false, std::string(GuidanceTexts::PlatformNotReady));
+            onDone(false, std::string(Texts::PlatformNotReady));
         }
         return;
     }
@@ -83,8 +83,8 @@ void TangGameController::FetchLeaderboard(bool stepsBoard,
     if (platform == nullptr) {
         if (onDone) {
             Services::LeaderboardViewModel vm;
-            vm.BoardTitle = std::string(GuidanceTexts::BoardTitleFallback);
-            vm.StatusNote = std::string(GuidanceTexts::PlatformNotReady);
+            vm.BoardTitle = std::string(Texts::BoardTitleFallback);
+            vm.StatusNote = std::string(Texts::PlatformNotReady);
             vm.IsStepsBoard = stepsBoard;
             onDone(vm);
         }
