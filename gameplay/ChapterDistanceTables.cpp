@@ -1,5 +1,7 @@
 #include "gameplay/ChapterDistanceTables.h"
 
+#include <system_error>
+
 namespace Qiluan::Gameplay {
 
 ChapterDistanceTables::ChapterDistanceTables(BuildFunction build, std::chrono::microseconds frameWaitBudget)
@@ -26,20 +28,25 @@ void ChapterDistanceTables::Clear() {
 
 void ChapterDistanceTables::Prepare(int chapterIndex, const Core::LevelDefinition& level) {
     Entry& entry = _entries[chapterIndex];
-    if (entry.Ready || entry.Pending.valid()) {
+    if (entry.Ready || entry.Pending.valid() || entry.Failed) {
         return;
     }
     // The worker gets its own copy: the chapter's lookup indices are rebuilt lazily, and the game thread
     // keeps using its own chapter while the table is being built.
     auto built = std::make_unique<Built>();
     built->Level = level;
-    entry.Pending = std::async(std::launch::async, [build = _build, built = std::move(built)]() mutable {
-        const auto start = std::chrono::steady_clock::now();
-        built->Table.emplace(build(built->Level));
-        built->Milliseconds =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        return std::move(built);
-    });
+    try {
+        entry.Pending = std::async(std::launch::async, [build = _build, built = std::move(built)]() mutable {
+            const auto start = std::chrono::steady_clock::now();
+            built->Table.emplace(build(built->Level));
+            built->Milliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            return std::move(built);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the chapter is guided by the bounded search alone.
+        entry.Failed = true;
+    }
 }
 
 const Core::DistanceTable* ChapterDistanceTables::Find(int chapterIndex) {
@@ -57,7 +64,13 @@ const Core::DistanceTable* ChapterDistanceTables::Find(int chapterIndex) {
         if (status != std::future_status::ready) {
             return nullptr;
         }
-        entry.Ready = entry.Pending.get();
+        try {
+            entry.Ready = entry.Pending.get();
+        } catch (const std::exception&) {
+            // The build ran out of memory (or the like): the bounded search goes on answering.
+            entry.Failed = true;
+            return nullptr;
+        }
     }
     return entry.Ready && entry.Ready->Table ? &*entry.Ready->Table : nullptr;
 }
@@ -67,7 +80,7 @@ bool ChapterDistanceTables::IsReady(int chapterIndex) const {
     if (it == _entries.end()) {
         return false;
     }
-    return it->second.Ready != nullptr ||
+    return it->second.Ready != nullptr || it->second.Failed ||
            (it->second.Pending.valid() &&
             it->second.Pending.wait_for(std::chrono::seconds{0}) == std::future_status::ready);
 }

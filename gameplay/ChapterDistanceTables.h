@@ -59,6 +59,7 @@ public:
 
     // The table of a chapter when it is ready, waiting within what is left of this frame's budget.
     const Core::DistanceTable* Find(int chapterIndex);
+    // The chapter's build has finished: Find answers at once (with the table, or null if the build failed).
     bool IsReady(int chapterIndex) const;
     // Wall-clock build time of a finished table in milliseconds, -1 while unknown.
     double BuildMilliseconds(int chapterIndex) const;
@@ -80,6 +81,7 @@ private:
     struct Entry {
         std::future<std::unique_ptr<Built>> Pending;
         std::unique_ptr<Built> Ready;
+        bool Failed = false; // no table will come: the bounded search answers for good
     };
 
     BuildFunction _build;

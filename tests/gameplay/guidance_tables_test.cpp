@@ -210,6 +210,32 @@ TEST(GuidanceTables, BoundedSearchAnswersUntilTheTableIsReady) {
               GuideSource::BoundedSearch);
 }
 
+// A build that fails (out of memory, say) leaves the chapter to the bounded search, for good.
+TEST(GuidanceTables, AFailedBuildFallsBackForGood) {
+    const LevelDefinition level = Core::TangLevelCatalog::CreateAllLevels()[2];
+    int builds = 0;
+    ChapterDistanceTables tables([&builds](const LevelDefinition&) -> DistanceTable {
+        ++builds;
+        throw std::bad_alloc();
+    });
+    tables.Prepare(2, level);
+    while (!tables.IsReady(2)) {
+        tables.BeginFrame();
+        tables.Find(2);
+    }
+    const PuzzleState start = PuzzleState::CreateInitial(level);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        tables.BeginFrame();
+        EXPECT_EQ(tables.Find(2), nullptr);
+        const GuidedStepAnswer answer = tables.NextOptimalStep(2, level, start);
+        EXPECT_EQ(answer.Source, GuideSource::BoundedSearch);
+        EXPECT_TRUE(answer.Step.has_value());
+        EXPECT_EQ(tables.RemainingOptimalSteps(2, level, start).Steps, 28);
+        tables.Prepare(2, level); // a later visit does not try again
+    }
+    EXPECT_EQ(builds, 1);
+}
+
 // The game thread keeps using (and re-indexing) its own chapter while the worker builds from its copy.
 TEST(GuidanceTables, WorkerBuildsFromItsOwnCopy) {
     std::vector<LevelDefinition> levels = Core::TangLevelCatalog::CreateAllLevels();
