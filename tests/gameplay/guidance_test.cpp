@@ -177,12 +177,9 @@ TEST(HintGuidance, ALateGrantIsDroppedAndStillAnswered) {
         {"cleared",
          [](GameHarness& g) {
              const Core::LevelDefinition& level = *g.Controller->CurrentLevel();
-             for (const SolverStep& step :
-                  Core::DistanceTable::Build(level).NextStep(g.Controller->CurrentState())
-                      ? Core::PuzzleSolver::SolveFromState(level, g.Controller->CurrentState(), 10'000'000,
-                                                           false)
-                            .Solution
-                      : std::vector<SolverStep>{}) {
+             const Core::SolverReport report =
+                 Core::PuzzleSolver::SolveFromState(level, g.Controller->CurrentState(), 10'000'000, false);
+             for (const SolverStep& step : report.Solution) {
                  Perform(g, step);
              }
              ASSERT_TRUE(g.Controller->IsLevelCleared());
