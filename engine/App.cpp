@@ -272,6 +272,10 @@ bool App::RunFrame() {
     }
     RunHooks(FrameStage::AfterInput);
 
+    // Main-thread queue: results posted from other threads (the ad bridge's callbacks) run here, once per
+    // frame, after input and before any component update sees the frame.
+    engine.MainThread().Drain();
+
     // 2. Scene: updates -> tasks -> late updates -> end-of-frame destruction.
     engine.RunScenePhases();
     RunHooks(FrameStage::AfterLateUpdate);
