@@ -1,7 +1,8 @@
 // Renders the UI gallery (every procedural sprite and icon, sliced panels, buttons, layouts and Chinese text)
 // to PNG at 1080 x 1920 and 720 x 1280, with the pointer idle, hovering the pill button and pressing the
 // circle button; with --window it stays open for trying the buttons by hand; with --screens it photographs
-// every screen of the interface instead (title, intro, HUD, drawer, victory) with stand-in game data.
+// every screen of the interface instead (title, intro, HUD, drawer, victory) with stand-in game data; with
+// --modals every modal (hint, video preview, boards, backup, codex).
 //
 //   qiluan-ui-gallery [engine switches] [--window] [--screens] [output directory]      (default directory:
 //   ui-gallery)
@@ -9,6 +10,7 @@
 
 #include "engine/App.h"
 #include "engine/ui/UiOverlay.h"
+#include "ui/HudModalSandbox.h"
 #include "ui/HudSandbox.h"
 #include "ui/TangUiFonts.h"
 
@@ -128,16 +130,18 @@ int main(int argc, char** argv) {
     }
     bool window = false;
     bool screens = false;
+    bool modals = false;
     std::filesystem::path outDir = "ui-gallery";
     for (const std::string& arg : rest) {
         if (arg == "--window")
             window = true;
         else if (arg == "--screens")
             screens = true;
+        else if (arg == "--modals")
+            modals = true;
         else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(
-                stderr,
-                "usage: qiluan-ui-gallery [engine switches] [--window] [--screens] [output directory]\n");
+            std::fprintf(stderr, "usage: qiluan-ui-gallery [engine switches] [--window] [--screens] "
+                                 "[--modals] [output directory]\n");
             return 2;
         } else
             outDir = arg;
@@ -151,6 +155,8 @@ int main(int argc, char** argv) {
                      app.Error().c_str());
         return 1;
     }
+    if (modals)
+        return UI::RenderModalScreens(app, outDir) == 0 ? 0 : 1;
     if (screens)
         return std::max(RenderScreens(app, outDir), RenderKeyArtTitle(app, outDir));
 
