@@ -33,14 +33,10 @@ const std::vector<ModalSceneInfo>& ModalScenes() {
 HudModalSandbox::HudModalSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font, int stepsPerReward,
                                  const std::filesystem::path& dataDir)
     : Base(overlay, std::move(font)) {
-    Platform = std::make_unique<Services::TapPlatformService>(ServiceLog, nullptr);
-    Services::TapPlatformConfig config;
-    config.adHintStepsPerReward = stepsPerReward;
-    Platform->Initialize(config, dataDir);
-    TangHudController& hud = Base.Hud;
-    hud.SetPlatformService(Platform.get());
-    Platform->SetPreviewAdHandler(&hud.PreviewAdHandler());
-    HudActions& actions = hud.Actions();
+    _config.adHintStepsPerReward = stepsPerReward;
+    _dataDir = dataDir;
+    ResetPlatform();
+    HudActions& actions = Base.Hud.Actions();
     actions.RequestRewardedAdHint = [this] {
         Requests.push_back("RequestRewardedAdHint");
         Platform->RequestRewardedHintAd("hint", [this](bool granted, int steps, const std::string& message) {
@@ -84,6 +80,14 @@ HudModalSandbox::HudModalSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::Fon
             Platform->BuildLocalSaveSnapshot(&Base.Levels, cleared, best, 0);
         Platform->SyncCloudSaveAsync(&snapshot, nullptr, onDone);
     };
+}
+
+void HudModalSandbox::ResetPlatform() {
+    Base.Hud.SetPlatformService(nullptr);
+    Platform = std::make_unique<Services::TapPlatformService>(ServiceLog, nullptr);
+    Platform->Initialize(_config, _dataDir);
+    Base.Hud.SetPlatformService(Platform.get());
+    Platform->SetPreviewAdHandler(&Base.Hud.PreviewAdHandler());
 }
 
 void HudModalSandbox::SetProgress(StandInProgress progress) {
@@ -151,6 +155,7 @@ void HudModalSandbox::Show(ModalScene scene, int chapter) {
     // Start each scene from a clean slate: no modal left open from the last one, no preview running.
     while (hud.HandleBackKey()) {
     }
+    ResetPlatform(); // no status left over from an earlier backup
     const int play = PlayableChapter(chapter);
     auto inPlay = [&] {
         Base.Show(HudScene::Hud, play);

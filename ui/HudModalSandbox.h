@@ -65,6 +65,12 @@ public:
     // A main chapter in the colours of `chapter` (the prologue offers no hints): the chapter itself unless it
     // is the prologue, then the first main chapter.
     int PlayableChapter(int chapter) const;
+    // A fresh platform service (no backup made yet), installed in the interface.
+    void ResetPlatform();
+
+private:
+    Services::TapPlatformConfig _config;
+    std::filesystem::path _dataDir;
 };
 
 // Every modal at 1080 x 1920 and 720 x 1280 in the darkest and the lightest chapter's colours, as PNGs in
