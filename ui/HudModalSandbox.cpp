@@ -82,12 +82,15 @@ HudModalSandbox::HudModalSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::Fon
     };
 }
 
+HudModalSandbox::~HudModalSandbox() {
+    Base.Hud.SetPlatformService(nullptr);
+}
+
 void HudModalSandbox::ResetPlatform() {
     Base.Hud.SetPlatformService(nullptr);
     Platform = std::make_unique<Services::TapPlatformService>(ServiceLog, nullptr);
     Platform->Initialize(_config, _dataDir);
     Base.Hud.SetPlatformService(Platform.get());
-    Platform->SetPreviewAdHandler(&Base.Hud.PreviewAdHandler());
 }
 
 void HudModalSandbox::SetProgress(StandInProgress progress) {

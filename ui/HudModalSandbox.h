@@ -46,6 +46,10 @@ public:
     // `dataDir` holds the archive the backup writes (empty: no archive, so a backup reports its failure).
     explicit HudModalSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font = nullptr,
                              int stepsPerReward = 5, const std::filesystem::path& dataDir = {});
+    // The interface lets go of the service before the service goes.
+    ~HudModalSandbox();
+    HudModalSandbox(const HudModalSandbox&) = delete;
+    HudModalSandbox& operator=(const HudModalSandbox&) = delete;
 
     HudSandbox Base;
     Engine::Log ServiceLog{Engine::LogLevel::Silent};

@@ -1,5 +1,6 @@
 #include "ui/TangHudController.h"
 
+#include "services/TapPlatformService.h"
 #include "ui/TangUiFonts.h"
 
 #include <sstream>
@@ -8,6 +9,16 @@
 namespace Qiluan::UI {
 
 TangHudController::TangHudController() : _theme(UiThemeTokens::Default()) {}
+
+TangHudController::~TangHudController() {
+    if (_platform) {
+        _platform->SetPreviewAdHandler(nullptr);
+    }
+}
+
+void TangHudController::ShowPreviewAd(std::shared_ptr<Services::RewardedAdSession> session) {
+    BeginPreviewAdOverlay(std::move(session));
+}
 
 void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel model, HudActions actions,
                                    TangHudSetup setup) {
@@ -22,6 +33,11 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
     };
     if (!_model.Chapters.empty()) {
         _theme = ThemeFor(&_model.Chapters.front());
+    }
+    if (setup.Platform) {
+        // The retry-for-rank video grants what the configuration says, not a fixed three.
+        const int steps = setup.Platform->Config().adHintStepsPerReward;
+        _model.RetryForRankHintSteps = steps > 0 ? steps : 3;
     }
     BuildCanvas(overlay);
     BuildTitlePanel();
@@ -40,6 +56,10 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
     BuildChapterDrawer();
     BuildVictoryPanel();
     BuildModals();
+    if (setup.Platform) {
+        _platform = setup.Platform;
+        _platform->SetPreviewAdHandler(this);
+    }
 }
 
 void TangHudController::BuildCanvas(Engine::UI::UiOverlay& overlay) {

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiOverlay.h"
 #include "services/PreviewAdHandler.h"
+#include "services/RewardedAdSession.h"
 #include "services/TapPlatformService.h"
 #include "ui/HudGameModel.h"
 #include "ui/TangHudModalParts.h"
@@ -21,6 +22,10 @@
 #include <string>
 #include <vector>
 
+namespace Qiluan::Services {
+class TapPlatformService;
+}
+
 namespace Qiluan::UI {
 
 // What Initialize needs besides the game's model and actions.
@@ -28,11 +33,15 @@ struct TangHudSetup {
     Engine::UI::FontPtr Font; // null: LoadChineseCalligraphyFont from the overlay's font library
     // The title key art ("Backdrops/BG_MainMenu_YunShang"); null when the resource does not load.
     Engine::UI::TexturePtr TitleKeyArt;
+    // The platform service, when the game has one: the interface becomes its handler of preview videos.
+    Services::TapPlatformService* Platform = nullptr;
 };
 
-class TangHudController {
+class TangHudController : public Services::IPreviewAdHandler {
 public:
     TangHudController();
+    // Stops being the platform's preview handler, so the service never calls a controller that is gone.
+    ~TangHudController() override;
     TangHudController(const TangHudController&) = delete;
     TangHudController& operator=(const TangHudController&) = delete;
 
@@ -92,11 +101,13 @@ public:
     void BeginPreviewAdOverlay(std::shared_ptr<Services::RewardedAdSession> session);
     // The same for a caller without a session: `onFinished(true)` grants the reward.
     void BeginPreviewAdOverlay(std::function<void(bool completed)> onFinished);
-    // What the platform service installs as its preview-ad handler (SetPreviewAdHandler).
-    Services::IPreviewAdHandler& PreviewAdHandler() { return _previewAdHandler; }
-    // The platform service the modals read (configured steps per video, SDK state, last sync message).
-    // Not owned; null: the defaults (3 steps, no native board, "本地存档已就绪").
-    void SetPlatformService(const Services::TapPlatformService* platform) { _platform = platform; }
+    // The platform service's preview video: shows the timed preview overlay for the session, which the
+    // overlay completes (or cancels) itself.
+    void ShowPreviewAd(std::shared_ptr<Services::RewardedAdSession> session) override;
+    // Replaces the platform service given at Initialize (null: none): the modals read it (configured steps
+    // per video, SDK state, last sync message; without one 3 steps, no native board, "本地存档已就绪"), and
+    // the interface is its preview handler while both live.
+    void SetPlatformService(Services::TapPlatformService* platform);
     // Back button / Escape: closes the topmost open modal (the preview overlay counts as giving up).
     // False when none was open, so the caller may use the key for something else.
     bool HandleBackKey();
@@ -197,9 +208,8 @@ private:
     Engine::UI::UiOverlay* _overlay = nullptr;
     bool _running = true;
     std::string _lastModalRequest;
-    const Services::TapPlatformService* _platform = nullptr;
+    Services::TapPlatformService* _platform = nullptr;
     TangHudModalParts _modals;
-    TangHudPreviewAdHandler _previewAdHandler{*this};
 
     // Title.
     UiNode* _titlePanel = nullptr;

@@ -1,8 +1,6 @@
-// The widgets and state of the modals over every screen (hint, video preview, record boards, backup, codex),
-// and the adapter through which the platform service hands the interface a preview session.
+// The widgets and state of the modals over every screen (hint, video preview, record boards, backup, codex).
 #pragma once
 
-#include "services/PreviewAdHandler.h"
 #include "services/RewardedAdSession.h"
 #include "ui/TangUiKit.h"
 #include "ui/UiThemeTokens.h"
@@ -10,8 +8,6 @@
 #include <memory>
 
 namespace Qiluan::UI {
-
-class TangHudController;
 
 // How long the preview overlay stands in for a video, in real seconds.
 inline constexpr float AdPreviewDuration = 3.0f;
@@ -74,16 +70,6 @@ struct TangHudModalParts {
     CloudSaveParts Cloud;
     CodexParts Codex;
     std::vector<ModalTint> Tints;
-};
-
-// The platform service's view of the preview overlay.
-class TangHudPreviewAdHandler final : public Services::IPreviewAdHandler {
-public:
-    explicit TangHudPreviewAdHandler(TangHudController& hud) : _hud(hud) {}
-    void ShowPreviewAd(std::shared_ptr<Services::RewardedAdSession> session) override;
-
-private:
-    TangHudController& _hud;
 };
 
 } // namespace Qiluan::UI

@@ -9,8 +9,18 @@ namespace Qiluan::UI {
 using Engine::UI::Image;
 using Engine::UI::ImageType;
 
-void TangHudPreviewAdHandler::ShowPreviewAd(std::shared_ptr<Services::RewardedAdSession> session) {
-    _hud.BeginPreviewAdOverlay(std::move(session));
+void TangHudController::SetPlatformService(Services::TapPlatformService* platform) {
+    if (_platform == platform) {
+        return;
+    }
+    if (_platform) {
+        _platform->SetPreviewAdHandler(nullptr);
+    }
+    _platform = platform;
+    if (_platform) {
+        _platform->SetPreviewAdHandler(this);
+        _model.RetryForRankHintSteps = HintStepsPerReward();
+    }
 }
 
 void TangHudController::BuildModals() {

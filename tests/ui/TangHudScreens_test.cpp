@@ -1,6 +1,11 @@
 // Behaviour of the screens with stand-in game data: intro timing and skipping, HUD pips, badge and toasts,
 // the hint pill in the prologue, the drawer's cards and the victory panel's rank, labels and buttons.
 #include "ui/HudSandbox.h"
+
+#include "core/TangLevelCatalog.h"
+#include "engine/Log.h"
+#include "services/RewardedVideoBridge.h"
+#include "services/TapPlatformService.h"
 #include "ui/TangUiFonts.h"
 #include "ui/TangUiText.h"
 
@@ -434,6 +439,54 @@ TEST(HudPointer, OnlyElementsThatTakeClicksKeepTapsFromTheWorld) {
     hud.OpenChapterDrawer();
     overlay.Update(1.0f / 60.0f, {1080, 1920});
     EXPECT_TRUE(hud.IsScreenPointOverUi({540, 960})) << "the drawer's backdrop catches everything";
+}
+
+} // namespace
+
+namespace {
+
+// The interface as the platform's preview handler: registered while it lives, and the configured number of
+// guided steps in its retry label.
+TEST(HudPlatform, PreviewHandlerWhileAliveAndTheConfiguredRetrySteps) {
+    Engine::Log log(Engine::LogLevel::Silent);
+    double now = 0.0;
+    Services::TapPlatformService platform(log, nullptr,
+                                          std::make_unique<Services::DesktopRewardedVideoBridge>(),
+                                          Services::ServiceClock{[&now] { return now; },
+                                                                 [] {
+                                                                     return int64_t{0};
+                                                                 }});
+    Services::TapPlatformConfig config;
+    config.adHintStepsPerReward = 4;
+    platform.Initialize(config, {});
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    std::vector<std::string> results;
+    auto onResult = [&](bool granted, int, const std::string&) {
+        results.push_back(granted ? "granted" : "refused");
+    };
+    {
+        UI::TangHudController hud;
+        UI::HudGameModel model;
+        model.Chapters.push_back(
+            UI::HudChapterFromLevel(Core::TangLevelCatalog::BuildLevel1_VermilionEaves()));
+        hud.Initialize(overlay, model, {},
+                       UI::TangHudSetup{context.fonts.LoadFile("", 0, 36), nullptr, &platform});
+        EXPECT_EQ(hud.Model().RetryForRankHintSteps, 4);
+        hud.ShowVictoryScreen(hud.Model().Chapters[0], 60, 20);
+        EXPECT_EQ(hud.Find("VictoryPanel/VictoryCard/VictoryAdRetryBtn/Label")->text->content,
+                  "看激励视频 · 携 4 步指引再战冲榜");
+        EXPECT_TRUE(platform.RequestRewardedHintAd("hint", onResult));
+        EXPECT_EQ(hud.LastModalRequest(), "preview");
+        EXPECT_TRUE(results.empty()) << "the overlay answers, not the handler at once";
+    }
+    // The pending preview times out as not granted; the controller is gone, so the next request finds no
+    // handler and is refused at once instead of calling it.
+    now += Services::TapPlatformService::RequestTimeoutSeconds + 1.0;
+    platform.Update();
+    ASSERT_EQ(results, (std::vector<std::string>{"refused"}));
+    EXPECT_FALSE(platform.RequestRewardedHintAd("hint", onResult));
+    EXPECT_EQ(results.size(), 2u);
 }
 
 } // namespace
