@@ -4,6 +4,7 @@
 #include "core/PuzzleSolver.h"
 #include "core/PuzzleState.h"
 #include "core/TangLevelCatalog.h"
+#include "engine/CommandLine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,88 +28,49 @@ struct Options {
     int32_t MaxStates = DefaultMaxStates;
     std::optional<uint64_t> State;
     bool Json = false;
-    bool Help = false;
 };
 
-void PrintUsage(std::ostream& out) {
-    out << "Usage: qiluan-solve [--chapter N] [--max-states N] [--state S] [--json] [--help]\n"
-           "\n"
-           "Prints the shortest solution and geometry audit of every chapter.\n"
-           "  --chapter N      only chapter N (0..5)\n"
-           "  --max-states N   search bound, a positive integer (default 10000000)\n"
-           "  --state S        solve from packed state S (decimal or 0x-prefixed hex) instead of the\n"
-           "                   chapter's initial state, without the geometry audit\n"
-           "  --json           print the reports as JSON instead of text\n"
-           "  --help           this text\n";
-}
-
-template <typename T>
-bool ParseUnsigned(std::string_view text, T& value) {
+// A packed state: decimal or 0x-prefixed hex, the top 16 bits clear. Empty when sound, else what is wrong.
+std::string ParsePackedState(std::string_view text, uint64_t& value) {
     int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
+    std::string_view digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
         base = 16;
     }
-    if (text.empty()) {
-        return false;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+        return "invalid packed state '" + std::string(text) + "' (decimal or 0x-prefixed hex)";
     }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return ec == std::errc() && end == text.data() + text.size();
+    if ((value >> 48) != 0) {
+        return "invalid packed state '" + std::string(text) + "': bits 48-63 must be zero";
+    }
+    return {};
 }
 
-// Returns an error message, or nothing when the arguments are sound.
-std::optional<std::string> ParseArguments(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const auto needValue = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= argc) {
-                return std::nullopt;
-            }
-            return std::string_view(argv[++i]);
-        };
-        if (arg == "--help" || arg == "-h") {
-            options.Help = true;
-        } else if (arg == "--json") {
-            options.Json = true;
-        } else if (arg == "--chapter") {
-            const auto value = needValue();
-            uint32_t n = 0;
-            if (!value) {
-                return "--chapter needs a chapter number";
-            }
-            if (!ParseUnsigned(*value, n) || n > 1000) {
-                return "invalid chapter number '" + std::string(*value) + "'";
-            }
-            options.Chapter = static_cast<int32_t>(n);
-        } else if (arg == "--max-states") {
-            const auto value = needValue();
-            uint32_t n = 0;
-            if (!value) {
-                return "--max-states needs a number";
-            }
-            if (!ParseUnsigned(*value, n) || n == 0 || n > static_cast<uint32_t>(INT32_MAX)) {
-                return "invalid --max-states '" + std::string(*value) +
-                       "' (a positive integer up to 2147483647)";
-            }
-            options.MaxStates = static_cast<int32_t>(n);
-        } else if (arg == "--state") {
-            const auto value = needValue();
-            uint64_t s = 0;
-            if (!value) {
-                return "--state needs a packed state";
-            }
-            if (!ParseUnsigned(*value, s)) {
-                return "invalid packed state '" + std::string(*value) + "' (decimal or 0x-prefixed hex)";
-            }
-            if ((s >> 48) != 0) {
-                return "invalid packed state '" + std::string(*value) + "': bits 48-63 must be zero";
-            }
-            options.State = s;
-        } else {
-            return "unknown argument '" + std::string(arg) + "'";
+// Empty when the chapter has the state's player node and every mechanism value it sets; else why not. A
+// state from another chapter would otherwise be searched and reported as merely unsolvable.
+std::string CheckStateFitsChapter(const LevelDefinition& level, PuzzleState state) {
+    char hex[24];
+    std::snprintf(hex, sizeof(hex), "0x%llX", static_cast<unsigned long long>(state.Packed));
+    const std::string where = "state " + std::string(hex) + " does not fit chapter " +
+                              std::to_string(level.Index) + " (" + level.Id + "): ";
+    if (level.GetNode(state.PlayerNodeId()) == nullptr) {
+        return where + "it has no node " + std::to_string(state.PlayerNodeId()) + " to stand on";
+    }
+    for (int32_t slot = 0; slot < PuzzleState::MaxMechanisms; ++slot) {
+        const int32_t value = state.GetMechState(slot);
+        const MechanismDef* mech = level.GetMechanism(slot);
+        if (mech == nullptr && value != 0) {
+            return where + "it has no mechanism " + std::to_string(slot) + " to be in state " +
+                   std::to_string(value);
+        }
+        if (mech != nullptr && value >= mech->StateCount) {
+            return where + "mechanism " + std::to_string(slot) + " (" + mech->Name + ") has " +
+                   std::to_string(mech->StateCount) + " states, not state " + std::to_string(value);
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 nlohmann::json ReportToJson(const SolverReport& r, int32_t chapter, std::optional<uint64_t> start) {
@@ -146,20 +108,43 @@ nlohmann::json ReportToJson(const SolverReport& r, int32_t chapter, std::optiona
 
 int main(int argc, char** argv) {
     Options options;
-    if (const auto error = ParseArguments(argc, argv, options)) {
-        std::cerr << "qiluan-solve: " << *error << "\n\n";
-        PrintUsage(std::cerr);
-        return 2;
-    }
-    if (options.Help) {
-        PrintUsage(std::cout);
-        return 0;
-    }
     const std::vector<LevelDefinition> levels = TangLevelCatalog::CreateAllLevels();
-    if (options.Chapter && *options.Chapter >= static_cast<int32_t>(levels.size())) {
-        std::cerr << "qiluan-solve: no chapter " << *options.Chapter << " (chapters are 0.."
-                  << levels.size() - 1 << ")\n";
-        return 2;
+    const int lastChapter = static_cast<int>(levels.size()) - 1;
+    int chapter = -1;
+    int maxStates = DefaultMaxStates;
+    std::string state;
+    Qiluan::Engine::CommandLine cli(
+        "qiluan-solve", "Prints the shortest solution and geometry audit of every chapter (or one).");
+    CLI::Option* chapterOption = cli.AddInt("--chapter", chapter, 0, lastChapter,
+                                            "only chapter N (0.." + std::to_string(lastChapter) + ")");
+    cli.AddInt("--max-states", maxStates, 1, INT32_MAX, "search bound (default 10000000)");
+    cli.AddText("--state", state, "S",
+                "solve chapter N from packed state S (decimal or 0x-prefixed hex) instead of its initial "
+                "state, without the geometry audit")
+        ->needs(chapterOption)
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                uint64_t value = 0;
+                return ParsePackedState(text, value);
+            },
+            ""));
+    cli.AddFlag("--json", options.Json, "print the reports as JSON instead of text");
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
+    }
+    options.MaxStates = maxStates;
+    if (chapter >= 0) {
+        options.Chapter = chapter;
+    }
+    if (!state.empty()) {
+        uint64_t packed = 0;
+        ParsePackedState(state, packed);
+        if (const std::string wrong = CheckStateFitsChapter(levels[chapter], PuzzleState(packed));
+            !wrong.empty()) {
+            std::cerr << "qiluan-solve: " << wrong << "\n";
+            return 2;
+        }
+        options.State = packed;
     }
 
     nlohmann::json all = nlohmann::json::array();

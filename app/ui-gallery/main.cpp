@@ -9,6 +9,7 @@
 #include "ui/UiGalleryScreen.h"
 
 #include "engine/App.h"
+#include "engine/CommandLine.h"
 #include "engine/ui/UiOverlay.h"
 #include "ui/HudModalSandbox.h"
 #include "ui/HudSandbox.h"
@@ -119,37 +120,28 @@ struct Shot {
 } // namespace
 
 int main(int argc, char** argv) {
-    Engine::AppConfig defaults = Engine::OffscreenGlConfig(540, 960);
-    defaults.Title = "Qiluan UI gallery";
-    std::string error;
-    std::vector<std::string> rest;
-    std::optional<Engine::AppConfig> config = Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
-    if (!config) {
-        std::fprintf(stderr, "ui-gallery: %s\n", error.c_str());
-        return 2;
-    }
+    Engine::AppConfig config = Engine::OffscreenGlConfig(540, 960);
+    config.Title = "Qiluan UI gallery";
     bool window = false;
     bool screens = false;
     bool modals = false;
     std::filesystem::path outDir = "ui-gallery";
-    for (const std::string& arg : rest) {
-        if (arg == "--window")
-            window = true;
-        else if (arg == "--screens")
-            screens = true;
-        else if (arg == "--modals")
-            modals = true;
-        else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "usage: qiluan-ui-gallery [engine switches] [--window] [--screens] "
-                                 "[--modals] [output directory]\n");
-            return 2;
-        } else
-            outDir = arg;
+    Engine::CommandLine cli("qiluan-ui-gallery",
+                            "Renders the UI gallery (sprites, icons, panels, buttons, text) to PNG.");
+    cli.AddFlag("--window", window, "stay open in a window for trying the buttons by hand");
+    cli.AddFlag("--screens", screens, "photograph every screen of the interface with stand-in game data");
+    cli.AddFlag("--modals", modals, "photograph every modal (hint, video preview, boards, backup, codex)");
+    cli.AddOutputFolder(outDir, "where the PNGs go (default ui-gallery)");
+    cli.AddEngineSwitches(config);
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
     }
-    if (window)
-        config->HiddenWindow = false;
+    if (window) {
+        config.HiddenWindow = false;
+    }
+    std::string error;
 
-    Engine::App app(*config);
+    Engine::App app(config);
     if (!app.Ok() || !app.HasGpu()) {
         std::fprintf(stderr, "ui-gallery: no GL context (%s); try SDL_VIDEODRIVER=offscreen\n",
                      app.Error().c_str());

@@ -1,4 +1,4 @@
-#include "app/sandbox/SandboxScene.h"
+#include "samples/SandboxScene.h"
 
 #include "engine/Camera.h"
 #include "engine/LineRenderer.h"
