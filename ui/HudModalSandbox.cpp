@@ -1,5 +1,6 @@
 #include "ui/HudModalSandbox.h"
 
+#include "core/TangPaletteUtil.h"
 #include "engine/Image.h"
 #include "ui/TangUiFonts.h"
 
@@ -142,13 +143,26 @@ int HudModalSandbox::PlayableChapter(int chapter) const {
         !levels[static_cast<std::size_t>(chapter)].IsTutorial) {
         return chapter;
     }
-    // The prologue offers no hints: the nearest main chapter in the order of the list.
+    // The prologue offers no hints: the main chapter whose sky is lightest stands in for it, so the light
+    // pictures stay light.
+    int best = -1;
+    float bestLightness = -1.0f;
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (!levels[i].IsTutorial) {
-            return static_cast<int>(i);
+        if (levels[i].IsTutorial) {
+            continue;
+        }
+        float lightness = 0.0f;
+        for (const std::string* hex :
+             {&levels[i].Palette.SkyTopHex, &levels[i].Palette.SkyMidHex, &levels[i].Palette.SkyHorizonHex}) {
+            const Core::Rgba c = Core::TangPaletteUtil::ParseHex(*hex, {0, 0, 0, 1});
+            lightness += 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+        }
+        if (lightness > bestLightness) {
+            best = static_cast<int>(i);
+            bestLightness = lightness;
         }
     }
-    return chapter;
+    return best >= 0 ? best : chapter;
 }
 
 void HudModalSandbox::Show(ModalScene scene, int chapter) {

@@ -503,6 +503,27 @@ TEST_F(HudModals, CodexOpensOnTheRightTabWithItsCards) {
     EXPECT_FALSE(find(card + "CodexToHintBtn").ActiveSelf());
 }
 
+TEST_F(HudModals, ModalsFollowTheChaptersColours) {
+    play(2);
+    hud().OpenHintAdModal();
+    hud().OpenCodexModal(2);
+    for (const int chapter : {1, 4, 2}) {
+        hud().ApplyThemeForLevel(&model().Chapters[static_cast<std::size_t>(chapter)]);
+        const UI::UiThemeTokens& t = hud().Theme();
+        EXPECT_EQ(find("HintAdModal").image->color, UI::WithAlpha(t.ScrimTint, 0.78f)) << chapter;
+        EXPECT_EQ(find("HintAdModal/HintCard").image->color, t.ModalSurface) << chapter;
+        EXPECT_EQ(find("HintAdModal/HintCard/Ring").image->color, UI::WithAlpha(t.PrimaryAccent, 0.55f));
+        EXPECT_EQ(find("HintAdModal/HintCard/WatchAdHintBtn/Background").image->color, t.ActionFill);
+        EXPECT_EQ(find("HintAdModal/HintCard/HintMetric").text->color, t.ActiveGlow);
+        EXPECT_EQ(find("CloudSaveModal/CloudCard/Ring").image->color, UI::WithAlpha(t.ActiveGlow, 0.52f));
+        EXPECT_EQ(find("CodexModal/CodexCard/CodexTabChapBtn/Background").image->color, t.ActionFill);
+        EXPECT_EQ(find("CodexModal/CodexCard/CodexTabPlayBtn/Background").image->color, t.RowSurface);
+        EXPECT_EQ(find("LeaderboardModal/LeaderboardCard/TabScoreBtn/Background").image->color, t.ActionFill);
+        // The video's own near-black backdrop does not follow the chapter.
+        EXPECT_EQ(find("AdPreviewModal").image->color, (Engine::Color{0.04f, 0.04f, 0.08f, 0.92f}));
+    }
+}
+
 TEST(CodexText, ElementsAreListedInTheirOrderWithoutSpoilers) {
     using Core::NodeKind;
     auto node = [](NodeKind k) {
