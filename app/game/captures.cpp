@@ -132,6 +132,21 @@ public:
         world->Vfx().SetGuidanceBeacon(true, at, mech, mech ? step.Delta : 1, Gameplay::PaletteGold(level),
                                        Gameplay::PaletteJade(level));
     }
+    // The frame and an enlarged square of it around `world` ("<name>_closeup").
+    bool WriteWithCloseUp(const std::string& name, glm::vec3 world, int half = 150, int zoom = 3) {
+        const bool full = Write(name);
+        return WriteCloseUp(name + "_closeup", world, half, zoom) && full;
+    }
+    glm::vec3 BeaconPointFor(const Core::SolverStep& step) const {
+        return step.Kind == Core::SolverActionKind::OperateMechanism
+                   ? _game.GetMechanismHandleWorldPos(step.TargetId)
+                   : _game.GetNodeWorldCenter(step.TargetId);
+    }
+    glm::vec3 HeroPoint() const {
+        Gameplay::ProtagonistController* hero = _game.Protagonist();
+        return hero != nullptr ? hero->GetTransform().Position() + glm::vec3(0.0f, 0.4f, 0.0f)
+                               : glm::vec3(0.0f);
+    }
     void HideBeacon() {
         if (const Gameplay::ChapterWorld* world = _game.World()) {
             world->Vfx().SetGuidanceBeacon(false, {}, false, 1, {}, {});
@@ -210,12 +225,12 @@ int main(int argc, char** argv) {
         if (wheel != prologue.end()) {
             session.ShowBeaconFor(*wheel);
             session.Frames(30);
-            ok &= session.Write("prologue_beacon_wheel");
+            ok &= session.WriteWithCloseUp("prologue_beacon_wheel", session.BeaconPointFor(*wheel));
         }
         if (tile != prologue.end()) {
             session.ShowBeaconFor(*tile);
             session.Frames(30);
-            ok &= session.Write("prologue_beacon_tile");
+            ok &= session.WriteWithCloseUp("prologue_beacon_tile", session.BeaconPointFor(*tile));
         }
         session.HideBeacon();
     }
@@ -234,7 +249,7 @@ int main(int argc, char** argv) {
                 session.CaptureWhen("prologue_optical_burst_start",
                                     [&] { return session.CountNamed("GoldenRipple") > ripples; });
                 session.Frames(9);
-                ok &= session.Write("prologue_optical_burst");
+                ok &= session.WriteWithCloseUp("prologue_optical_burst", session.HeroPoint());
                 burstShot = true;
                 session.WaitIdle();
                 continue;
@@ -243,18 +258,23 @@ int main(int argc, char** argv) {
             if (last) {
                 session.CaptureWhen("prologue_victory_arrival", [&] { return game.IsLevelCleared(); });
                 session.Frames(24);
-                ok &= session.Write("prologue_victory_bloom");
+                ok &= session.WriteWithCloseUp("prologue_victory_bloom",
+                                               session.HeroPoint() + glm::vec3(0, 0.6f, 0), 220, 2);
             }
             session.WaitIdle();
         }
     }
 
-    // Chapter 1's start: she stands behind the pagoda, drawn as a silhouette through it (enlarged).
-    game.StartLevel(1, false);
-    session.Frames(30);
-    if (Gameplay::ProtagonistController* hero = game.Protagonist()) {
-        ok &= session.WriteCloseUp("chapter1_silhouette",
-                                   hero->GetTransform().Position() + glm::vec3(0, 0.4f, 0), 160, 3);
+    // The chapters that start her beside the start pagoda (1, 2, 3 and 5): where its roof covers her she is
+    // drawn as a silhouette through it (enlarged crops around her).
+    for (int chapter : {1, 2, 3, 5}) {
+        if (chapter >= static_cast<int>(game.Levels().size())) {
+            continue;
+        }
+        game.StartLevel(chapter, false);
+        session.Frames(30);
+        ok &= session.WriteCloseUp("chapter" + std::to_string(chapter) + "_silhouette", session.HeroPoint(),
+                                   160, 3);
     }
 
     // A stair close-up: the first stair tile of the first chapter that has one, enlarged.
