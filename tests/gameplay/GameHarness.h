@@ -17,6 +17,7 @@
 #include "visuals/TangAtmosphereRig.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -297,9 +298,11 @@ public:
 protected:
     virtual Engine::Engine& EngineRef() const = 0;
     // Composes the game as app/ does (camera and atmosphere rig on objects after the controller's) with
-    // the recording fakes; `levels` empty: the six chapters.
+    // the recording fakes; `levels` empty: the six chapters. `configure`, when given, adjusts the services
+    // last (effects, for instance).
     void AttachController(Engine::Engine& engine, glm::ivec2 screen,
-                          std::vector<Core::LevelDefinition> levels) {
+                          std::vector<Core::LevelDefinition> levels,
+                          const std::function<void(TangGameServices&)>& configure = {}) {
         Engine::Scene& scene = engine.GetScene();
         scene.SetScreenSize(screen);
         Hud.Startup = &Startup;
@@ -320,6 +323,9 @@ protected:
         services.CreateVfx = [this](Engine::Transform&) {
             return std::make_unique<RecordingVfx>(&Beacon);
         };
+        if (configure) {
+            configure(services);
+        }
         Controller = &obj.AddComponent<TangGameController>(std::move(services), std::move(levels));
     }
 };
@@ -334,6 +340,12 @@ public:
     }
     explicit GameHarness(std::vector<Core::LevelDefinition> levels)
         : GameHarness({720, 1280}, std::move(levels)) {}
+    // The six chapters with services adjusted by `configure` (the real effects, a recording wrapper...).
+    explicit GameHarness(const std::function<void(TangGameServices&)>& configure,
+                         glm::ivec2 screen = {720, 1280})
+        : Eng(Engine::EngineConfig{}) {
+        AttachController(Eng, screen, {}, configure);
+    }
     void Frame(float seconds = FrameSeconds) override {
         Eng.GetTime().Advance(seconds);
         Eng.GetInput().BeginFrame();
