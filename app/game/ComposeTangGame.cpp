@@ -23,6 +23,7 @@ Gameplay::TangGameController& ComposeTangGame(Engine::Scene& scene, TangGameOpti
     Gameplay::TangGameServices game;
     game.Camera = cam;
     game.Atmosphere = &rig;
+    game.Hud = options.Hud;
     if (options.Mixer != nullptr) {
         auto& audio =
             services.AddComponent<Audio::TangAudioEngine>(*options.Mixer, std::move(options.MusicLoader));

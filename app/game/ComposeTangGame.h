@@ -17,6 +17,9 @@ struct TangGameOptions {
     Engine::AudioMixer* Mixer = nullptr;
     // Resolves music resources for the audio engine.
     Engine::AudioClipLoader MusicLoader;
+    // The interface (built by the controller at start-up); must outlive the scene's game. Without it the
+    // game shows nothing but the world.
+    Gameplay::IGameHud* Hud = nullptr;
 };
 
 // Attaches the controller to a new "TangGame" object of `scene`, which starts it: chapter 0 behind the

@@ -1,7 +1,8 @@
-// qiluan: opens the portrait window and starts the game. Until the title screen exists, a chapter starts
-// playing at once: --chapter N (default 0). Also takes every engine switch (--script, --capture,
-// --data-dir, --size, --headless, ...).
+// qiluan: opens the portrait window and starts the game on its title screen; --chapter N skips the title
+// and the chapter's intro and plays chapter N at once (designers, scripts). Also takes every engine switch
+// (--script, --capture, --data-dir, --size, --headless, ...).
 #include "app/game/ComposeTangGame.h"
+#include "app/game/HudBridge.h"
 #include "audio/TangMusicLoader.h"
 #include "engine/App.h"
 #include "engine/CommandLine.h"
@@ -14,10 +15,10 @@ int main(int argc, char** argv) {
     Engine::AppConfig config;
     config.FitToDisplay = true; // a desktop player's window: portrait, most of the screen's height
     int chapter = 0;
-    Engine::CommandLine cli("qiluan",
-                            "绮鸾云阶: the game. Until the title screen exists, a chapter starts at once.");
+    Engine::CommandLine cli("qiluan", "绮鸾云阶: the game, from its title screen.");
     // Out-of-range chapters are clamped by the controller; the bound only keeps the number sane.
-    cli.AddInt("--chapter", chapter, -1000, 1000, "start chapter N (default 0)");
+    const auto* chapterSwitch =
+        cli.AddInt("--chapter", chapter, -1000, 1000, "skip the title: play chapter N at once, without its intro");
     cli.AddEngineSwitches(config);
     if (const auto exit = cli.Parse(argc, argv)) {
         return *exit;
@@ -34,8 +35,18 @@ int main(int argc, char** argv) {
     Engine::Engine& engine = app.GetEngine();
     Engine::Resources& resources = engine.GetResources();
 
-    auto& controller =
-        Game::ComposeTangGame(engine.GetScene(), {&audio.Mixer(), Audio::MakeMusicLoader(resources)});
-    controller.StartLevel(chapter, false);
-    return app.Run();
+    // The interface: built by the controller at start-up, then fed the pointer and drawn by the app each
+    // frame. Made after the app (it uses the engine) and gone before it; the game never calls it on the way
+    // out.
+    Game::HudBridge hud(engine);
+    Game::TangGameOptions options{&audio.Mixer(), Audio::MakeMusicLoader(resources)};
+    options.Hud = &hud;
+    auto& controller = Game::ComposeTangGame(engine.GetScene(), std::move(options));
+    app.SetInterface(&hud);
+    if (chapterSwitch->count() > 0) {
+        controller.StartLevel(chapter, false);
+    }
+    const int exitCode = app.Run();
+    app.SetInterface(nullptr);
+    return exitCode;
 }
