@@ -27,7 +27,11 @@ Gameplay::TangGameController& ComposeTangGame(Engine::Scene& scene, TangGameOpti
     if (options.Mixer != nullptr) {
         auto& audio =
             services.AddComponent<Audio::TangAudioEngine>(*options.Mixer, std::move(options.MusicLoader));
-        audio.Initialize();
+        if (options.StartupClips) {
+            audio.Initialize(options.StartupClips());
+        } else {
+            audio.Initialize();
+        }
         game.AudioEngine = &audio;
     }
     return host.AddComponent<Gameplay::TangGameController>(std::move(game));

@@ -34,8 +34,7 @@ PointerPress PressOf(const Engine::Input& input) {
 
 } // namespace
 
-HudBridge::HudBridge(Engine::Engine& engine, HudBridgeOptions options)
-    : _engine(engine), _options(options) {}
+HudBridge::HudBridge(Engine::Engine& engine, HudBridgeOptions options) : _engine(engine), _options(options) {}
 
 void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioEngine* audio) {
     _game = &game;
@@ -49,9 +48,15 @@ void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioE
     }
 
     UI::HudActions actions;
-    actions.StartGameFromTitle = [this] { _game->StartGameFromTitle(); };
-    actions.StartLevel = [this](int index, bool showPoemIntro) { _game->StartLevel(index, showPoemIntro); };
-    actions.ResetCurrentLevel = [this] { _game->ResetCurrentLevel(); };
+    actions.StartGameFromTitle = [this] {
+        _game->StartGameFromTitle();
+    };
+    actions.StartLevel = [this](int index, bool showPoemIntro) {
+        _game->StartLevel(index, showPoemIntro);
+    };
+    actions.ResetCurrentLevel = [this] {
+        _game->ResetCurrentLevel();
+    };
     actions.ToggleMute = [this] {
         if (_audio == nullptr) {
             return false;
@@ -135,6 +140,12 @@ bool HudBridge::IsScreenPointOverUi(glm::vec2 screenPx) const {
 }
 
 void HudBridge::HandlePointer(const Engine::Input& input) {
+    if (!_firstFramePresentedLogged && _engine.GetTime().FrameCount >= 2) {
+        // The previous frame, the first one with the interface, has been drawn and presented: what the
+        // start-up measurement (scripts/measure-startup) waits for.
+        _firstFramePresentedLogged = true;
+        _engine.GetLog().Info("first frame presented");
+    }
     // Decided before the interface acts on the press: a button may hide its own screen in the same frame.
     const PointerPress press = PressOf(input);
     _pressTakenThisFrame = press.Pressed && _hud.IsScreenPointOverUi(press.Position);

@@ -49,7 +49,8 @@ public:
 
     // ---- FrameInterface ----
     void HandlePointer(const Engine::Input& input) override;
-    void LayoutAndDraw(glm::vec2 screenSizePx, float unscaledDeltaSeconds, Engine::OverlayBatch& out) override;
+    void LayoutAndDraw(glm::vec2 screenSizePx, float unscaledDeltaSeconds,
+                       Engine::OverlayBatch& out) override;
 
     UI::TangHudController& Hud() { return _hud; }
     // The top-most screen shown: "title", "intro", "hud", "drawer", "victory" (or "none" before any).
@@ -73,6 +74,7 @@ private:
     // action has already swapped the screen under it (启程, the intro card, a chapter card).
     bool _pressTakenThisFrame = false;
     std::string _loggedScreen;
+    bool _firstFramePresentedLogged = false;
     // The last toast asked for, until it has faded in on screen.
     std::string _toastAwaitingScreen;
 };

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioOutput.h"
 
 #include <cstdio>
+#include <future>
 
 int main(int argc, char** argv) {
     using namespace Qiluan;
@@ -17,12 +18,16 @@ int main(int argc, char** argv) {
     int chapter = 0;
     Engine::CommandLine cli("qiluan", "绮鸾云阶: the game, from its title screen.");
     // Out-of-range chapters are clamped by the controller; the bound only keeps the number sane.
-    const auto* chapterSwitch =
-        cli.AddInt("--chapter", chapter, -1000, 1000, "skip the title: play chapter N at once, without its intro");
+    const auto* chapterSwitch = cli.AddInt("--chapter", chapter, -1000, 1000,
+                                           "skip the title: play chapter N at once, without its intro");
     cli.AddEngineSwitches(config);
     if (const auto exit = cli.Parse(argc, argv)) {
         return *exit;
     }
+    // Every sound effect is synthesized; start-up's share of that runs on its own thread while the window
+    // and GL context open, so it keeps off the way to the first frame.
+    std::future<Audio::TangStartupClips> startupClips =
+        std::async(std::launch::async, &Audio::TangAudioEngine::BuildStartupClips);
     // Sound: the mixer on the default output (silent when there is no sound card). Made before the app so
     // that it outlives the game, whose scene (and its audio sources) goes with the app.
     Engine::AudioOutput audio;
@@ -39,8 +44,13 @@ int main(int argc, char** argv) {
     // frame. Made after the app (it uses the engine) and gone before it; the game never calls it on the way
     // out.
     Game::HudBridge hud(engine);
-    Game::TangGameOptions options{&audio.Mixer(), Audio::MakeMusicLoader(resources)};
+    Game::TangGameOptions options;
+    options.Mixer = &audio.Mixer();
+    options.MusicLoader = Audio::MakeMusicLoader(resources);
     options.Hud = &hud;
+    options.StartupClips = [&startupClips] {
+        return startupClips.get();
+    };
     auto& controller = Game::ComposeTangGame(engine.GetScene(), std::move(options));
     app.SetInterface(&hud);
     if (chapterSwitch->count() > 0) {
