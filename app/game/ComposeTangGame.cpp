@@ -4,6 +4,7 @@
 #include "audio/TangAudioEngine.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
+#include "gameplay/TangEffects.h"
 #include "visuals/TangAtmosphereRig.h"
 
 namespace Qiluan::Game {
@@ -24,6 +25,7 @@ Gameplay::TangGameController& ComposeTangGame(Engine::Scene& scene, TangGameOpti
     game.Camera = cam;
     game.Atmosphere = &rig;
     game.Hud = options.Hud;
+    Gameplay::UseTangEffects(game);
     if (options.Mixer != nullptr) {
         auto& audio =
             services.AddComponent<Audio::TangAudioEngine>(*options.Mixer, std::move(options.MusicLoader));

@@ -345,6 +345,16 @@ TEST(WorldAssembly, ClearingTheWorldRemovesItsObjectsAtTheEndOfTheFrame) {
     game.Controller->StartLevel(2, false);
     game.Frame();
     const size_t withWorld = game.Eng.GetScene().ObjectCount();
+    // Everything below the world root goes; the camera's sky, clouds, embers and set-pieces stay.
+    const auto countBelow = [](const Engine::GameObject& o, const auto& self) -> size_t {
+        size_t n = 1;
+        for (const Engine::GameObject* child : o.GetTransform().Children()) {
+            n += self(*child, self);
+        }
+        return n;
+    };
+    const size_t worldObjects = countBelow(*game.Controller->WorldRoot(), countBelow);
+    ASSERT_GT(worldObjects, withWorld / 2);
     game.Controller->ClearWorld();
     EXPECT_EQ(game.Controller->WorldRoot(), nullptr);
     EXPECT_EQ(game.Controller->Protagonist(), nullptr);
@@ -352,7 +362,7 @@ TEST(WorldAssembly, ClearingTheWorldRemovesItsObjectsAtTheEndOfTheFrame) {
     EXPECT_EQ(WorldMeshCount(game), 0u);
     EXPECT_FALSE(ArchitectureMaterial(game));
     game.Frame();
-    EXPECT_LT(game.Eng.GetScene().ObjectCount(), withWorld / 4);
+    EXPECT_EQ(game.Eng.GetScene().ObjectCount(), withWorld - worldObjects);
     EXPECT_EQ(game.Eng.GetScene().Find("Protagonist_YunShang"), nullptr);
 }
 
