@@ -4,7 +4,10 @@
 
 #include "audio/TangAudioEngine.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/Resources.h"
+#include "engine/Texture.h"
 #include "engine/ui/EventSystem.h"
 #include "gameplay/TangGameController.h"
 #include "services/SaveKeys.h"
@@ -32,7 +35,30 @@ PointerPress PressOf(const Engine::Input& input) {
     return p;
 }
 
+constexpr const char* TitleKeyArtResource = "Backdrops/BG_MainMenu_YunShang";
+
 } // namespace
+
+DecodedPicture DecodeTitleKeyArt(const Engine::Resources& resources) {
+    DecodedPicture out;
+    const auto file = resources.Find(TitleKeyArtResource, Engine::Resources::PictureExtensions());
+    if (!file) {
+        return out;
+    }
+    const auto image = Engine::ReadImageFile(*file, &out.Error);
+    if (!image) {
+        out.Error = "cannot use picture " + file->string() + " (" + out.Error + ")";
+        return out;
+    }
+    out.Texture = Engine::Texture::FromImage(*image);
+    if (!out.Texture) {
+        out.Error = "cannot use picture " + file->string() + " (malformed pixels)";
+        return out;
+    }
+    out.Texture->Name = TitleKeyArtResource;
+    out.Error.clear();
+    return out;
+}
 
 HudBridge::HudBridge(Engine::Engine& engine, HudBridgeOptions options) : _engine(engine), _options(options) {}
 
@@ -72,7 +98,12 @@ void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioE
 
     UI::TangHudSetup setup;
     // The key art is optional: without it the title screen paints its own wash and moon.
-    setup.TitleKeyArt = _engine.GetResources().LoadTexture("Backdrops/BG_MainMenu_YunShang");
+    DecodedPicture keyArt =
+        _options.TitleKeyArt ? _options.TitleKeyArt() : DecodeTitleKeyArt(_engine.GetResources());
+    if (!keyArt.Error.empty()) {
+        _engine.GetLog().Warning("[Engine] " + keyArt.Error + "; the title paints its own sky");
+    }
+    setup.TitleKeyArt = std::move(keyArt.Texture);
     setup.Platform = _options.Platform;
     _hud.Initialize(_overlay, std::move(model), std::move(actions), std::move(setup));
     SyncModel();

@@ -9,11 +9,15 @@
 #include "gameplay/GameHud.h"
 #include "ui/TangHudController.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace Qiluan::Engine {
 class Engine;
-}
+class Resources;
+class Texture;
+} // namespace Qiluan::Engine
 
 namespace Qiluan::Services {
 class TapPlatformService;
@@ -21,9 +25,19 @@ class TapPlatformService;
 
 namespace Qiluan::Game {
 
+// The title key art read from its file, or why it could not be; touches no GL and no log, so it can run on
+// another thread while the game is put together.
+struct DecodedPicture {
+    std::shared_ptr<Engine::Texture> Texture;
+    std::string Error; // empty when the resource is simply not there
+};
+DecodedPicture DecodeTitleKeyArt(const Engine::Resources& resources);
+
 struct HudBridgeOptions {
     // The platform service, when the game has one: preview videos and the retry-for-rank step count.
     Services::TapPlatformService* Platform = nullptr;
+    // Hands over the key art decoded ahead; empty: decoded when the interface is built.
+    std::function<DecodedPicture()> TitleKeyArt;
 };
 
 class HudBridge final : public Gameplay::IGameHud, public Engine::FrameInterface {

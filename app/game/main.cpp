@@ -6,10 +6,14 @@
 #include "audio/TangMusicLoader.h"
 #include "engine/App.h"
 #include "engine/CommandLine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/audio/AudioOutput.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <future>
+#include <vector>
 
 int main(int argc, char** argv) {
     using namespace Qiluan;
@@ -28,6 +32,15 @@ int main(int argc, char** argv) {
     // and GL context open, so it keeps off the way to the first frame.
     std::future<Audio::TangStartupClips> startupClips =
         std::async(std::launch::async, &Audio::TangAudioEngine::BuildStartupClips);
+    // So does the title's key art, a large picture, read from the same folders the app will search.
+    Engine::Log quiet(Engine::LogLevel::Silent);
+    std::vector<std::filesystem::path> roots(config.ResourceRoots.begin(), config.ResourceRoots.end());
+    for (auto& root : Engine::Resources::DefaultRoots()) {
+        roots.push_back(std::move(root));
+    }
+    const Engine::Resources pictures(std::move(roots), quiet);
+    std::future<Game::DecodedPicture> keyArt =
+        std::async(std::launch::async, [&pictures] { return Game::DecodeTitleKeyArt(pictures); });
     // Sound: the mixer on the default output (silent when there is no sound card). Made before the app so
     // that it outlives the game, whose scene (and its audio sources) goes with the app.
     Engine::AudioOutput audio;
@@ -43,7 +56,11 @@ int main(int argc, char** argv) {
     // The interface: built by the controller at start-up, then fed the pointer and drawn by the app each
     // frame. Made after the app (it uses the engine) and gone before it; the game never calls it on the way
     // out.
-    Game::HudBridge hud(engine);
+    Game::HudBridgeOptions hudOptions;
+    hudOptions.TitleKeyArt = [&keyArt] {
+        return keyArt.get();
+    };
+    Game::HudBridge hud(engine, std::move(hudOptions));
     Game::TangGameOptions options;
     options.Mixer = &audio.Mixer();
     options.MusicLoader = Audio::MakeMusicLoader(resources);
