@@ -77,6 +77,10 @@ TangFixedClipSet TangAudioEngine::BuildFixedClips() {
     return set;
 }
 
+TangStartupClips TangAudioEngine::BuildStartupClips() {
+    return {BuildFixedClips(), BuildModeKeyedClips(0)};
+}
+
 int TangAudioEngine::ModeForChapter(int chapterIndex) {
     return chapterIndex <= 0 ? 0 : std::min(chapterIndex - 1, ModeCount - 1);
 }
