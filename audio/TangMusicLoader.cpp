@@ -1,5 +1,6 @@
 #include "audio/TangMusicLoader.h"
 
+#include "engine/Log.h"
 #include "engine/Resources.h"
 
 namespace Qiluan::Audio {
@@ -10,13 +11,24 @@ Engine::AudioClipLoader MakeMusicLoader(const Engine::Resources& resources) {
         if (!file) {
             return nullptr;
         }
-        // Decoded whole: tracks are loaded once per chapter change, and a clip in memory lets the
-        // callback mix without touching the disk.
-        std::optional<Engine::AudioClip> clip = Engine::LoadAudioClipFile(file->string());
-        if (!clip || !Engine::IsPlayableClip(*clip)) {
-            return nullptr;
+        // OGG tracks stream from their file a block at a time, so memory stays flat however long the
+        // track; a WAV (a test or a placeholder) is decoded whole.
+        std::string error;
+        Engine::AudioClipHandle clip;
+        if (file->extension() == ".ogg") {
+            clip = Engine::OpenStreamedMusic(file->string(), &error);
+        } else if (auto decoded = Engine::LoadAudioClipFile(file->string(), &error)) {
+            if (Engine::IsPlayableClip(*decoded)) {
+                clip = Engine::ShareClip(std::move(*decoded));
+            } else {
+                error = "unplayable clip";
+            }
         }
-        return Engine::ShareClip(std::move(*clip));
+        if (!clip) {
+            resources.GetLog().Warning("[Audio] cannot play music " + file->string() + " (" + error +
+                                       "); playing the drone instead");
+        }
+        return clip;
     };
 }
 

@@ -1,5 +1,6 @@
 // Music resources for TangAudioEngine: resolves "Audio/BGM_…" through the host's resource folders
-// and decodes the track once; a missing or undecodable file gives an empty handle (the drone plays).
+// and streams the track from its file; a missing or undecodable file gives an empty handle (the drone
+// plays) and one warning.
 #pragma once
 
 #include "engine/audio/AudioFile.h"

@@ -29,6 +29,7 @@ namespace Qiluan::Engine {
     X(Clear, glClear, PFNGLCLEARPROC)                                                                        \
     X(ClearColor, glClearColor, PFNGLCLEARCOLORPROC)                                                         \
     X(ClearDepthf, glClearDepthf, PFNGLCLEARDEPTHFPROC)                                                      \
+    X(ClearStencil, glClearStencil, PFNGLCLEARSTENCILPROC)                                                   \
     X(ColorMask, glColorMask, PFNGLCOLORMASKPROC)                                                            \
     X(CompileShader, glCompileShader, PFNGLCOMPILESHADERPROC)                                                \
     X(CreateProgram, glCreateProgram, PFNGLCREATEPROGRAMPROC)                                                \
@@ -78,6 +79,9 @@ namespace Qiluan::Engine {
     X(RenderbufferStorageMultisample, glRenderbufferStorageMultisample,                                      \
       PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC)                                                               \
     X(Scissor, glScissor, PFNGLSCISSORPROC)                                                                  \
+    X(StencilFunc, glStencilFunc, PFNGLSTENCILFUNCPROC)                                                      \
+    X(StencilMask, glStencilMask, PFNGLSTENCILMASKPROC)                                                      \
+    X(StencilOp, glStencilOp, PFNGLSTENCILOPPROC)                                                            \
     X(ShaderSource, glShaderSource, PFNGLSHADERSOURCEPROC)                                                   \
     X(TexImage2D, glTexImage2D, PFNGLTEXIMAGE2DPROC)                                                         \
     X(TexParameteri, glTexParameteri, PFNGLTEXPARAMETERIPROC)                                                \

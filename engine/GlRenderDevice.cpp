@@ -98,6 +98,33 @@ uniform sampler2D _MainTex;
 out vec4 o_Color;
 void main() { o_Color = vec4(texture(_MainTex, v_UV).rgb, 1.0); }
 )";
+// Silhouettes of what must stay visible behind the architecture: one flat tint, shaped by the texture's
+// alpha (rings, sprites) and the draw's own _Color alpha.
+constexpr const char* kSilhouetteVert = R"(#version 300 es
+layout(location = 0) in vec3 a_Position;
+layout(location = 3) in vec2 a_UV;
+uniform mat4 u_ObjectToWorld;
+uniform mat4 u_ViewProj;
+out vec2 v_UV;
+void main() {
+    v_UV = a_UV;
+    gl_Position = u_ViewProj * u_ObjectToWorld * vec4(a_Position, 1.0);
+}
+)";
+constexpr const char* kSilhouetteFrag = R"(#version 300 es
+precision mediump float;
+in vec2 v_UV;
+uniform sampler2D _MainTex;
+uniform vec4 _SilhouetteTint;
+out vec4 o_Color;
+void main() {
+    float a = _SilhouetteTint.a * texture(_MainTex, v_UV).a;
+    if (a < 0.02) {
+        discard;
+    }
+    o_Color = vec4(_SilhouetteTint.rgb, a);
+}
+)";
 constexpr const char* kOverlayVert = R"(#version 300 es
 layout(location = 0) in vec2 a_Position;
 layout(location = 2) in vec4 a_Color;
@@ -155,6 +182,7 @@ public:
         }
         _present = BuildProgram("Engine/Present", kPresentVert, kPresentFrag);
         _overlayProgram = BuildProgram("Engine/Overlay", kOverlayVert, kOverlayFrag);
+        _silhouette = BuildProgram("Engine/Silhouette", kSilhouetteVert, kSilhouetteFrag);
         if (!_present->id || !_overlayProgram->id) {
             if (error) {
                 *error = "built-in shaders failed to compile";
@@ -224,7 +252,11 @@ public:
         const Color clear = cam && cam->ClearColor ? cam->BackgroundColor : Color(0, 0, 0, 1);
         gl.ClearColor(clear.r, clear.g, clear.b, 1.0f);
         gl.ClearDepthf(1.0f);
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.ClearStencil(0);
+        gl.StencilMask(0xFF);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        gl.Disable(GL_STENCIL_TEST);
+        _stencilMarking = false;
         // Clockwise triangles face the viewer in our frame (see Camera::ProjectionMatrix).
         gl.FrontFace(GL_CW);
         if (cam) {
@@ -236,7 +268,10 @@ public:
                                     time.DeltaTime, static_cast<float>(time.FrameCount));
             _frame.screen = glm::vec2(_size);
             DrawList(_list.Opaque);
+            MarkStencil(false);
+            DrawSilhouettes(_list.SeeThrough);
             DrawList(_list.Transparent);
+            MarkStencil(false);
         } else {
             _list.Clear();
         }
@@ -743,9 +778,95 @@ private:
         }
     }
 
+    // While on, every pixel drawn gets stencil 1: a silhouette never covers its own visible body.
+    void MarkStencil(bool on) {
+        if (on == _stencilMarking) {
+            return;
+        }
+        const Gl& gl = *_gl;
+        _stencilMarking = on;
+        if (on) {
+            gl.Enable(GL_STENCIL_TEST);
+            gl.StencilFunc(GL_ALWAYS, 1, 0xFF);
+            gl.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        } else {
+            gl.Disable(GL_STENCIL_TEST);
+        }
+    }
+
+    // Draws each see-through item where something nearer hides it (depth test "greater"), once per pixel
+    // (stencil 0 becomes 1), never over its own visible pixels (marked 1 in the opaque pass).
+    void DrawSilhouettes(const std::vector<DrawItem>& items) {
+        if (items.empty() || !_silhouette || !_silhouette->id) {
+            return;
+        }
+        const Gl& gl = *_gl;
+        GlProgram& prog = *_silhouette;
+        gl.UseProgram(prog.id);
+        _state = {};
+        _overridden.clear();
+        if (prog.uViewProj >= 0) {
+            gl.UniformMatrix4fv(prog.uViewProj, 1, GL_FALSE, glm::value_ptr(_frame.viewProj));
+        }
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(GL_GREATER);
+        gl.DepthMask(GL_FALSE);
+        gl.Disable(GL_CULL_FACE);
+        gl.Enable(GL_BLEND);
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.Enable(GL_STENCIL_TEST);
+        gl.StencilFunc(GL_GREATER, 1, 0xFF);
+        gl.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        const auto tint = prog.userUniforms.find("_SilhouetteTint");
+        const auto unit = prog.samplerUnits.find("_MainTex");
+        for (const DrawItem& item : items) {
+            const Texture* tex = nullptr;
+            float alpha = 1.0f;
+            const MaterialProperty* color = item.Block ? item.Block->FindProperty("_Color") : nullptr;
+            if (color == nullptr) {
+                color = item.Mat->FindProperty("_Color");
+            }
+            if (color != nullptr && color->Kind != PropertyKind::Texture) {
+                alpha = color->Value.a;
+            }
+            const MaterialProperty* main = item.Block ? item.Block->FindProperty("_MainTex") : nullptr;
+            if (main == nullptr) {
+                main = item.Mat->FindProperty("_MainTex");
+            }
+            if (main != nullptr && main->Kind == PropertyKind::Texture) {
+                tex = main->Tex.get();
+            }
+            if (unit != prog.samplerUnits.end()) {
+                gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit->second));
+                gl.BindTexture(GL_TEXTURE_2D, TextureId(tex));
+            }
+            if (tint != prog.userUniforms.end()) {
+                Color c = item.SilhouetteTint;
+                c.a *= alpha;
+                SetUniform(tint->second, c);
+            }
+            if (prog.uObjectToWorld >= 0) {
+                gl.UniformMatrix4fv(prog.uObjectToWorld, 1, GL_FALSE, glm::value_ptr(item.ObjectToWorld));
+            }
+            GlMesh* mesh = MeshFor(*item.MeshToDraw);
+            if (mesh->indexCount > 0) {
+                if (mesh->vao != _boundVao) {
+                    gl.BindVertexArray(mesh->vao);
+                    _boundVao = mesh->vao;
+                }
+                gl.DrawElements(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr);
+                ++_stats.DrawCalls;
+                _stats.Triangles += mesh->indexCount / 3;
+            }
+        }
+        gl.Disable(GL_STENCIL_TEST);
+        gl.DepthFunc(GL_LEQUAL);
+    }
+
     void DrawList(const std::vector<DrawItem>& items) {
         const Gl& gl = *_gl;
         for (const DrawItem& item : items) {
+            MarkStencil(item.SeeThrough);
             if (item.Shade != _state.shader) {
                 GlProgram* prog = ProgramFor(*item.Shade);
                 _state.shader = item.Shade;
@@ -871,7 +992,8 @@ private:
     int _samples = 0;
     GLuint _msaaFbo = 0, _msaaColorRb = 0, _depthRb = 0, _resolveFbo = 0, _resolveTex = 0;
     GLuint _quadVao = 0, _quadVbo = 0, _overlayVao = 0, _overlayVbo = 0, _overlayIbo = 0;
-    std::shared_ptr<GlProgram> _present, _overlayProgram;
+    std::shared_ptr<GlProgram> _present, _overlayProgram, _silhouette;
+    bool _stencilMarking = false; // see-through renderers mark their visible pixels in the opaque pass
     std::shared_ptr<Texture> _white;
     uint64_t _frameSerial = 0;
     FrameUniforms _frame;

@@ -1,16 +1,17 @@
 #include "engine/Image.h"
 
-#define STB_IMAGE_IMPLEMENTATION
+#include "engine/ResourceFile.h"
+
+// stb only writes (its writers are sound); reading goes through SDL2_image on libpng, libjpeg-turbo
+// and libwebp, which refuse damaged files instead of reading past their tables.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#include <stb_image.h>
 #include <stb_image_write.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace Qiluan::Engine {
 
@@ -47,30 +48,63 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
     return true;
 }
 
-std::optional<Image> DecodeImage(const uint8_t* data, size_t size) {
-    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error) {
+    auto fail = [error](std::string message) -> std::optional<Image> {
+        if (error != nullptr) {
+            *error = std::move(message);
+        }
         return std::nullopt;
+    };
+    if (data == nullptr || size == 0) {
+        return fail("empty file");
     }
-    int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
-    if (!pixels) {
-        return std::nullopt;
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        return fail("file too large");
+    }
+    RwopsHandle rw(SDL_RWFromConstMem(data, static_cast<int>(size)));
+    if (!rw) {
+        return fail(SDL_GetError());
+    }
+    // Only the three formats we ship are decoded; anything else SDL2_image could read is refused.
+    if (!IMG_isPNG(rw.get()) && !IMG_isJPG(rw.get()) && !IMG_isWEBP(rw.get())) {
+        return fail("not a PNG, JPEG or WebP picture");
+    }
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(IMG_Load_RW(rw.get(), 0),
+                                                                     &SDL_FreeSurface);
+    if (!surface) {
+        return fail(std::string("undecodable picture: ") + IMG_GetError());
+    }
+    if (surface->w <= 0 || surface->h <= 0 || surface->w > MaxImageSide || surface->h > MaxImageSide) {
+        return fail("picture size out of range");
+    }
+    // RGBA32 is R, G, B, A in memory order whatever the byte order of the machine.
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
+        SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0), &SDL_FreeSurface);
+    if (!rgba) {
+        return fail(std::string("cannot convert picture: ") + SDL_GetError());
     }
     Image img;
-    img.Width = w;
-    img.Height = h;
-    img.Pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
+    img.Width = rgba->w;
+    img.Height = rgba->h;
+    img.Pixels.resize(static_cast<size_t>(img.Width) * img.Height * 4);
+    const size_t row = static_cast<size_t>(img.Width) * 4;
+    if (SDL_LockSurface(rgba.get()) != 0) {
+        return fail(SDL_GetError());
+    }
+    for (int y = 0; y < img.Height; ++y) {
+        std::memcpy(img.Pixels.data() + row * y, static_cast<const uint8_t*>(rgba->pixels) + rgba->pitch * y,
+                    row);
+    }
+    SDL_UnlockSurface(rgba.get());
     return img;
 }
 
-std::optional<Image> ReadImageFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+std::optional<Image> ReadImageFile(const std::filesystem::path& path, std::string* error) {
+    const auto bytes = ReadResourceBytes(path, MaxPictureFileBytes, error);
+    if (!bytes) {
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return DecodeImage(bytes.data(), bytes.size());
+    return DecodeImage(bytes->data(), bytes->size(), error);
 }
 
 double ImageMismatchFraction(const Image& a, const Image& b, int channelTolerance) {

@@ -1,4 +1,4 @@
-// An RGBA8 picture in file order (top row first), with PNG writing and PNG/JPEG reading.
+// An RGBA8 picture in file order (top row first), with PNG writing and PNG/JPEG/WebP reading.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,12 @@ struct Image {
 
 // Writes a PNG; false (with `error` set) when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);
-// Reads PNG or JPEG (any channel count, converted to RGBA8); nullopt when missing or undecodable.
-std::optional<Image> ReadImageFile(const std::filesystem::path& path);
-std::optional<Image> DecodeImage(const uint8_t* data, size_t size);
+// Largest width or height a decoded picture may have (a damaged header cannot ask for gigabytes).
+inline constexpr int MaxImageSide = 8192;
+// Reads PNG, JPEG or WebP (any channel count, converted to RGBA8); nullopt with `error` set when missing,
+// not a regular file, too large or undecodable.
+std::optional<Image> ReadImageFile(const std::filesystem::path& path, std::string* error = nullptr);
+std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error = nullptr);
 
 // Per-channel comparison for golden images: fraction of pixels whose largest channel difference exceeds
 // `channelTolerance` (0..255). Different sizes count as a total mismatch (1.0).

@@ -18,16 +18,30 @@ void LineRenderer::SetPosition(size_t index, glm::vec3 p) {
 MeshData BuildLineRibbon(const std::vector<glm::vec3>& pts, bool loop, float startWidth, float endWidth,
                          Color startColor, Color endColor, glm::vec3 viewDir) {
     MeshData m;
+    std::vector<glm::vec3> p;
+    std::vector<float> along;
+    BuildLineRibbon(pts, loop, startWidth, endWidth, startColor, endColor, viewDir, m, p, along);
+    return m;
+}
+
+void BuildLineRibbon(const std::vector<glm::vec3>& pts, bool loop, float startWidth, float endWidth,
+                     Color startColor, Color endColor, glm::vec3 viewDir, MeshData& m,
+                     std::vector<glm::vec3>& p, std::vector<float>& along) {
     m.Name = "LineRibbon";
-    std::vector<glm::vec3> p = pts;
+    m.Positions.clear();
+    m.Normals.clear();
+    m.Colors.clear();
+    m.UVs.clear();
+    m.Indices.clear();
+    p.assign(pts.begin(), pts.end());
     if (loop && p.size() > 2) {
         p.push_back(p.front());
     }
     const size_t n = p.size();
     if (n < 2) {
-        return m;
+        return;
     }
-    std::vector<float> along(n, 0.0f);
+    along.assign(n, 0.0f);
     for (size_t i = 1; i < n; ++i) {
         along[i] = along[i - 1] + glm::length(p[i] - p[i - 1]);
     }
@@ -63,7 +77,6 @@ MeshData BuildLineRibbon(const std::vector<glm::vec3>& pts, bool loop, float sta
             m.Indices.insert(m.Indices.end(), {a, d, b, a, c, d});
         }
     }
-    return m;
 }
 
 bool LineRenderer::Prepare(const Camera& camera, DrawSource& out) {
@@ -84,19 +97,18 @@ bool LineRenderer::Prepare(const Camera& camera, DrawSource& out) {
     _next.EndColor = EndColor;
     _next.View = camera.GetTransform().Forward();
     if (!_mesh || !(_next == _built)) {
-        MeshData data =
-            BuildLineRibbon(_next.WorldPoints, Loop, StartWidth, EndWidth, StartColor, EndColor, _next.View);
+        BuildLineRibbon(_next.WorldPoints, Loop, StartWidth, EndWidth, StartColor, EndColor, _next.View,
+                        _scratch, _loopPoints, _along);
         std::swap(_built, _next);
-        if (data.Indices.empty()) {
+        if (_scratch.Indices.empty()) {
             _mesh.reset();
             return false;
         }
         if (!_mesh) {
-            _mesh = Mesh::Create(std::move(data));
+            _mesh = Mesh::Create(MeshData{});
             _mesh->Dynamic = true;
-        } else {
-            _mesh->SetData(std::move(data));
         }
+        _mesh->SwapData(_scratch);
     }
     out.MeshToDraw = _mesh.get();
     out.ObjectToWorld = glm::mat4(1.0f);

@@ -45,10 +45,18 @@ private:
     std::shared_ptr<Mesh> _mesh;
     RibbonInputs _built;
     RibbonInputs _next; // scratch, kept to reuse its storage
+    MeshData _scratch;  // the previous ribbon's buffers, refilled by the next rebuild
+    std::vector<glm::vec3> _loopPoints;
+    std::vector<float> _along;
 };
 
 // Builds the ribbon triangles (two vertices per point, facing `viewDir`), colours lerped along the length.
 MeshData BuildLineRibbon(const std::vector<glm::vec3>& worldPoints, bool loop, float startWidth,
                          float endWidth, Color startColor, Color endColor, glm::vec3 viewDir);
+// The same into `out`, reusing its storage and the two scratch vectors (no allocation once they are large
+// enough).
+void BuildLineRibbon(const std::vector<glm::vec3>& worldPoints, bool loop, float startWidth, float endWidth,
+                     Color startColor, Color endColor, glm::vec3 viewDir, MeshData& out,
+                     std::vector<glm::vec3>& pointScratch, std::vector<float>& alongScratch);
 
 } // namespace Qiluan::Engine

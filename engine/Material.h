@@ -1,6 +1,7 @@
 // A shader plus its property values; copyable, so variants can be made from a template material.
 #pragma once
 
+#include "engine/InstanceCounter.h"
 #include "engine/MaterialProperties.h"
 #include "engine/Shader.h"
 
@@ -32,11 +33,14 @@ public:
 
     // Process-unique identity used to sort draws by material.
     uint64_t Id() const { return _id; }
+    // Materials alive in the process (leak checks).
+    static int64_t LiveCount() { return InstanceCounter<Material>::Live(); }
 
 private:
     std::shared_ptr<Shader> _shader;
     int _queueOverride = -1;
     uint64_t _id;
+    InstanceCounter<Material> _live;
 };
 
 } // namespace Qiluan::Engine

@@ -1,5 +1,7 @@
 #include "engine/Mesh.h"
 
+#include <utility>
+
 namespace Qiluan::Engine {
 
 Mesh::Mesh(MeshData data) {
@@ -12,6 +14,13 @@ std::shared_ptr<Mesh> Mesh::Create(MeshData data) {
 
 void Mesh::SetData(MeshData data) {
     _data = std::move(data);
+    _data.RecalculateBounds();
+    _indexFormat = _data.Positions.size() <= 65535 ? IndexFormat::UInt16 : IndexFormat::UInt32;
+    ++_version;
+}
+
+void Mesh::SwapData(MeshData& data) {
+    std::swap(_data, data);
     _data.RecalculateBounds();
     _indexFormat = _data.Positions.size() <= 65535 ? IndexFormat::UInt16 : IndexFormat::UInt32;
     ++_version;

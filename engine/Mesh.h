@@ -18,6 +18,9 @@ public:
     const MeshData& Data() const { return _data; }
     // Replaces the data (bounds are recomputed); the GPU copy is refreshed before the next draw.
     void SetData(MeshData data);
+    // Swaps the data with `data` (bounds recomputed, GPU copy refreshed): a caller that rebuilds every frame
+    // keeps the previous buffers in `data` and refills them next time, so no frame allocates once warm.
+    void SwapData(MeshData& data);
     const Bounds& LocalBounds() const { return _data.LocalBounds; }
     IndexFormat GetIndexFormat() const { return _indexFormat; }
     const std::string& Name() const { return _data.Name; }

@@ -17,8 +17,8 @@ public:
         if (Camera* cam = scene.MainCamera()) {
             BuildRenderList(scene, *cam, _list);
         }
-        _stats.DrawCalls =
-            static_cast<int>(_list.Opaque.size() + _list.Transparent.size() + overlay.Commands().size());
+        _stats.DrawCalls = static_cast<int>(_list.Opaque.size() + _list.Transparent.size() +
+                                            _list.SeeThrough.size() + overlay.Commands().size());
     }
     std::optional<Image> ReadFrame() override { return std::nullopt; }
     void Present() override {}

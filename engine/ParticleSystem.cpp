@@ -40,6 +40,9 @@ void ParticleSystem::EmitOne() {
     if (static_cast<int>(_particles.size()) >= Main.MaxParticles) {
         return;
     }
+    if (_particles.capacity() < static_cast<size_t>(Main.MaxParticles)) {
+        _particles.reserve(static_cast<size_t>(Main.MaxParticles)); // one allocation for the emitter's life
+    }
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     glm::vec3 pos(0.0f);
     glm::vec3 dir(0.0f, 0.0f, 1.0f);
@@ -139,24 +142,40 @@ bool ParticleSystem::Prepare(const Camera& camera, DrawSource& out) {
     const glm::mat4 toWorld = local ? GetTransform().LocalToWorld() : glm::mat4(1.0f);
 
     // Far particles first so alpha blending within the system comes out right.
-    std::vector<glm::vec3> world(_particles.size());
-    std::vector<size_t> order(_particles.size());
-    for (size_t i = 0; i < _particles.size(); ++i) {
-        world[i] =
+    const size_t n = _particles.size();
+    _world.resize(n);
+    _order.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        _world[i] =
             local ? glm::vec3(toWorld * glm::vec4(_particles[i].Position, 1.0f)) : _particles[i].Position;
     }
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return glm::dot(world[a], fwd) > glm::dot(world[b], fwd); });
+    std::iota(_order.begin(), _order.end(), uint32_t{0});
+    std::sort(_order.begin(), _order.end(),
+              [&](uint32_t a, uint32_t b) { return glm::dot(_world[a], fwd) > glm::dot(_world[b], fwd); });
 
-    MeshData m;
+    MeshData& m = _scratch;
+    if (m.Positions.capacity() == 0) {
+        // Room for a full emitter from the start: the buffers never grow once made.
+        const size_t quads = static_cast<size_t>(std::max(Main.MaxParticles, 1));
+        m.Positions.reserve(quads * 4);
+        m.Normals.reserve(quads * 4);
+        m.Colors.reserve(quads * 4);
+        m.UVs.reserve(quads * 4);
+        m.Indices.reserve(quads * 6);
+        _world.reserve(quads);
+        _order.reserve(quads);
+    }
     m.Name = "Particles";
-    m.Positions.reserve(order.size() * 4);
-    for (size_t i : order) {
+    m.Positions.clear();
+    m.Normals.clear();
+    m.Colors.clear();
+    m.UVs.clear();
+    m.Indices.clear();
+    for (uint32_t i : _order) {
         const Particle& p = _particles[i];
         const float h = 0.5f * ParticleSize(p);
         const Color c = ParticleColor(p);
-        const glm::vec3 centre = world[i];
+        const glm::vec3 centre = _world[i];
         const uint32_t base = static_cast<uint32_t>(m.Positions.size());
         m.Positions.push_back(centre - right * h - up * h);
         m.Positions.push_back(centre - right * h + up * h);
@@ -169,11 +188,10 @@ bool ParticleSystem::Prepare(const Camera& camera, DrawSource& out) {
         m.Indices.insert(m.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     if (!_mesh) {
-        _mesh = Mesh::Create(std::move(m));
+        _mesh = Mesh::Create(MeshData{});
         _mesh->Dynamic = true;
-    } else {
-        _mesh->SetData(std::move(m));
     }
+    _mesh->SwapData(m);
     out.MeshToDraw = _mesh.get();
     out.ObjectToWorld = glm::mat4(1.0f);
     return true;

@@ -92,6 +92,10 @@ private:
     std::vector<Particle> _particles;
     std::mt19937 _rng{12345u};
     std::shared_ptr<Mesh> _mesh;
+    // Per-frame scratch kept between frames, so a warm emitter builds its quads without allocating.
+    std::vector<glm::vec3> _world;
+    std::vector<uint32_t> _order;
+    MeshData _scratch;
     float _emitAccumulator = 0.0f;
     float _cycleTime = 0.0f;
     bool _playing = false;

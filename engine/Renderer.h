@@ -30,6 +30,12 @@ public:
     const PropertyBlock& GetPropertyBlock() const { return _block; }
     bool HasPropertyBlock() const { return !_block.Empty(); }
 
+    // Drawn a second time, as a flat tinted silhouette, wherever something nearer hides it: for what the
+    // player must never lose behind the architecture (the protagonist, the guidance beacon).
+    bool SeeThrough = false;
+    // The silhouette's colour and strength (alpha), times the material's texture alpha where it has one.
+    Color SilhouetteTint{0.62f, 0.95f, 0.92f, 0.6f};
+
     // Lets the renderer rebuild camera-dependent geometry (lines, particles) and name what to draw.
     // Returns false when there is nothing to draw.
     virtual bool Prepare(const Camera& camera, DrawSource& out) = 0;

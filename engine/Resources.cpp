@@ -1,11 +1,8 @@
 #include "engine/Resources.h"
 
 #include "engine/Log.h"
+#include "engine/ResourceFile.h"
 #include "engine/Texture.h"
-
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -15,17 +12,12 @@
 
 namespace Qiluan::Engine {
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file, std::string* error) {
+    auto bytes = ReadResourceBytes(file, MaxTextFileBytes, error);
+    if (!bytes) {
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return ss.str();
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::filesystem::path ExecutableDir() {
@@ -35,7 +27,24 @@ std::filesystem::path ExecutableDir() {
 }
 
 Resources::Resources(std::vector<std::filesystem::path> roots, const Log& log)
-    : _roots(std::move(roots)), _log(log) {}
+    : _roots(std::move(roots)), _log(log) {
+    // Without any resources folder the game still runs (painted sky, drone, built-in fallbacks) but
+    // looks broken; say why once instead of leaving a dark frame unexplained.
+    std::error_code ec;
+    bool anyFolder = false;
+    for (const auto& root : _roots) {
+        anyFolder = anyFolder || std::filesystem::is_directory(root, ec);
+    }
+    if (!anyFolder) {
+        std::string looked;
+        for (const auto& root : _roots) {
+            looked += (looked.empty() ? "" : ", ") + root.string();
+        }
+        _log.Warning(
+            "[Engine] no resources folder found (looked in: " + (looked.empty() ? "nothing" : looked) +
+            "); shaders, pictures and music fall back to built-in defaults");
+    }
+}
 
 std::vector<std::filesystem::path> Resources::DefaultRoots() {
     std::vector<std::filesystem::path> roots;
@@ -64,6 +73,12 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view path,
             if (std::filesystem::is_regular_file(candidate, ec)) {
                 return candidate;
             }
+#ifdef __ANDROID__
+            // APK assets are invisible to the file system; SDL's RWops opens them.
+            if (!std::filesystem::exists(candidate, ec) && OpenResourceFile(candidate)) {
+                return candidate;
+            }
+#endif
         }
     }
     return std::nullopt;
@@ -78,13 +93,15 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
 }
 
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) const {
-    const auto file = Find(path, {".png", ".jpg", ".jpeg"});
+    const auto file = Find(path, PictureExtensions());
     if (!file) {
         return nullptr;
     }
-    const auto image = ReadImageFile(*file);
+    std::string error;
+    const auto image = ReadImageFile(*file, &error);
     if (!image) {
-        _log.Info("[Engine] cannot decode picture " + file->string());
+        _log.Warning("[Engine] cannot use picture " + file->string() + " (" + error +
+                     "); using the fallback");
         return nullptr;
     }
     auto texture = Texture::FromImage(*image);
@@ -92,6 +109,11 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) const {
         texture->Name = std::string(path);
     }
     return texture;
+}
+
+const std::vector<std::string>& Resources::PictureExtensions() {
+    static const std::vector<std::string> extensions{".webp", ".jpg", ".jpeg", ".png"};
+    return extensions;
 }
 
 std::optional<std::filesystem::path> Resources::FindAudio(std::string_view path) const {

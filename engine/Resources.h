@@ -25,10 +25,13 @@ public:
                                               const std::vector<std::string>& extensions) const;
     // Text resources: .json, .txt, or no extension. Absent when missing or unreadable.
     std::optional<std::string> LoadText(std::string_view path) const;
-    // Picture resources: .png, .jpg, .jpeg. Null when missing or undecodable.
+    // Picture resources: .webp, .jpg, .jpeg, .png. Null (with one warning) when missing or undecodable.
     std::shared_ptr<Texture> LoadTexture(std::string_view path) const;
     // Audio resources: .ogg, .wav (the audio engine decodes them).
     std::optional<std::filesystem::path> FindAudio(std::string_view path) const;
+
+    static const std::vector<std::string>& PictureExtensions();
+    const Log& GetLog() const { return _log; }
 
     const std::vector<std::filesystem::path>& Roots() const { return _roots; }
     void AddRoot(std::filesystem::path root) { _roots.push_back(std::move(root)); }
@@ -38,8 +41,9 @@ private:
     const Log& _log;
 };
 
-// Reads a whole file; nullopt when it cannot be read.
-std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
+// Reads a whole text file (regular files only, at most MaxTextFileBytes); nullopt with `error` set
+// when it cannot be read.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file, std::string* error = nullptr);
 // Directory of the running executable (empty when unknown).
 std::filesystem::path ExecutableDir();
 

@@ -113,11 +113,14 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 void Scene::FlushDestroyed() {
-    std::vector<std::unique_ptr<GameObject>> graveyard;
+    // The working lists are members that keep their storage, so a frame in which effects expire allocates
+    // nothing.
+    std::vector<std::unique_ptr<GameObject>>& graveyard = _graveyard;
     // OnDestroy may destroy more; repeat until nothing is pending (bounded against pathological loops).
     for (int round = 0; round < 64 && (!_pendingObjects.empty() || !_pendingComponents.empty()); ++round) {
-        auto components = std::move(_pendingComponents);
-        _pendingComponents.clear();
+        auto& components = _flushComponents;
+        components.clear();
+        components.swap(_pendingComponents);
         for (auto& [handle, serial] : components) {
             GameObject* obj = Get(handle);
             if (!obj) {
@@ -138,8 +141,9 @@ void Scene::FlushDestroyed() {
                 list.erase(again);
             }
         }
-        auto objects = std::move(_pendingObjects);
-        _pendingObjects.clear();
+        auto& objects = _flushObjects;
+        objects.clear();
+        objects.swap(_pendingObjects);
         for (GameObjectHandle handle : objects) {
             GameObject* obj = Get(handle);
             if (!obj || obj->_dead) {

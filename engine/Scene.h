@@ -96,6 +96,9 @@ private:
     std::vector<GameObject*> _order;
     std::vector<GameObjectHandle> _pendingObjects;
     std::vector<std::pair<GameObjectHandle, uint64_t>> _pendingComponents;
+    std::vector<GameObjectHandle> _flushObjects;
+    std::vector<std::pair<GameObjectHandle, uint64_t>> _flushComponents;
+    std::vector<std::unique_ptr<GameObject>> _graveyard;
     std::unique_ptr<ComponentRef<Camera>> _mainCamera;
     glm::ivec2 _screenSize{540, 960};
 };

@@ -85,6 +85,8 @@ ShaderState Shader::ParseState(const std::string& source) {
                 state.ZWrite = value != "off";
             } else if (key == "ztest") {
                 state.ZTest = value != "off";
+            } else if (key == "batch") {
+                state.TintBatching = value == "tint";
             }
         }
     }

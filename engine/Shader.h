@@ -30,6 +30,10 @@ struct ShaderState {
     CullMode Cull = CullMode::Back;
     bool ZWrite = true;
     bool ZTest = true;
+    // "batch=tint": the output is multiplied by _Color and the vertex colour alike and the vertex stage uses
+    // no per-object value but u_ObjectToWorld, so small meshes drawn one after another may be merged into one
+    // draw with each one's _Color folded into its vertex colours.
+    bool TintBatching = false;
 };
 
 class Shader {
@@ -46,7 +50,8 @@ public:
     const std::vector<std::pair<std::string, glm::vec4>>& Defaults() const { return _defaults; }
     static std::vector<std::pair<std::string, glm::vec4>> ParseDefaults(const std::string& source);
     // Parses the state lines of a source file: "// qiluan: queue=transparent blend=alpha zwrite=off cull=off"
-    // (queue also takes a number; blend: opaque|alpha|additive|premultiplied; cull: back|front|off).
+    // (queue also takes a number; blend: opaque|alpha|additive|premultiplied; cull: back|front|off;
+    // batch: tint|off).
     static ShaderState ParseState(const std::string& source);
 
     GpuCache& Gpu() const { return _gpu; }

@@ -3,6 +3,7 @@
 
 #include "engine/GpuCache.h"
 #include "engine/Image.h"
+#include "engine/InstanceCounter.h"
 #include "engine/Math.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     int Height() const { return _height; }
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
     std::string Name;
+    // Textures alive in the process (leak checks).
+    static int64_t LiveCount() { return InstanceCounter<Texture>::Live(); }
 
     void SetPixel(int x, int y, Color c);
     Color GetPixel(int x, int y) const;
@@ -64,6 +67,7 @@ public:
     GpuCache& Gpu() const { return _gpu; }
 
 private:
+    InstanceCounter<Texture> _live;
     int _width;
     int _height;
     TextureOptions _options;

@@ -6,9 +6,11 @@
 #include "core/TangPaletteUtil.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/LineRenderer.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Primitives.h"
 #include "engine/Resources.h"
 #include "engine/ShaderRegistry.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <string>
 
 namespace Qiluan::Visuals {
@@ -43,6 +46,11 @@ constexpr float CloudAlphaPicture = 0.08f; // a picture has its own clouds; only
 constexpr float CenterVeilPicture = 0.09f;
 constexpr float CloudRibbonAlpha = 0.16f;
 constexpr float SunRadius = 0.105f;
+
+constexpr Rgba EmberGoldFallback{1.0f, 0.84f, 0.45f, 1.0f};
+constexpr Rgba MythicGoldFallback{0.96f, 0.82f, 0.46f, 1.0f};
+constexpr Rgba MythicJadeFallback{0.38f, 0.92f, 0.78f, 1.0f};
+constexpr Color EmberMaterialColor{1.0f, 0.9f, 0.62f, 0.85f};
 
 Color ParseColor(const std::string& hex, Rgba fallback) {
     return Visuals::ToColor(TangPaletteUtil::ParseHex(hex, fallback));
@@ -124,6 +132,34 @@ float TangAtmosphereRig::SunHeightFor(Core::ArchTheme theme) {
     return theme == Core::ArchTheme::GuanghanWhiteJade ? 0.77f : 0.71f;
 }
 
+Color TangAtmosphereRig::EmberColorBFor(Core::ArchTheme theme) {
+    switch (theme) {
+    case Core::ArchTheme::DunhuangLotusArch:
+        return {1.0f, 0.76f, 0.8f, 0.9f};
+    case Core::ArchTheme::GuanghanWhiteJade:
+        return {0.98f, 0.92f, 0.62f, 0.9f};
+    default:
+        return {1.0f, 0.94f, 0.78f, 0.88f};
+    }
+}
+
+float TangAtmosphereRig::CelestialRingRadiusFor(Core::ArchTheme theme) {
+    switch (theme) {
+    case Core::ArchTheme::DamingSumeruImperial:
+        return 4.2f;
+    case Core::ArchTheme::YingxianStarBronze:
+        return 3.6f;
+    default:
+        return 0.0f;
+    }
+}
+
+glm::vec3 TangAtmosphereRig::LanternStartPosition(int i) {
+    const float fi = static_cast<float>(i);
+    const float x = (fi - 2.5f) * 2.25f + (i % 2 == 0 ? 0.35f : -0.35f);
+    return {x, 2.1f * fi - 6.5f, 48.0f + 4.0f * static_cast<float>(i % 3)};
+}
+
 std::shared_ptr<Engine::Texture> TangAtmosphereRig::CreateSoftCircleTexture(int size) {
     if (size <= 0) {
         return nullptr;
@@ -178,6 +214,7 @@ void TangAtmosphereRig::Initialize(Engine::Camera* cam) {
 
     BuildSkyBackdrop(*cam);
     BuildClouds(*cam);
+    BuildGoldenEmberParticles();
 }
 
 std::shared_ptr<Engine::Material> TangAtmosphereRig::CreateMaterialFor(std::string_view shaderName) const {
@@ -258,7 +295,8 @@ void TangAtmosphereRig::ApplyLevelAtmosphere(const Core::LevelDefinition* level)
     if (_cloudMat) {
         ApplyCloudColor(*level);
     }
-    // Ember colours and the chapter's set-pieces belong here too, so that the framing below sees them.
+    ApplyEmberColors(*level);
+    RebuildChapterMythic3DElements(*level);
     UpdateCameraFraming();
 }
 
@@ -304,6 +342,177 @@ void TangAtmosphereRig::ApplyCloudColor(const Core::LevelDefinition& level) {
     _cloudMat->SetColor("_Color", tint);
 }
 
+// ---- Embers and set-pieces ----
+
+Engine::ParticleSystem* TangAtmosphereRig::EmberParticles() const {
+    return _emberParticles.Get();
+}
+
+Engine::GameObject* TangAtmosphereRig::MythicFxRoot() const {
+    return _mythicFxRoot.IsNull() ? nullptr : GetScene().Get(_mythicFxRoot);
+}
+
+Engine::GameObject* TangAtmosphereRig::CelestialHaloRing() const {
+    return _celestialHaloRing.IsNull() ? nullptr : GetScene().Get(_celestialHaloRing);
+}
+
+void TangAtmosphereRig::BuildGoldenEmberParticles() {
+    Engine::Camera* cam = MainCam();
+    if (cam == nullptr || _emberParticles) {
+        return;
+    }
+    Engine::GameObject& object = GetScene().CreateObject("TwilightGoldenEmbers", &cam->GetTransform());
+    object.GetTransform().SetLocalPosition({0.0f, -6.0f, 22.0f});
+    auto& ps = object.AddComponent<Engine::ParticleSystem>();
+    ps.Main.Looping = true;
+    ps.Main.StartLifetime = 9.0f;
+    ps.Main.StartSpeed = 0.55f;
+    ps.Main.StartSize = {0.06f, 0.14f};
+    ps.Main.MaxParticles = 75;
+    ps.Main.Space = Engine::SimulationSpace::Local; // the field travels with the camera
+    ps.Emission.RateOverTime = 8.0f;
+    ps.Shape.Shape = Engine::EmitterShape::Box;
+    ps.Shape.BoxScale = {14.0f, 14.0f, 4.0f};
+    ps.VelocityOverLifetime.Enabled = true;
+    ps.VelocityOverLifetime.X = {-0.12f, 0.18f};
+    ps.VelocityOverLifetime.Y = {0.28f, 0.55f};
+    ps.VelocityOverLifetime.Z = {-0.04f, 0.04f};
+    ps.ColorOverLifetime.Enabled = true;
+    ps.ColorOverLifetime.Color.ColorKeys = {{glm::vec3(1.0f), 0.0f}, {glm::vec3(1.0f, 0.88f, 0.55f), 1.0f}};
+    ps.ColorOverLifetime.Color.AlphaKeys = {{0.0f, 0.0f}, {0.85f, 0.25f}, {0.65f, 0.75f}, {0.0f, 1.0f}};
+    // Without the sprite shader the emitter stays, but with no material it is never drawn.
+    _emberMaterial = CreateMaterialFor(Engine::ShaderRegistry::DefaultSprite);
+    if (_emberMaterial) {
+        _emberMaterial->Name = "TwilightGoldenEmbers";
+        _emberMaterial->SetMainColor(EmberMaterialColor);
+        _emberMaterial->SetMainTexture(_softCircleTexture);
+    }
+    ps.SetMaterial(_emberMaterial);
+    _emberParticles = &ps;
+}
+
+void TangAtmosphereRig::ApplyEmberColors(const Core::LevelDefinition& level) {
+    if (Engine::ParticleSystem* ps = EmberParticles()) {
+        ps->Main.StartColor = Engine::MinMaxColor(ParseColor(level.Palette.GoldTrimHex, EmberGoldFallback),
+                                                  EmberColorBFor(level.ArchitectureTheme));
+    }
+}
+
+std::shared_ptr<Engine::Material> TangAtmosphereRig::CreateMythicMaterial() {
+    if (!_mythicAccentMat) {
+        return nullptr;
+    }
+    auto material = Engine::Material::CopyOf(*_mythicAccentMat);
+    _mythicMaterials.push_back(material);
+    return material;
+}
+
+void TangAtmosphereRig::RebuildChapterMythic3DElements(const Core::LevelDefinition& level) {
+    ReleaseMythicElements();
+    _skyLanterns.clear();
+    _celestialHaloRing = {};
+    Engine::Camera* cam = MainCam();
+    if (cam == nullptr) {
+        return;
+    }
+    Engine::GameObject& root = GetScene().CreateObject("Mythic3DElements", &cam->GetTransform());
+    _mythicFxRoot = root.Handle();
+    const Color gold = ParseColor(level.Palette.GoldTrimHex, MythicGoldFallback);
+    const Color jade = ParseColor(level.Palette.JadeAccentHex, MythicJadeFallback);
+    for (int i = 0; i < LanternCount; ++i) {
+        const glm::vec3 pos = LanternStartPosition(i);
+        const Color glow = i % 2 == 0 ? gold : Color(1.0f, 0.78f, 0.46f, 1.0f);
+        Engine::Transform* lantern = CreateSkyLantern3D(pos, glow);
+        _skyLanterns.push_back({lantern->Owner().Handle(), 0.22f + 0.07f * static_cast<float>(i % 3),
+                                1.4f * static_cast<float>(i), pos.x});
+    }
+    const float radius = CelestialRingRadiusFor(level.ArchitectureTheme);
+    if (radius > 0.0f) {
+        const Color col = level.ArchitectureTheme == Core::ArchTheme::YingxianStarBronze
+                              ? glm::mix(gold, jade, 0.35f)
+                              : gold;
+        _celestialHaloRing = CreateCelestialRing3D({0.0f, 5.2f, 66.0f}, radius, col)->Owner().Handle();
+    }
+}
+
+Engine::Transform* TangAtmosphereRig::CreateSkyLantern3D(glm::vec3 localPos, Color glowCol) {
+    Engine::GameObject* root = MythicFxRoot();
+    if (root == nullptr) {
+        return nullptr;
+    }
+    Engine::GameObject& lantern = GetScene().CreateObject("TangSkyLantern", &root->GetTransform());
+    lantern.GetTransform().SetLocalPosition(localPos);
+    const auto part = [&](const char* name, glm::vec3 pos, glm::vec3 scale, Color color) {
+        auto material = CreateMythicMaterial();
+        if (material) {
+            material->SetMainColor(color);
+            material->SetMainTexture(_softCircleTexture);
+        }
+        Engine::GameObject& quad = GetScene().CreateObject(name, &lantern.GetTransform());
+        quad.GetTransform().SetLocalPosition(pos);
+        quad.GetTransform().SetLocalScale(scale);
+        quad.AddComponent<Engine::MeshRenderer>(QuadMesh(), material);
+    };
+    part("LanternBody", {0.0f, 0.0f, 0.0f}, {0.32f, 0.38f, 1.0f}, {glowCol.r, glowCol.g, glowCol.b, 0.8f});
+    part("LanternGlow", {0.0f, 0.0f, 0.1f}, {0.88f, 0.88f, 1.0f}, {1.0f, 0.86f, 0.5f, 0.28f});
+    return &lantern.GetTransform();
+}
+
+Engine::Transform* TangAtmosphereRig::CreateCelestialRing3D(glm::vec3 localPos, float radius, Color col) {
+    Engine::GameObject* root = MythicFxRoot();
+    if (root == nullptr) {
+        return nullptr;
+    }
+    Engine::GameObject& ring = GetScene().CreateObject("CelestialArmillaryHalo", &root->GetTransform());
+    ring.GetTransform().SetLocalPosition(localPos);
+    auto& line = ring.AddComponent<Engine::LineRenderer>();
+    line.UseWorldSpace = false;
+    line.Loop = true;
+    line.StartWidth = line.EndWidth = 0.045f;
+    line.StartColor = line.EndColor = Color(col.r, col.g, col.b, 0.34f);
+    line.SetMaterial(CreateMythicMaterial());
+    line.SetPositionCount(HaloPoints);
+    for (int k = 0; k < HaloPoints; ++k) {
+        const float theta =
+            static_cast<float>(k) / static_cast<float>(HaloPoints) * 2.0f * std::numbers::pi_v<float>;
+        line.SetPosition(static_cast<size_t>(k), {radius * std::cos(theta), radius * std::sin(theta), 0.0f});
+    }
+    return &ring.GetTransform();
+}
+
+void TangAtmosphereRig::ReleaseMythicElements() {
+    if (Engine::GameObject* root = MythicFxRoot()) {
+        root->SetActive(false);
+    }
+    ReleaseGenerated(_mythicFxRoot);
+    for (auto& material : _mythicMaterials) {
+        ReleaseGenerated(material);
+    }
+    _mythicMaterials.clear();
+}
+
+void TangAtmosphereRig::UpdateMythicElements(float deltaTime) {
+    const float t = static_cast<float>(GetScene().GetTime().GameTime);
+    for (const SkyLantern& lantern : _skyLanterns) {
+        Engine::GameObject* object = GetScene().Get(lantern.Object);
+        if (object == nullptr) {
+            continue;
+        }
+        glm::vec3 p = object->GetTransform().LocalPosition();
+        p.y += lantern.RiseSpeed * deltaTime;
+        if (p.y > LanternTopY) {
+            p.y = LanternRestartY;
+        }
+        p.x = lantern.BaseX + 0.35f * std::sin(lantern.Phase + 0.7f * t);
+        object->GetTransform().SetLocalPosition(p);
+    }
+    if (Engine::GameObject* ring = CelestialHaloRing()) {
+        Engine::Transform& tr = ring->GetTransform();
+        tr.SetLocalRotation(tr.LocalRotation() *
+                            glm::angleAxis(glm::radians(HaloTurnDegPerSec * deltaTime), glm::vec3(0, 0, 1)));
+    }
+}
+
 // ---- Per frame ----
 
 void TangAtmosphereRig::UpdateCameraFraming() {
@@ -340,6 +549,7 @@ void TangAtmosphereRig::UpdateClouds(float deltaTime) {
 void TangAtmosphereRig::Update(float deltaTime) {
     UpdateCameraFraming();
     UpdateClouds(deltaTime);
+    UpdateMythicElements(deltaTime);
 }
 
 // ---- Release ----
@@ -359,11 +569,14 @@ void TangAtmosphereRig::OnDestroy() {
         ReleaseGenerated(cloud.Object);
     }
     _clouds.clear();
-    ReleaseGenerated(_mythicFxRoot);
-    for (auto& material : _mythicMaterials) {
-        ReleaseGenerated(material);
+    ReleaseMythicElements();
+    _skyLanterns.clear();
+    _celestialHaloRing = {};
+    if (Engine::ParticleSystem* embers = EmberParticles()) {
+        Engine::GameObjectHandle handle = embers->Owner().Handle();
+        ReleaseGenerated(handle);
     }
-    _mythicMaterials.clear();
+    _emberParticles.Reset();
     ReleaseGenerated(_skyMat);
     ReleaseGenerated(_cloudMat);
     ReleaseGenerated(_mythicAccentMat);

@@ -30,6 +30,14 @@ struct FramingBounds {
     float CenterY = 0.0f;    // midpoint along the up vector
 };
 
+// One sky lantern: its scene object (under the set-piece root), its rise speed, sway phase and sway centre.
+struct SkyLantern {
+    Engine::GameObjectHandle Object;
+    float RiseSpeed = 0.0f; // units per second upwards
+    float Phase = 0.0f;     // radians, offsets the sway
+    float BaseX = 0.0f;     // centre of the sideways sway
+};
+
 // One cloud ribbon: its scene object (a child of the camera) and its sideways drift in units per second.
 struct CloudRibbon {
     Engine::GameObjectHandle Object;
@@ -60,6 +68,12 @@ public:
 
     static constexpr int CloudCount = 6;
     static constexpr float CloudWrapX = 14.0f;
+
+    static constexpr int LanternCount = 6;
+    static constexpr float LanternTopY = 10.5f;
+    static constexpr float LanternRestartY = -9.5f;
+    static constexpr int HaloPoints = 48;
+    static constexpr float HaloTurnDegPerSec = 4.5f;
 
     static constexpr std::string_view SkyShaderName = "Qiluan/DuskSkyBackdrop";
     static constexpr std::string_view CloudShaderName = "Qiluan/TangCloudMist";
@@ -104,6 +118,23 @@ public:
     // Sun height on the backdrop (fraction of the screen from the bottom) for a theme.
     static float SunHeightFor(Core::ArchTheme theme);
 
+    // Second ember start colour for a theme (the first is the palette's gold).
+    static Engine::Color EmberColorBFor(Core::ArchTheme theme);
+    // Celestial ring radius for a theme; 0 for the themes that have none.
+    static float CelestialRingRadiusFor(Core::ArchTheme theme);
+    // Local position of lantern i under the set-piece root.
+    static glm::vec3 LanternStartPosition(int i);
+
+    // ---- Embers and set-pieces ----
+    // The ember field under the camera (made once, from Initialize).
+    void BuildGoldenEmberParticles();
+    // Releases the previous level's lanterns and ring and builds this level's.
+    void RebuildChapterMythic3DElements(const Core::LevelDefinition& level);
+    Engine::Transform* CreateSkyLantern3D(glm::vec3 localPos, Engine::Color glowCol);
+    Engine::Transform* CreateCelestialRing3D(glm::vec3 localPos, float radius, Engine::Color col);
+    std::shared_ptr<Engine::Material> CreateMythicMaterial();
+    void ReleaseMythicElements();
+
     // A size × size white disc whose alpha falls off as the square of the distance to the rim.
     static std::shared_ptr<Engine::Texture> CreateSoftCircleTexture(int size);
 
@@ -115,6 +146,13 @@ public:
     // The backdrop quad, or null when there is none.
     Engine::GameObject* SkyQuad() const;
     const std::vector<CloudRibbon>& Clouds() const { return _clouds; }
+    Engine::ParticleSystem* EmberParticles() const;
+    const std::shared_ptr<Engine::Material>& EmberMaterial() const { return _emberMaterial; }
+    Engine::GameObject* MythicFxRoot() const;
+    const std::vector<SkyLantern>& SkyLanterns() const { return _skyLanterns; }
+    // The celestial ring, or null in the themes without one.
+    Engine::GameObject* CelestialHaloRing() const;
+    size_t MythicMaterialCount() const { return _mythicMaterials.size(); }
     float TargetOrthoSize() const { return _targetOrthoSize; }
     float BoundsHalfW() const { return _boundsHalfW; }
     float BoundsHalfH() const { return _boundsHalfH; }
@@ -125,6 +163,8 @@ private:
     void ApplySkyColors(const Core::LevelDefinition& level);
     void ApplyCloudColor(const Core::LevelDefinition& level);
     void UpdateClouds(float deltaTime);
+    void UpdateMythicElements(float deltaTime);
+    void ApplyEmberColors(const Core::LevelDefinition& level);
     std::shared_ptr<Engine::Material> CreateMaterialFor(std::string_view shaderName) const;
     std::shared_ptr<Engine::Mesh> QuadMesh();
     Engine::GameObject& CreateQuadChild(std::string name, Engine::Camera& cam,
@@ -142,13 +182,15 @@ private:
     std::shared_ptr<Engine::Material> _skyMat;
     std::shared_ptr<Engine::Material> _cloudMat;
     std::shared_ptr<Engine::Material> _mythicAccentMat;
-    std::shared_ptr<Engine::Material> _emberMaterial; // embers and set-pieces fill these in later
+    std::shared_ptr<Engine::Material> _emberMaterial; // null when the sprite shader is missing
     std::shared_ptr<Engine::Texture> _softCircleTexture;
     std::shared_ptr<Engine::Mesh> _quadMesh;
     Engine::GameObjectHandle _skyQuad;
     Engine::GameObjectHandle _mythicFxRoot;
     std::vector<std::shared_ptr<Engine::Material>> _mythicMaterials;
     std::vector<CloudRibbon> _clouds;
+    std::vector<SkyLantern> _skyLanterns;
+    Engine::GameObjectHandle _celestialHaloRing;
     Engine::ComponentRef<Engine::ParticleSystem> _emberParticles;
     float _targetOrthoSize = DefaultOrthoSize;
     float _boundsHalfW = DefaultBoundsHalfW;

@@ -50,6 +50,19 @@ public:
                     const Color& bottomCol, float topAo = 1.0f, float sideTopAo = 0.96f,
                     float sideBotAo = 0.8f);
         void AddBox(const glm::vec3& center, const glm::vec3& size, const Color& col, float ao = 1.0f);
+        // Which faces of a box to emit: faces that lie against another part's face are left out, since two
+        // faces in one plane flicker against each other in the depth buffer.
+        enum BoxFace : uint8_t {
+            FaceTop = 1,
+            FaceBottom = 2,
+            FaceNegZ = 4,
+            FacePosZ = 8,
+            FaceNegX = 16,
+            FacePosX = 32,
+            AllFaces = 63,
+        };
+        void AddBox(const glm::vec3& center, const glm::vec3& size, const Color& topCol, const Color& sideCol,
+                    const Color& bottomCol, float topAo, float sideTopAo, float sideBotAo, uint8_t faces);
         // An n-sided frustum about the up axis; radiusTop 0 makes a cone. Caps are fans interleaved with
         // the side quads.
         void AddPrism(const glm::vec3& center, float radiusBottom, float radiusTop, float height, int sides,

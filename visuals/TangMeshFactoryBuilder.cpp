@@ -66,23 +66,41 @@ void MeshBuilder::AddTri(const glm::vec3& a, const glm::vec3& b, const glm::vec3
 void MeshBuilder::AddBox(const glm::vec3& center, const glm::vec3& size, const Color& topCol,
                          const Color& sideCol, const Color& bottomCol, float topAo, float sideTopAo,
                          float sideBotAo) {
+    AddBox(center, size, topCol, sideCol, bottomCol, topAo, sideTopAo, sideBotAo, AllFaces);
+}
+
+void MeshBuilder::AddBox(const glm::vec3& center, const glm::vec3& size, const Color& topCol,
+                         const Color& sideCol, const Color& bottomCol, float topAo, float sideTopAo,
+                         float sideBotAo, uint8_t faces) {
     const glm::vec3 h = size * 0.5f;
     const float x0 = center.x - h.x, x1 = center.x + h.x;
     const float y0 = center.y - h.y, y1 = center.y + h.y;
     const float z0 = center.z - h.z, z1 = center.z + h.z;
     const Color sideBot = sideCol * 0.9f;
 
-    AddQuad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, topCol, topAo);
-    // The underside is always in deep shadow, whatever the caller's AO.
-    AddQuad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, bottomCol, 0.55f);
-    AddQuadGradient({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, sideBot, sideCol, sideBotAo,
-                    sideTopAo);
-    AddQuadGradient({x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}, sideBot, sideCol, sideBotAo,
-                    sideTopAo);
-    AddQuadGradient({x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0}, sideBot, sideCol, sideBotAo,
-                    sideTopAo);
-    AddQuadGradient({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, sideBot, sideCol, sideBotAo,
-                    sideTopAo);
+    if (faces & FaceTop) {
+        AddQuad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, topCol, topAo);
+    }
+    if (faces & FaceBottom) {
+        // The underside is always in deep shadow, whatever the caller's AO.
+        AddQuad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, bottomCol, 0.55f);
+    }
+    if (faces & FaceNegZ) {
+        AddQuadGradient({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, sideBot, sideCol, sideBotAo,
+                        sideTopAo);
+    }
+    if (faces & FacePosZ) {
+        AddQuadGradient({x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}, sideBot, sideCol, sideBotAo,
+                        sideTopAo);
+    }
+    if (faces & FaceNegX) {
+        AddQuadGradient({x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0}, sideBot, sideCol, sideBotAo,
+                        sideTopAo);
+    }
+    if (faces & FacePosX) {
+        AddQuadGradient({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, sideBot, sideCol, sideBotAo,
+                        sideTopAo);
+    }
 }
 
 void MeshBuilder::AddBox(const glm::vec3& center, const glm::vec3& size, const Color& col, float ao) {

@@ -44,6 +44,20 @@ struct StairFrame {
             return p;
         }
     }
+    // The box faces that point along -along, +along, -across and +across in this frame.
+    uint8_t Faces(bool alongNeg, bool alongPos, bool acrossNeg, bool acrossPos) const {
+        using MB = TangMeshFactory::MeshBuilder;
+        // World face of each local direction, for quarter turns 0..3: (+along, -along, +across, -across).
+        static constexpr uint8_t map[4][4] = {
+            {MB::FacePosX, MB::FaceNegX, MB::FacePosZ, MB::FaceNegZ},
+            {MB::FacePosZ, MB::FaceNegZ, MB::FaceNegX, MB::FacePosX},
+            {MB::FaceNegX, MB::FacePosX, MB::FaceNegZ, MB::FacePosZ},
+            {MB::FaceNegZ, MB::FacePosZ, MB::FacePosX, MB::FaceNegX},
+        };
+        const auto& m = map[quarterTurns & 3];
+        return static_cast<uint8_t>((alongPos ? m[0] : 0) | (alongNeg ? m[1] : 0) | (acrossPos ? m[2] : 0) |
+                                    (acrossNeg ? m[3] : 0));
+    }
     glm::vec3 Size(float along, float high, float across) const {
         return quarterTurns % 2 == 1 ? glm::vec3(across, high, along) : glm::vec3(along, high, across);
     }
@@ -58,11 +72,17 @@ Engine::MeshData TangMeshFactory::BuildStairTile(Core::Int3 localDir, const Core
     const Color T = Parse(pal.EaveTealHex, Rgb(0.16f, 0.48f, 0.44f));
     const StairFrame frame = StairFrame::For(localDir);
     MeshBuilder mb;
-    // Every step stands on y = -0.5; the fifth is flush with the walking surface.
+    // Every step stands on y = -0.5; the fifth is flush with the walking surface. The steps run exactly
+    // between the side walls' inner faces, and faces that lie against a wall or the next step are not made:
+    // a face sharing a plane with another shows as a flickering striped band.
+    constexpr float wallInner = 0.41f;
     for (int i = 1; i <= 5; ++i) {
         const auto fi = static_cast<float>(i);
-        mb.AddBox(frame.Center({0.2f * fi - 0.6f, 0.1f * fi - 0.5f, 0}), frame.Size(0.2f, 0.2f * fi, 0.86f),
-                  M, Lerp(M, V, 0.16f), V * 0.7f, 1, 0.92f, 0.74f);
+        const uint8_t faces = static_cast<uint8_t>(MeshBuilder::FaceTop | MeshBuilder::FaceBottom |
+                                                   frame.Faces(true, i == 5, false, false));
+        mb.AddBox(frame.Center({0.2f * fi - 0.6f, 0.1f * fi - 0.5f, 0}),
+                  frame.Size(0.2f, 0.2f * fi, 2.0f * wallInner), M, Lerp(M, V, 0.16f), V * 0.7f, 1, 0.92f,
+                  0.74f, faces);
     }
     for (const float s : {-1.0f, 1.0f}) {
         mb.AddBox(frame.Center({0, -0.04f, 0.46f * s}), frame.Size(1, 0.94f, 0.1f), M, T * 0.95f, V * 0.7f,

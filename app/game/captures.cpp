@@ -3,7 +3,9 @@
 // mid-walk, and mid-warp through a moon gate.
 //
 //   qiluan-world-captures [engine switches] [output directory]      (default "world-captures", 1080 × 1920)
+#include "app/game/ComposeTangGame.h"
 #include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
 #include "engine/App.h"
 #include "engine/CommandLine.h"
@@ -69,10 +71,11 @@ public:
         }
     }
     void Perform(const Core::SolverStep& step) {
-        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
-            _game.ExecuteMechanismStep(step.TargetId, step.Delta);
+        const Core::Move move = Core::Move::FromStep(step);
+        if (move.Kind == Core::MoveKind::OperateMechanism) {
+            _game.ExecuteMechanismStep(move.TargetId, move.Delta);
         } else {
-            _game.ExecuteWalkToNode(step.TargetId);
+            _game.ExecuteWalkToNode(move.TargetId);
         }
     }
 
@@ -106,12 +109,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qiluan-world-captures: %s\n", app.Error().c_str());
         return 2;
     }
-    Engine::GameObject& root = app.GetEngine().GetScene().CreateObject("TangGame");
-    auto& game = root.AddComponent<Gameplay::TangGameController>();
+    Gameplay::TangGameController& game = Game::ComposeTangGame(app.GetEngine().GetScene());
     CaptureSession session(app, game, dir);
     bool ok = true;
 
-    for (int chapter = 0; chapter < static_cast<int>(game.Levels.size()); ++chapter) {
+    for (int chapter = 0; chapter < static_cast<int>(game.Levels().size()); ++chapter) {
         game.StartLevel(chapter, false);
         session.Frames(45);
         ok &= session.Write("chapter" + std::to_string(chapter) + "_opening");
@@ -136,20 +138,22 @@ int main(int argc, char** argv) {
         session.WaitIdle();
     }
 
-    // Mid-warp: the first chapter whose solution enters a moon gate.
-    for (int chapter = 1; chapter < static_cast<int>(game.Levels.size()); ++chapter) {
+    // Mid-warp: the first chapter whose solution warps through a moon gate.
+    for (int chapter = 1; chapter < static_cast<int>(game.Levels().size()); ++chapter) {
         game.StartLevel(chapter, false);
         session.Frames(2);
         const Core::LevelDefinition& level = *game.CurrentLevel();
         const std::vector<Core::SolverStep> steps = SolutionOf(level);
+        // Replayed through the rules: the first step whose arrival warps.
         size_t portalStep = steps.size();
+        Core::PuzzleState replay = game.CurrentState();
         for (size_t i = 0; i < steps.size(); ++i) {
-            const Core::NodeDef* node = level.GetNode(steps[i].TargetId);
-            if (steps[i].Kind == Core::SolverActionKind::WalkToNode && node != nullptr &&
-                node->Kind == Core::NodeKind::Portal) {
+            const Core::MoveResult move = Core::ApplyMove(level, replay, Core::Move::FromStep(steps[i]));
+            if (move.Arrival.Kind == Core::ArrivalKind::PortalWarp) {
                 portalStep = i;
                 break;
             }
+            replay = move.After;
         }
         if (portalStep == steps.size()) {
             continue;

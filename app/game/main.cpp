@@ -1,11 +1,11 @@
 // qiluan: opens the portrait window and starts the game. Until the title screen exists, a chapter starts
 // playing at once: --chapter N (default 0). Also takes every engine switch (--script, --capture,
 // --data-dir, --size, --headless, ...).
+#include "app/game/ComposeTangGame.h"
 #include "audio/TangMusicLoader.h"
 #include "engine/App.h"
 #include "engine/CommandLine.h"
 #include "engine/audio/AudioOutput.h"
-#include "gameplay/TangGameController.h"
 
 #include <cstdio>
 
@@ -34,11 +34,8 @@ int main(int argc, char** argv) {
     Engine::Engine& engine = app.GetEngine();
     Engine::Resources& resources = engine.GetResources();
 
-    Gameplay::TangGameHooks hooks;
-    hooks.Mixer = &audio.Mixer();
-    hooks.MusicLoader = Audio::MakeMusicLoader(resources);
-    Engine::GameObject& root = engine.GetScene().CreateObject("TangGame");
-    auto& controller = root.AddComponent<Gameplay::TangGameController>(std::move(hooks));
+    auto& controller =
+        Game::ComposeTangGame(engine.GetScene(), {&audio.Mixer(), Audio::MakeMusicLoader(resources)});
     controller.StartLevel(chapter, false);
     return app.Run();
 }

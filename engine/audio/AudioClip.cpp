@@ -1,10 +1,16 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/AudioStream.h"
+
 namespace Qiluan::Engine {
 
 bool IsPlayableClip(const AudioClip& clip) {
     if (clip.Channels < 1 || clip.Channels > 2 || clip.SampleRate <= 0 || clip.FrameCount <= 0) {
         return false;
+    }
+    if (clip.Streamed) {
+        return clip.Stream != nullptr && clip.Stream->Channels() == clip.Channels &&
+               clip.Stream->SampleRate() == clip.SampleRate && clip.Samples.empty();
     }
     return clip.Samples.size() == static_cast<size_t>(clip.FrameCount) * static_cast<size_t>(clip.Channels);
 }

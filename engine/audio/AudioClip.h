@@ -9,14 +9,17 @@
 
 namespace Qiluan::Engine {
 
+class AudioStream;
+
 struct AudioClip {
     std::string Name;
     int32_t FrameCount = 0;
     int32_t Channels = 2;
     int32_t SampleRate = 44100;
-    // Always false for now: every clip, music included, is decoded into memory once.
+    // Streamed clips (music) carry no samples: the mixer pulls them from Stream while they play.
     bool Streamed = false;
-    std::vector<float> Samples; // FrameCount * Channels values, interleaved
+    std::vector<float> Samples; // FrameCount * Channels values, interleaved (empty when streamed)
+    std::shared_ptr<AudioStream> Stream;
 
     double DurationSeconds() const {
         return SampleRate > 0 ? static_cast<double>(FrameCount) / SampleRate : 0.0;
@@ -28,7 +31,7 @@ struct AudioClip {
 using AudioClipHandle = std::shared_ptr<const AudioClip>;
 
 // True when the clip can be mixed: 1 or 2 channels, a positive rate, at least one frame,
-// and exactly FrameCount * Channels samples.
+// and exactly FrameCount * Channels samples (or, streamed, a stream of the same shape).
 bool IsPlayableClip(const AudioClip& clip);
 
 // Builds a clip from interleaved samples; the frame count follows from the sample count.

@@ -1,8 +1,8 @@
 #include "engine/audio/AudioFile.h"
 
+#include "engine/ResourceFile.h"
+
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace Qiluan::Engine {
 
@@ -19,16 +19,9 @@ std::optional<AudioClip> DecodeAudio(std::span<const uint8_t> bytes, std::string
     return std::nullopt;
 }
 
-std::optional<AudioClip> LoadAudioClipFile(const std::string& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (error != nullptr) {
-            *error = "cannot open " + path;
-        }
-        return std::nullopt;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
+namespace {
+
+std::string ClipNameOf(const std::string& path) {
     std::string name = path;
     if (const size_t slash = name.find_last_of('/'); slash != std::string::npos) {
         name = name.substr(slash + 1);
@@ -36,7 +29,45 @@ std::optional<AudioClip> LoadAudioClipFile(const std::string& path, std::string*
     if (const size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) {
         name = name.substr(0, dot);
     }
-    return DecodeAudio(bytes, std::move(name), error);
+    return name;
+}
+
+} // namespace
+
+std::optional<AudioClip> LoadAudioClipFile(const std::string& path, std::string* error) {
+    const auto bytes = ReadResourceBytes(path, MaxClipFileBytes, error);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return DecodeAudio(*bytes, ClipNameOf(path), error);
+}
+
+AudioClipHandle OpenStreamedMusic(const std::string& path, std::string* error) {
+    auto decoder = OpenOggVorbisDecoder(path, error);
+    if (!decoder) {
+        return nullptr;
+    }
+    if (decoder->TotalFrames() <= 0 || decoder->TotalFrames() > INT32_MAX) {
+        if (error != nullptr) {
+            *error = "OGG Vorbis stream of unknown or unusable length";
+        }
+        return nullptr;
+    }
+    AudioClip clip;
+    clip.Name = ClipNameOf(path);
+    clip.Channels = decoder->Channels();
+    clip.SampleRate = decoder->SampleRate();
+    clip.FrameCount = static_cast<int32_t>(decoder->TotalFrames());
+    clip.Streamed = true;
+    clip.Stream = std::make_shared<AudioStream>(std::move(decoder), true);
+    // The constructor decoded the first ring: a stream that yields nothing from its start is damaged.
+    if (clip.Stream->Finished()) {
+        if (error != nullptr) {
+            *error = "OGG Vorbis stream yields no samples";
+        }
+        return nullptr;
+    }
+    return ShareClip(std::move(clip));
 }
 
 AudioClipLoader MakeDirectoryClipLoader(std::string root) {
@@ -44,11 +75,12 @@ AudioClipLoader MakeDirectoryClipLoader(std::string root) {
         if (resourcePath.empty() || resourcePath.find("..") != std::string::npos) {
             return nullptr;
         }
-        for (const char* extension : {".ogg", ".wav"}) {
-            const std::string path = root + "/" + resourcePath + extension;
-            if (auto clip = LoadAudioClipFile(path); clip && IsPlayableClip(*clip)) {
-                return ShareClip(std::move(*clip));
-            }
+        if (auto streamed = OpenStreamedMusic(root + "/" + resourcePath + ".ogg")) {
+            return streamed;
+        }
+        if (auto clip = LoadAudioClipFile(root + "/" + resourcePath + ".wav");
+            clip && IsPlayableClip(*clip)) {
+            return ShareClip(std::move(*clip));
         }
         return nullptr;
     };

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
+#include "engine/audio/AudioStream.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -93,6 +95,9 @@ void AudioSource::Play() {
     }
     _playGeneration = ++_mixer->_nextGeneration;
     _playing = true;
+    if (_clip->Streamed) {
+        _mixer->TrackStream(_clip->Stream);
+    }
     _mixer->Submit({AudioMixer::Op::PlayMain, static_cast<uint16_t>(_slot), _playGeneration, 1.0f, _clip});
 }
 
@@ -171,6 +176,27 @@ void AudioMixer::Collect() {
     while (!_overflow.empty() && _commands.TryPush(std::move(_overflow.front()))) {
         _overflow.pop_front();
     }
+    for (size_t i = 0; i < _streams.size();) {
+        if (auto stream = _streams[i].lock()) {
+            stream->Refill();
+            ++i;
+        } else {
+            _streams[i] = std::move(_streams.back());
+            _streams.pop_back();
+        }
+    }
+}
+
+void AudioMixer::TrackStream(const std::shared_ptr<AudioStream>& stream) {
+    if (!stream) {
+        return;
+    }
+    for (const auto& known : _streams) {
+        if (known.lock() == stream) {
+            return;
+        }
+    }
+    _streams.push_back(stream);
 }
 
 // ---------------------------------------------------------------- AudioMixer, audio thread
@@ -262,6 +288,7 @@ void AudioMixer::StartVoice(Command& command) {
                                  : shared.Volume.load(std::memory_order_relaxed) * command.Scale;
             voice.ReleaseLeft = -1;
             voice.Position = 0.0;
+            voice.StreamPrimed = false;
             voice.Clip = std::move(command.Clip);
             return;
         }
@@ -306,8 +333,80 @@ void AudioMixer::FinishVoice(Voice& voice) {
     ReturnClip(voice.Clip);
 }
 
+void AudioMixer::MixStreamVoice(Voice& voice, float* out, int frames, int outputRate) {
+    const AudioClip& clip = *voice.Clip;
+    AudioStream& stream = *clip.Stream;
+    const SharedSource& shared = _shared[voice.Slot];
+    const float target = voice.ReleaseLeft >= 0 ? voice.LastGain
+                         : shared.Muted.load(std::memory_order_relaxed)
+                             ? 0.0f
+                             : shared.Volume.load(std::memory_order_relaxed) * voice.Scale;
+    const double step = static_cast<double>(stream.SampleRate()) / static_cast<double>(outputRate);
+    const int channels = stream.Channels();
+    const float startGain = voice.LastGain;
+    const float gainDelta = target - startGain;
+    // Takes the next stream frame into `into`; false when the stream has none right now.
+    auto pull = [&](std::array<float, 2>& into) {
+        float frame[2] = {0.0f, 0.0f};
+        if (stream.Pop(frame, 1) != 1) {
+            return false;
+        }
+        into[0] = frame[0];
+        into[1] = channels == 2 ? frame[1] : frame[0];
+        return true;
+    };
+    bool finished = false;
+    if (!voice.StreamPrimed) {
+        voice.StreamPrev = {0.0f, 0.0f};
+        voice.StreamNext = {0.0f, 0.0f};
+        pull(voice.StreamPrev);
+        pull(voice.StreamNext);
+        voice.StreamPrimed = true;
+        voice.Position = 0.0;
+    }
+    double frac = voice.Position;
+    for (int f = 0; f < frames; ++f) {
+        float envelope = 1.0f;
+        if (voice.ReleaseLeft >= 0) {
+            envelope = static_cast<float>(voice.ReleaseLeft) / DeclickFrames;
+            if (--voice.ReleaseLeft < 0) {
+                finished = true;
+                break;
+            }
+        }
+        if (out != nullptr) {
+            const float gain = (startGain + gainDelta * static_cast<float>(f + 1) / frames) * envelope;
+            const float t = static_cast<float>(frac);
+            out[2 * f] += (voice.StreamPrev[0] + (voice.StreamNext[0] - voice.StreamPrev[0]) * t) * gain;
+            out[2 * f + 1] += (voice.StreamPrev[1] + (voice.StreamNext[1] - voice.StreamPrev[1]) * t) * gain;
+        }
+        frac += step;
+        while (frac >= 1.0) {
+            frac -= 1.0;
+            voice.StreamPrev = voice.StreamNext;
+            if (!pull(voice.StreamNext) && stream.Finished()) {
+                voice.StreamNext = {0.0f, 0.0f};
+                finished = voice.StreamPrev[0] == 0.0f && voice.StreamPrev[1] == 0.0f;
+            }
+            // An underrun (main thread stalled) holds the last frame: a flat stretch, not a click.
+        }
+        if (finished) {
+            break;
+        }
+    }
+    voice.Position = frac;
+    voice.LastGain = target;
+    if (finished) {
+        FinishVoice(voice);
+    }
+}
+
 void AudioMixer::MixVoice(Voice& voice, float* out, int frames, int outputRate) {
     const AudioClip& clip = *voice.Clip;
+    if (clip.Streamed) {
+        MixStreamVoice(voice, out, frames, outputRate);
+        return;
+    }
     const SharedSource& shared = _shared[voice.Slot];
     const float volume = shared.Volume.load(std::memory_order_relaxed);
     // A voice fading out keeps the level it had: its slot may already serve a new source, whose volume and

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <vector>
 
 namespace Qiluan::Engine {
 
@@ -98,8 +100,9 @@ public:
     AudioSource CreateSource();
     void SetMasterVolume(float volume);
     float MasterVolume() const { return _masterVolume.load(std::memory_order_relaxed); }
-    // Frees clips the audio thread has finished with and forwards commands that did not fit
-    // the ring earlier. Called by every source operation; devices call it once per frame.
+    // Frees clips the audio thread has finished with, forwards commands that did not fit the ring
+    // earlier and refills the rings of streamed clips. Called by every source operation; devices call
+    // it once per frame.
     void Collect();
 
     // ---- audio thread (or the thread doing an offline render) ----
@@ -150,6 +153,10 @@ private:
         int ReleaseLeft = -1; // > 0 while fading out after a stop; -1 when not releasing
         double Position = 0.0;
         AudioClipHandle Clip;
+        // Streamed clips: the two stream frames the output position lies between.
+        bool StreamPrimed = false;
+        std::array<float, 2> StreamPrev{};
+        std::array<float, 2> StreamNext{};
     };
 
     void Submit(Command command);
@@ -161,6 +168,8 @@ private:
     void FinishVoice(Voice& voice);
     void ReturnClip(AudioClipHandle& clip);
     void MixVoice(Voice& voice, float* out, int frames, int outputRate);
+    void MixStreamVoice(Voice& voice, float* out, int frames, int outputRate);
+    void TrackStream(const std::shared_ptr<AudioStream>& stream);
 
     std::atomic<int> _outputRate;
     std::atomic<float> _masterVolume{1.0f};
@@ -169,6 +178,7 @@ private:
     // main-thread state
     std::array<bool, MaxSources> _slotInUse{};
     std::deque<Command> _overflow;
+    std::vector<std::weak_ptr<AudioStream>> _streams; // refilled by Collect while anyone plays them
 
     // audio-thread state
     std::array<Voice, MaxVoices> _voices;

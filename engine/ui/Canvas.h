@@ -4,6 +4,7 @@
 
 #include "engine/Overlay.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/DrawBatching.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiNode.h"
 
@@ -34,6 +35,9 @@ struct DrawScratch {
     };
     std::vector<Quad> quads;
     std::vector<Item> items;
+    std::vector<DrawItem> batchItems;
+    std::vector<std::size_t> order;
+    BatchScratch batch;
 };
 
 class Canvas {

@@ -150,11 +150,12 @@ void Canvas::BuildDrawList(OverlayBatch& out) const {
     EmitNode(*_root, 1.0f, scratch);
 
     // Group same-texture items where no other texture lies between them, for fewer draw calls.
-    std::vector<DrawItem> items;
-    items.reserve(scratch.items.size());
+    std::vector<DrawItem>& items = scratch.batchItems;
+    items.clear();
     for (const auto& item : scratch.items)
         items.push_back({item.texture->get(), item.bounds});
-    for (const std::size_t i : BatchOrder(items)) {
+    BatchOrder(items, scratch.batch, scratch.order);
+    for (const std::size_t i : scratch.order) {
         const auto& item = scratch.items[i];
         for (std::size_t q = item.first; q < item.first + item.count; ++q)
             out.AddQuad(scratch.quads[q].corners, *item.texture);

@@ -16,7 +16,9 @@ bool Overlap(const Rect& a, const Rect& b) {
 // Coarse screen grid so each item is only tested against items near it.
 class Grid {
 public:
-    Grid(const std::vector<DrawItem>& items) {
+    Grid(const std::vector<DrawItem>& items, std::vector<std::vector<std::size_t>>& cells) : _cells(cells) {
+        for (auto& cell : _cells)
+            cell.clear();
         if (items.empty())
             return;
         float x1 = -1e30f, y1 = -1e30f;
@@ -30,7 +32,8 @@ public:
         _cell = std::max({(x1 - _x0) / 16.0f, (y1 - _y0) / 16.0f, 1.0f});
         _cols = std::clamp(static_cast<int>((x1 - _x0) / _cell) + 1, 1, 17);
         _rows = std::clamp(static_cast<int>((y1 - _y0) / _cell) + 1, 1, 17);
-        _cells.resize(static_cast<size_t>(_cols) * _rows);
+        if (_cells.size() < static_cast<size_t>(_cols) * _rows)
+            _cells.resize(static_cast<size_t>(_cols) * _rows);
     }
     template <typename F>
     void ForCells(const Rect& r, F&& f) {
@@ -45,16 +48,25 @@ private:
     static int Clamp(float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); }
     float _x0 = 0, _y0 = 0, _cell = 1;
     int _cols = 1, _rows = 1;
-    std::vector<std::vector<std::size_t>> _cells;
+    std::vector<std::vector<std::size_t>>& _cells; // the caller's, kept between builds
 };
 
 } // namespace
 
 std::vector<std::size_t> BatchOrder(const std::vector<DrawItem>& items) {
+    BatchScratch scratch;
+    std::vector<std::size_t> order;
+    BatchOrder(items, scratch, order);
+    return order;
+}
+
+void BatchOrder(const std::vector<DrawItem>& items, BatchScratch& scratch, std::vector<std::size_t>& order) {
     const std::size_t n = items.size();
-    std::vector<int> layer(n, 0);
-    std::vector<std::size_t> seen(n, static_cast<std::size_t>(-1));
-    Grid grid(items);
+    std::vector<int>& layer = scratch.layer;
+    std::vector<std::size_t>& seen = scratch.seen;
+    layer.assign(n, 0);
+    seen.assign(n, static_cast<std::size_t>(-1));
+    Grid grid(items, scratch.cells);
     for (std::size_t i = 0; i < n; ++i) {
         int l = 0;
         grid.ForCells(items[i].bounds, [&](std::vector<std::size_t>& cell) {
@@ -69,17 +81,28 @@ std::vector<std::size_t> BatchOrder(const std::vector<DrawItem>& items) {
         layer[i] = l;
         grid.ForCells(items[i].bounds, [&](std::vector<std::size_t>& cell) { cell.push_back(i); });
     }
-    // Textures ranked by first appearance, so the result is deterministic.
-    std::unordered_map<const void*, std::size_t> firstSeen;
-    std::vector<std::size_t> rank(n);
-    for (std::size_t i = 0; i < n; ++i)
-        rank[i] = firstSeen.emplace(items[i].texture, firstSeen.size()).first->second;
-    std::vector<std::size_t> order(n);
+    // Textures ranked by first appearance, so the result is deterministic. A screen uses a handful of
+    // textures, so a linear look-up beats a hash map and needs no allocation.
+    std::vector<const void*>& textures = scratch.textures;
+    textures.clear();
+    std::vector<std::size_t>& rank = scratch.rank;
+    rank.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto it = std::find(textures.begin(), textures.end(), items[i].texture);
+        rank[i] = static_cast<std::size_t>(it - textures.begin());
+        if (it == textures.end())
+            textures.push_back(items[i].texture);
+    }
+    order.resize(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return layer[a] != layer[b] ? layer[a] < layer[b] : rank[a] < rank[b];
+    // Tree order breaks ties, which makes a plain sort stable without stable_sort's temporary buffer.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (layer[a] != layer[b])
+            return layer[a] < layer[b];
+        if (rank[a] != rank[b])
+            return rank[a] < rank[b];
+        return a < b;
     });
-    return order;
 }
 
 } // namespace Qiluan::Engine::UI

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -30,7 +31,9 @@ TEST(TangAudioComponent, CrossfadeFollowsRealTimeEvenWithGameTimeFrozen) {
 }
 
 TEST(TangMusicLoader, FindsTracksInTheResourceFoldersAndReportsMissingOnes) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "qiluan_music_loader_test";
+    // A name of its own: other checkouts may run this suite on the same machine at the same time.
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("qiluan_music_loader_test_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(root / "Audio");
     const std::vector<float> samples(2 * 4410, 0.1f);
     ASSERT_TRUE(

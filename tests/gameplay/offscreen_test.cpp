@@ -42,7 +42,7 @@ protected:
 
 private:
     explicit AppHarness(std::unique_ptr<Engine::App> app) : _app(std::move(app)) {
-        AttachController(_app->GetEngine(), _app->GetEngine().GetScene().ScreenSize());
+        AttachController(_app->GetEngine(), _app->GetEngine().GetScene().ScreenSize(), {});
     }
     std::unique_ptr<Engine::App> _app;
 };

@@ -89,9 +89,9 @@ struct BoxExtent {
     glm::vec3 Min;
     glm::vec3 Max;
 };
-inline BoxExtent BoxAt(const Qiluan::Engine::MeshData& m, size_t first) {
+inline BoxExtent BoxAt(const Qiluan::Engine::MeshData& m, size_t first, size_t count = 24) {
     BoxExtent e{m.Positions[first], m.Positions[first]};
-    for (size_t i = first; i < first + 24; ++i) {
+    for (size_t i = first; i < first + count; ++i) {
         e.Min = glm::min(e.Min, m.Positions[i]);
         e.Max = glm::max(e.Max, m.Positions[i]);
     }

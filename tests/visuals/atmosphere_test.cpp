@@ -252,9 +252,10 @@ TEST_F(AtmosphereRigTest, PaintsTheSkyFromThePalette) {
         const auto hex = [](const std::string& h) {
             return Visuals::ToColor(Core::TangPaletteUtil::ParseHex(h, {}));
         };
-        // No chapter picture ships yet: every chapter shows its painted gradient.
-        EXPECT_EQ(sky.GetFloat("_UseTexture", -1.0f), 0.0f) << level.Id;
-        EXPECT_FLOAT_EQ(sky.GetFloat("_CloudAlpha"), 0.24f) << level.Id;
+        // Every chapter ships its painted backdrop (1080 x 1920) and shows it.
+        EXPECT_EQ(sky.GetFloat("_UseTexture", -1.0f), 1.0f) << level.Id;
+        EXPECT_FLOAT_EQ(sky.GetFloat("_CloudAlpha"), 0.08f) << level.Id;
+        EXPECT_FLOAT_EQ(sky.GetFloat("_TexAspect"), 1080.0f / 1920.0f) << level.Id;
         ExpectColorNear(sky.GetColor("_SkyTop"), hex(p.SkyTopHex));
         ExpectColorNear(sky.GetColor("_SkyMid"), hex(p.SkyMidHex));
         ExpectColorNear(sky.GetColor("_SkyHorizon"), hex(p.SkyHorizonHex));
@@ -559,7 +560,9 @@ protected:
 };
 
 TEST_F(AtmosphereRenderTest, PaintedSkyIsADuskGradientWithItsSun) {
-    const Core::LevelDefinition level = Core::TangLevelCatalog::BuildLevel0_TutorialPenglai();
+    // Without a picture (the fallback when a backdrop is missing or damaged) the shader paints the sky.
+    Core::LevelDefinition level = Core::TangLevelCatalog::BuildLevel0_TutorialPenglai();
+    level.BackdropResource.clear();
     const Engine::Image image = Render(level);
     ASSERT_EQ(image.Width, Width);
     ASSERT_EQ(image.Height, Height);

@@ -14,6 +14,9 @@ using namespace Qiluan;
 using Core::Int3;
 using Visuals::TangMeshFactory;
 
+// Four steps of three faces and the last of four, four vertices a face.
+constexpr size_t StairStepVertices = 4u * 12u + 16u;
+
 TEST(Stair, StepsAdvanceTowardsTheLocalDirection) {
     struct Case {
         Int3 dir;
@@ -26,14 +29,16 @@ TEST(Stair, StepsAdvanceTowardsTheLocalDirection) {
         const Engine::MeshData stair = TangMeshFactory::BuildStairTile(c.dir, {});
         EXPECT_EQ(stair.Name, "TangStair");
         ASSERT_TRUE(MeshChecks::WellFormed(stair));
-        ASSERT_EQ(stair.Positions.size(), 9u * 24u);
+        // Steps keep only the faces that lie against nothing: top, bottom and riser (the last also its back).
+        ASSERT_EQ(stair.Positions.size(), StairStepVertices + 4u * 24u);
         const bool alongZ = c.rise.z != 0.0f;
         for (size_t i = 0; i < 5; ++i) {
-            const MeshChecks::BoxExtent step = MeshChecks::BoxAt(stair, 24 * i);
+            const MeshChecks::BoxExtent step = MeshChecks::BoxAt(stair, 12 * i, i == 4 ? 16 : 12);
             const glm::vec3 size = step.Max - step.Min;
             const glm::vec3 center = (step.Max + step.Min) * 0.5f;
             EXPECT_NEAR(alongZ ? size.z : size.x, 0.2f, 1e-5f) << c.dir.ToString();
-            EXPECT_NEAR(alongZ ? size.x : size.z, 0.86f, 1e-5f) << c.dir.ToString();
+            // Exactly between the side walls' inner faces.
+            EXPECT_NEAR(alongZ ? size.x : size.z, 0.82f, 1e-5f) << c.dir.ToString();
             EXPECT_NEAR(glm::dot(center, c.rise), 0.2f * static_cast<float>(i + 1) - 0.6f, 1e-5f);
             // Every step stands on the tile's floor; the fifth is flush with the walking surface.
             EXPECT_NEAR(step.Min.y, -0.5f, 1e-5f);
@@ -42,10 +47,55 @@ TEST(Stair, StepsAdvanceTowardsTheLocalDirection) {
     }
 }
 
+// Two faces in one plane that overlap flicker against each other (a striped band in every theme's close-up):
+// no two faces of a stair, whichever way it faces, may share a plane over any area.
+TEST(Stair, NoTwoFacesShareAPlane) {
+    struct Face {
+        int Axis; // 0 x, 1 y, 2 z
+        float Plane;
+        glm::vec2 Min, Max; // extent in the other two axes
+    };
+    for (const Int3 dir : {Int3::Right, Int3::Left, Int3::Forward, Int3::Back}) {
+        const Engine::MeshData stair = TangMeshFactory::BuildStairTile(dir, {});
+        std::vector<Face> faces;
+        for (size_t q = 0; q + 4 <= stair.Positions.size(); q += 4) {
+            const glm::vec3 n = stair.Normals[q];
+            const int axis = std::abs(n.x) > 0.9f   ? 0
+                             : std::abs(n.y) > 0.9f ? 1
+                             : std::abs(n.z) > 0.9f ? 2
+                                                    : -1;
+            if (axis < 0) {
+                continue;
+            }
+            const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+            Face f{axis, stair.Positions[q][axis], {1e9f, 1e9f}, {-1e9f, -1e9f}};
+            for (size_t k = q; k < q + 4; ++k) {
+                f.Min = glm::min(f.Min, glm::vec2(stair.Positions[k][a], stair.Positions[k][b]));
+                f.Max = glm::max(f.Max, glm::vec2(stair.Positions[k][a], stair.Positions[k][b]));
+            }
+            faces.push_back(f);
+        }
+        for (size_t i = 0; i < faces.size(); ++i) {
+            for (size_t j = i + 1; j < faces.size(); ++j) {
+                const Face& f = faces[i];
+                const Face& g = faces[j];
+                if (f.Axis != g.Axis || std::abs(f.Plane - g.Plane) > 1e-5f) {
+                    continue;
+                }
+                const glm::vec2 lo = glm::max(f.Min, g.Min);
+                const glm::vec2 hi = glm::min(f.Max, g.Max);
+                EXPECT_FALSE(hi.x - lo.x > 1e-5f && hi.y - lo.y > 1e-5f)
+                    << dir.ToString() << ": faces " << i << " and " << j << " overlap in plane " << f.Axis
+                    << " = " << f.Plane;
+            }
+        }
+    }
+}
+
 TEST(Stair, WallsAndPostCapsSpanTheirHeights) {
     const Engine::MeshData stair = TangMeshFactory::BuildStairTile(Int3::Forward, {});
     // After the five steps: wall, cap, wall, cap.
-    for (const size_t first : {5u * 24u, 7u * 24u}) {
+    for (const size_t first : {StairStepVertices, StairStepVertices + 2u * 24u}) {
         const MeshChecks::BoxExtent wall = MeshChecks::BoxAt(stair, first);
         EXPECT_NEAR(wall.Min.y, -0.51f, 1e-5f);
         EXPECT_NEAR(wall.Max.y, 0.43f, 1e-5f);

@@ -1,5 +1,5 @@
 #version 300 es
-// qiluan: queue=transparent blend=alpha zwrite=off cull=off
+// qiluan: queue=transparent blend=alpha zwrite=off cull=off batch=tint
 // qiluan-default: _Color 1 1 1 1
 precision mediump float;
 in vec2 v_UV;

@@ -1,0 +1,185 @@
+// Chapter 5 in play with every effect alive: the starlight trail, embers, sky lanterns and the celestial
+// ring, the guidance beacon and a burst of one-shot effects. Measures the frame's CPU time in the null
+// backend and in offscreen GL at 1080x1920, its draw calls, and counts heap allocations per frame with the
+// counting global allocator (the steady-state target is none).
+#include "core/PuzzleSolver.h"
+#include "engine/App.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/StaticBatching.h"
+#include "gameplay/TangGameController.h"
+#include "visuals/TangAtmosphereRig.h"
+#include "visuals/TangEffectPrimitives.h"
+#include "visuals/TangInteractiveVfx.h"
+
+#include "CountingAllocator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Qiluan;
+using Engine::Color;
+
+// What the game's app layer does: the controller's effect calls reach the real effects object.
+class VfxAdapter final : public Gameplay::IInteractiveVfx {
+public:
+    explicit VfxAdapter(Engine::Transform& root) : Vfx(root) {}
+    void DisposeAll() override { Vfx.DisposeAll(); }
+    void AttachRibbonStarlightTrail(Engine::Transform& t, Color g, Color j) override {
+        Vfx.AttachRibbonStarlightTrail(t, g, j);
+    }
+    void SetHeroMovingState(bool m) override { Vfx.SetHeroMovingState(m); }
+    void TickBeacon(float t) override { Vfx.TickBeacon(t); }
+    void SetGuidanceBeacon(bool a, glm::vec3 p, bool m, int d, Color g, Color j) override {
+        Vfx.SetGuidanceBeacon(a, p, m, d, g, j);
+    }
+    void SpawnFootstepLotus(glm::vec3 p, Color j, Color g) override { Vfx.SpawnFootstepLotus(p, j, g); }
+    void SpawnOpticalCrossingBurst(glm::vec3 p, Color g, Color j) override {
+        Vfx.SpawnOpticalCrossingBurst(p, g, j);
+    }
+    void SpawnOpticalAlignResonance(glm::vec3 p, Color g, Color j) override {
+        Vfx.SpawnOpticalAlignResonance(p, g, j);
+    }
+    void SpawnSealLightPillar(glm::vec3 p, Color c, bool a) override { Vfx.SpawnSealLightPillar(p, c, a); }
+    void SpawnMechanismPulse(glm::vec3 p, Color j, Color g) override { Vfx.SpawnMechanismPulse(p, j, g); }
+    void SpawnPortalVortex(glm::vec3 a, glm::vec3 b, Color j) override { Vfx.SpawnPortalVortex(a, b, j); }
+    void SpawnVictoryLotusBloom(glm::vec3 p, Color g, Color j) override {
+        Vfx.SpawnVictoryLotusBloom(p, g, j);
+    }
+    Visuals::TangInteractiveVfx Vfx;
+};
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+struct EffectsGame {
+    explicit EffectsGame(Engine::RenderBackend backend) {
+        Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
+        config.Backend = backend;
+        App = std::make_unique<Engine::App>(config);
+        Gameplay::TangGameHooks hooks;
+        hooks.CreateVfx = [this](Engine::Transform& root) {
+            auto vfx = std::make_unique<VfxAdapter>(root);
+            Current = &vfx->Vfx;
+            return vfx;
+        };
+        hooks.AttachRippleFadeOut = [](Engine::GameObject& ripple, Engine::Renderer& r, Color c) {
+            ripple.AddComponent<Visuals::RippleFadeOut>().Initialize(&r, c);
+        };
+        Engine::GameObject& host = App->GetEngine().GetScene().CreateObject("TangGame");
+        Controller = &host.AddComponent<Gameplay::TangGameController>(std::move(hooks));
+    }
+    // A burst of one-shot effects at the goal and the start, and the beacon on the first tile.
+    void SpawnBurst() {
+        const Core::LevelDefinition& level = *Controller->CurrentLevel();
+        const glm::vec3 goal = Controller->GetNodeWorldCenter(level.GoalNodeId);
+        const glm::vec3 start = Controller->GetNodeWorldCenter(level.StartNodeId);
+        const Color gold{1, 0.82f, 0.45f, 1};
+        const Color jade{0.35f, 0.92f, 0.78f, 1};
+        Current->SpawnVictoryLotusBloom(goal, gold, jade);
+        Current->SpawnOpticalCrossingBurst(start, gold, jade);
+        Current->SpawnMechanismPulse(start, jade, gold);
+        Current->SetGuidanceBeacon(true, start, true, -1, gold, jade);
+    }
+    std::unique_ptr<Engine::App> App;
+    Gameplay::TangGameController* Controller = nullptr;
+    Visuals::TangInteractiveVfx* Current = nullptr;
+};
+
+// Chapter 5 at rest with every effect alive; the burst is renewed (untimed) before its pieces expire, so each
+// timed frame is a steady-state frame: no spawns, only animation, simulation and drawing.
+void SteadyFrame(benchmark::State& state, Engine::RenderBackend backend, bool batched) {
+    EffectsGame game(backend);
+    if (!game.App->Ok() || (backend == Engine::RenderBackend::Gl && !game.App->HasGpu())) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    game.Controller->StartLevel(5, false);
+    int merged = 0;
+    if (batched) {
+        // What the world assembly does once the chapter's world is built.
+        merged = Engine::CombineStaticMeshes(game.Controller->WorldRoot()->GetTransform());
+    }
+    // Warm up: every pool, list and buffer reaches its working size.
+    for (int i = 0; i < 240; ++i) {
+        if (i % 50 == 0) {
+            game.SpawnBurst();
+        }
+        game.App->RunFrame();
+    }
+    int frame = 0;
+    int64_t allocations = 0;
+    int64_t draws = 0;
+    double cpuMs = 0.0;
+    for (auto _ : state) {
+        if (++frame % 50 == 0) {
+            state.PauseTiming();
+            game.SpawnBurst();
+            game.App->RunFrame();
+            state.ResumeTiming();
+        }
+        const double t0 = ThreadCpuMs();
+        Bench::StartCountingAllocations();
+        game.App->RunFrame();
+        allocations += Bench::StopCountingAllocations();
+        cpuMs += ThreadCpuMs() - t0;
+        draws += game.App->Device().Stats().DrawCalls;
+    }
+    state.counters["allocsPerFrame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["drawCalls"] =
+        benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kAvgIterations);
+    state.counters["mainThreadCpuMs"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["objects"] = static_cast<double>(game.App->GetEngine().GetScene().ObjectCount());
+    state.counters["merged"] = merged;
+}
+
+// Arguments: 0 = every piece its own draw, 1 = static architecture merged at load.
+void BM_Chapter5SteadyFrameWithEffects(benchmark::State& state) {
+    SteadyFrame(state, Engine::RenderBackend::Null, state.range(0) != 0);
+}
+BENCHMARK(BM_Chapter5SteadyFrameWithEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Chapter5SteadyFrameWithEffectsGl(benchmark::State& state) {
+    SteadyFrame(state, Engine::RenderBackend::Gl, state.range(0) != 0);
+}
+BENCHMARK(BM_Chapter5SteadyFrameWithEffectsGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// What the GL device costs the game thread with nothing to draw at 1080x1920 (clear, resolve, present):
+// the floor under the chapter frames above.
+void BM_EmptyFrameGl(benchmark::State& state) {
+    Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
+    config.Backend = Engine::RenderBackend::Gl;
+    Engine::App app(config);
+    if (!app.Ok() || !app.HasGpu()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Engine::Scene& scene = app.GetEngine().GetScene();
+    scene.SetMainCamera(&scene.CreateObject("Main Camera").AddComponent<Engine::Camera>());
+    for (int i = 0; i < 30; ++i) {
+        app.RunFrame();
+    }
+    double cpuMs = 0.0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuMs();
+        app.RunFrame();
+        cpuMs += ThreadCpuMs() - t0;
+    }
+    state.counters["mainThreadCpuMs"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EmptyFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
