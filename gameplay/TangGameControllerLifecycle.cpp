@@ -56,6 +56,7 @@ void TangGameController::Awake() {
         _guidanceState.TotalAdHintsUsed = engine->GetSettings().GetInt("QLN_AdHintsUsed", 0);
     }
     _hud->Initialize(*this, AudioEngine());
+    StartResumeRecords();
 
     LoadLevelInternal(0, false, false);
     _audio->PlayTitleMusic();
@@ -63,6 +64,7 @@ void TangGameController::Awake() {
 }
 
 void TangGameController::OnDestroy() {
+    StopResumeRecords(); // saves the attempt in play: this is the quit
     ClearWorld();
 }
 
@@ -117,6 +119,8 @@ void TangGameController::StartLevel(int index, bool showPoemIntro) {
         return;
     }
     index = ClampLevelIndex(index);
+    // Starting the chapter the player left mid-attempt takes that attempt up again.
+    _resumeOnLoad = _resume ? _resume->Find(_levels[static_cast<size_t>(index)]) : std::nullopt;
     LoadLevelInternal(index, showPoemIntro, !showPoemIntro);
     _audio->PlayChapterMusic(index);
 }
@@ -140,6 +144,10 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
     _levelIndex = index;
     const Core::LevelDefinition& level = _levels[static_cast<size_t>(index)];
     _session = PlaySession::Begin(level, RealtimeNow(), startPlayingImmediately);
+    if (_resumeOnLoad) {
+        ApplyResumedAttempt(*_resumeOnLoad);
+        _resumeOnLoad.reset();
+    }
     _drag.Cancel();
 
     if (Visuals::TangAtmosphereRig* rig = _atmosphere.Get()) {
@@ -176,6 +184,7 @@ void TangGameController::ResetCurrentLevel() {
         ++_chapterResetCount;
     }
     const int movesBefore = _session.MoveCount;
+    DropAttemptForResume();
     LoadLevelInternal(_levelIndex, false, true);
     ShowToast(std::string(Texts::ResetToast));
     if (!tutorial && (movesBefore > 3 || _chapterResetCount > 1)) {
