@@ -163,17 +163,11 @@ bool ResumeStore::Write(const ResumeRecord& record) {
     if (_path.empty()) {
         return false;
     }
-    std::string bytes = SerializeResumeRecord(record);
-    if (_written == bytes) {
-        return true;
-    }
     std::string error;
-    if (!Engine::WriteFileDurably(_path, bytes, &error)) {
+    if (!Engine::WriteFileDurably(_path, SerializeResumeRecord(record), &error)) {
         _log.Warning("[Resume] Failed writing the attempt in play: " + error);
-        _written.reset();
         return false;
     }
-    _written = std::move(bytes);
     return true;
 }
 
@@ -210,7 +204,6 @@ void ResumeStore::Drop() {
     if (ec && ec != std::errc::no_such_file_or_directory) {
         _log.Warning("[Resume] Failed removing the saved attempt: " + ec.message());
     }
-    _written.reset();
 }
 
 } // namespace Qiluan::Gameplay

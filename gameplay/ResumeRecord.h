@@ -64,9 +64,6 @@ public:
 private:
     std::filesystem::path _path;
     const Engine::Log& _log;
-    // The last bytes written, to skip rewriting an unchanged record (going to the background right after a
-    // move) and to know there is nothing to drop.
-    std::optional<std::string> _written;
 };
 
 } // namespace Qiluan::Gameplay

@@ -208,7 +208,6 @@ TEST(ResumeStore, WritesLoadsAndDropsTheRecord) {
     EXPECT_FALSE(std::filesystem::exists(store.Path()));
     EXPECT_FALSE(store.Load().has_value());
     store.Drop(); // nothing to drop
-    // After a drop the same record is written again, not skipped as unchanged.
     ASSERT_TRUE(store.Write(later));
     EXPECT_TRUE(std::filesystem::exists(store.Path()));
     EXPECT_TRUE(log.Lines.empty());
