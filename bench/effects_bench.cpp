@@ -6,7 +6,7 @@
 #include "engine/App.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
-#include "engine/StaticBatching.h"
+#include "gameplay/TangEffects.h"
 #include "gameplay/TangGameController.h"
 #include "visuals/TangAtmosphereRig.h"
 #include "visuals/TangEffectPrimitives.h"
@@ -25,35 +25,6 @@ namespace {
 using namespace Qiluan;
 using Engine::Color;
 
-// What the game's app layer does: the controller's effect calls reach the real effects object.
-class VfxAdapter final : public Gameplay::IInteractiveVfx {
-public:
-    explicit VfxAdapter(Engine::Transform& root) : Vfx(root) {}
-    void DisposeAll() override { Vfx.DisposeAll(); }
-    void AttachRibbonStarlightTrail(Engine::Transform& t, Color g, Color j) override {
-        Vfx.AttachRibbonStarlightTrail(t, g, j);
-    }
-    void SetHeroMovingState(bool m) override { Vfx.SetHeroMovingState(m); }
-    void TickBeacon(float t) override { Vfx.TickBeacon(t); }
-    void SetGuidanceBeacon(bool a, glm::vec3 p, bool m, int d, Color g, Color j) override {
-        Vfx.SetGuidanceBeacon(a, p, m, d, g, j);
-    }
-    void SpawnFootstepLotus(glm::vec3 p, Color j, Color g) override { Vfx.SpawnFootstepLotus(p, j, g); }
-    void SpawnOpticalCrossingBurst(glm::vec3 p, Color g, Color j) override {
-        Vfx.SpawnOpticalCrossingBurst(p, g, j);
-    }
-    void SpawnOpticalAlignResonance(glm::vec3 p, Color g, Color j) override {
-        Vfx.SpawnOpticalAlignResonance(p, g, j);
-    }
-    void SpawnSealLightPillar(glm::vec3 p, Color c, bool a) override { Vfx.SpawnSealLightPillar(p, c, a); }
-    void SpawnMechanismPulse(glm::vec3 p, Color j, Color g) override { Vfx.SpawnMechanismPulse(p, j, g); }
-    void SpawnPortalVortex(glm::vec3 a, glm::vec3 b, Color j) override { Vfx.SpawnPortalVortex(a, b, j); }
-    void SpawnVictoryLotusBloom(glm::vec3 p, Color g, Color j) override {
-        Vfx.SpawnVictoryLotusBloom(p, g, j);
-    }
-    Visuals::TangInteractiveVfx Vfx;
-};
-
 double ThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -65,17 +36,10 @@ struct EffectsGame {
         Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
         config.Backend = backend;
         App = std::make_unique<Engine::App>(config);
-        Gameplay::TangGameHooks hooks;
-        hooks.CreateVfx = [this](Engine::Transform& root) {
-            auto vfx = std::make_unique<VfxAdapter>(root);
-            Current = &vfx->Vfx;
-            return vfx;
-        };
-        hooks.AttachRippleFadeOut = [](Engine::GameObject& ripple, Engine::Renderer& r, Color c) {
-            ripple.AddComponent<Visuals::RippleFadeOut>().Initialize(&r, c);
-        };
+        Gameplay::TangGameServices services;
+        Gameplay::UseTangEffects(services, [this](Visuals::TangInteractiveVfx& vfx) { Current = &vfx; });
         Engine::GameObject& host = App->GetEngine().GetScene().CreateObject("TangGame");
-        Controller = &host.AddComponent<Gameplay::TangGameController>(std::move(hooks));
+        Controller = &host.AddComponent<Gameplay::TangGameController>(std::move(services));
     }
     // A burst of one-shot effects at the goal and the start, and the beacon on the first tile.
     void SpawnBurst() {
@@ -96,18 +60,13 @@ struct EffectsGame {
 
 // Chapter 5 at rest with every effect alive; the burst is renewed (untimed) before its pieces expire, so each
 // timed frame is a steady-state frame: no spawns, only animation, simulation and drawing.
-void SteadyFrame(benchmark::State& state, Engine::RenderBackend backend, bool batched) {
+void SteadyFrame(benchmark::State& state, Engine::RenderBackend backend) {
     EffectsGame game(backend);
     if (!game.App->Ok() || (backend == Engine::RenderBackend::Gl && !game.App->HasGpu())) {
         state.SkipWithError("no GL context");
         return;
     }
     game.Controller->StartLevel(5, false);
-    int merged = 0;
-    if (batched) {
-        // What the world assembly does once the chapter's world is built.
-        merged = Engine::CombineStaticMeshes(game.Controller->WorldRoot()->GetTransform());
-    }
     // Warm up: every pool, list and buffer reaches its working size.
     for (int i = 0; i < 240; ++i) {
         if (i % 50 == 0) {
@@ -139,19 +98,18 @@ void SteadyFrame(benchmark::State& state, Engine::RenderBackend backend, bool ba
         benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kAvgIterations);
     state.counters["mainThreadCpuMs"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     state.counters["objects"] = static_cast<double>(game.App->GetEngine().GetScene().ObjectCount());
-    state.counters["merged"] = merged;
 }
 
-// Arguments: 0 = every piece its own draw, 1 = static architecture merged at load.
+// The world merges its static architecture at load, as in the game.
 void BM_Chapter5SteadyFrameWithEffects(benchmark::State& state) {
-    SteadyFrame(state, Engine::RenderBackend::Null, state.range(0) != 0);
+    SteadyFrame(state, Engine::RenderBackend::Null);
 }
-BENCHMARK(BM_Chapter5SteadyFrameWithEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Chapter5SteadyFrameWithEffects)->Unit(benchmark::kMicrosecond);
 
 void BM_Chapter5SteadyFrameWithEffectsGl(benchmark::State& state) {
-    SteadyFrame(state, Engine::RenderBackend::Gl, state.range(0) != 0);
+    SteadyFrame(state, Engine::RenderBackend::Gl);
 }
-BENCHMARK(BM_Chapter5SteadyFrameWithEffectsGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Chapter5SteadyFrameWithEffectsGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Physics.h"
 #include "engine/Primitives.h"
+#include "engine/StaticBatching.h"
 #include "gameplay/MechanismHandleTrigger.h"
 #include "gameplay/MechanismView.h"
 #include "gameplay/NodeView.h"
@@ -115,6 +116,9 @@ ChapterWorld::ChapterWorld(
         }
     }
     BuildProtagonist(state);
+    // The architecture never moves once built: one draw per material instead of one per piece. A piece
+    // that starts moving (a turning wheel, a dipping tile) leaves its batch until it rests again.
+    Engine::CombineStaticMeshes(root.GetTransform());
 
     if (createVfx) {
         _vfx = createVfx(root.GetTransform());
@@ -289,6 +293,12 @@ void ChapterWorld::BuildProtagonist(Core::PuzzleState state) {
     Engine::GameObject& ribbons = scene.CreateObject("CelestialRibbons", &visual.GetTransform());
     SetEmission(AddMeshRenderer(ribbons, TangMeshFactory::BuildProtagonistRibbonsMesh()),
                 {0.45f, 0.96f, 0.84f, 1.0f}, 0.36f, 0.0f);
+    // She must never be lost behind a pagoda: where architecture hides her, her silhouette shows through.
+    for (Engine::GameObject* part : {&visual, &halo, &ribbons}) {
+        if (auto* renderer = part->GetComponent<Engine::MeshRenderer>()) {
+            renderer->SeeThrough = true;
+        }
+    }
     auto& hero = obj.AddComponent<ProtagonistController>();
     hero.Init(&visual.GetTransform(), &halo.GetTransform(), &ribbons.GetTransform());
     _protagonist = &hero;

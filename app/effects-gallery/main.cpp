@@ -6,6 +6,7 @@
 // The default output directory is "effects-gallery"; each cell is the window size (default 480 × 480).
 #include "engine/App.h"
 #include "engine/Camera.h"
+#include "engine/CommandLine.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
@@ -221,19 +222,15 @@ void Paste(const Engine::Image& frame, Engine::Image& sheet, int x0, int y0) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Engine::AppConfig defaults = Engine::OffscreenGlConfig(480, 480);
-    defaults.Title = "Qiluan effects gallery";
-    std::string error;
-    std::vector<std::string> rest;
-    const std::optional<Engine::AppConfig> config =
-        Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
-    if (!config || rest.size() > 1 || (!rest.empty() && rest[0].starts_with("-"))) {
-        std::fprintf(stderr, "usage: qiluan-effects-gallery [engine switches] [output directory]%s%s\n",
-                     error.empty() ? "" : "\n  ", error.c_str());
-        return 2;
+    Engine::AppConfig config = Engine::OffscreenGlConfig(480, 480);
+    config.Title = "Qiluan effects gallery";
+    std::filesystem::path outDir = "effects-gallery";
+    Engine::CommandLine cli("qiluan-effects-gallery", "Renders every effect mid-flight to one PNG sheet.");
+    cli.AddOutputFolder(outDir, "where the PNG goes (default effects-gallery)");
+    cli.AddEngineSwitches(config);
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
     }
-    const std::filesystem::path outDir =
-        rest.empty() ? std::filesystem::path("effects-gallery") : std::filesystem::path(rest[0]);
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
@@ -241,12 +238,13 @@ int main(int argc, char** argv) {
                      ec.message().c_str());
         return 1;
     }
-    Engine::App app(*config);
+    Engine::App app(config);
     if (!app.Ok() || !app.HasGpu()) {
         std::fprintf(stderr, "effects-gallery: no GL context (%s); try SDL_VIDEODRIVER=offscreen\n",
                      app.Error().c_str());
         return 1;
     }
+    std::string error;
     const std::vector<Shot> shots = Shots();
     constexpr int Columns = 4;
     Engine::Image sheet;

@@ -4,6 +4,7 @@
 #include "audio/TangAudioEngine.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
+#include "gameplay/TangEffects.h"
 #include "visuals/TangAtmosphereRig.h"
 
 namespace Qiluan::Game {
@@ -23,6 +24,7 @@ Gameplay::TangGameController& ComposeTangGame(Engine::Scene& scene, TangGameOpti
     Gameplay::TangGameServices game;
     game.Camera = cam;
     game.Atmosphere = &rig;
+    Gameplay::UseTangEffects(game);
     if (options.Mixer != nullptr) {
         auto& audio =
             services.AddComponent<Audio::TangAudioEngine>(*options.Mixer, std::move(options.MusicLoader));

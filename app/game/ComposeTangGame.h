@@ -1,5 +1,5 @@
-// Puts the game together in a scene: the camera, the atmosphere rig and (with a mixer) the synthesized
-// audio engine, handed to the game controller as its services.
+// Puts the game together in a scene: the camera, the atmosphere rig, the effects and (with a mixer) the
+// synthesized audio engine, handed to the game controller as its services.
 #pragma once
 
 #include "engine/audio/AudioFile.h"
