@@ -1,5 +1,6 @@
 #include "gameplay/AttemptResume.h"
 
+#include "core/DistanceTable.h"
 #include "engine/Log.h"
 
 namespace Qiluan::Gameplay {
@@ -18,22 +19,16 @@ std::optional<ResumeRecord> AttemptResume::Find(const Core::LevelDefinition& lev
         _log.Info("[Resume] Not resuming: " + CheckResumeFits(*record, level, {}));
         return std::nullopt;
     }
-    const std::string why =
-        CheckResumeFits(*record, level, [&](Core::PuzzleState s) { return Reachable(level, s); });
+    const std::string why = CheckResumeFits(*record, level, [&level](Core::PuzzleState s) {
+        const Core::DistanceTable table = Core::DistanceTable::Build(level);
+        // A goal state is a cleared attempt: nothing left to resume.
+        return table.Contains(s) && table.DistanceToGoal(s) != 0;
+    });
     if (!why.empty()) {
         _log.Warning("[Resume] Ignored the saved attempt: " + why);
         return std::nullopt;
     }
     return record;
-}
-
-bool AttemptResume::Reachable(const Core::LevelDefinition& level, Core::PuzzleState state) {
-    if (_tableLevel != &level || !_table) {
-        _table = std::make_unique<Core::DistanceTable>(Core::DistanceTable::Build(level));
-        _tableLevel = &level;
-    }
-    // A goal state is a cleared attempt: nothing left to resume.
-    return _table->Contains(state) && _table->DistanceToGoal(state) != 0;
 }
 
 } // namespace Qiluan::Gameplay

@@ -1,12 +1,10 @@
 // The game's side of the resume record: finds the saved attempt at a chapter being started (when it fits
 // that chapter), and saves or drops the attempt in play. The reachability check builds the chapter's
-// distance table, kept for the last chapter checked only.
+// distance table for the moment (tens of milliseconds once per resume; megabytes if it were kept).
 #pragma once
 
-#include "core/DistanceTable.h"
 #include "gameplay/ResumeRecord.h"
 
-#include <memory>
 #include <optional>
 
 namespace Qiluan::Gameplay {
@@ -23,12 +21,8 @@ public:
     const ResumeStore& Store() const { return _store; }
 
 private:
-    bool Reachable(const Core::LevelDefinition& level, Core::PuzzleState state);
-
     ResumeStore _store;
     const Engine::Log& _log;
-    const Core::LevelDefinition* _tableLevel = nullptr;
-    std::unique_ptr<Core::DistanceTable> _table;
 };
 
 } // namespace Qiluan::Gameplay
