@@ -64,6 +64,7 @@ App::App(AppConfig config) : _config(std::move(config)) {
         }
     }
     _engine = std::make_unique<Engine>(std::move(ec));
+    _engine->AddPauseListener([this](bool paused) { OnPauseChanged(paused); });
     Log& log = _engine->GetLog();
 
     if (_config.Backend != RenderBackend::Null) {
@@ -135,21 +136,34 @@ const Gl* App::GL() const {
     return _device ? _device->GL() : nullptr;
 }
 
-void App::AddPauseListener(std::function<void(bool)> listener) {
-    _pauseListeners.push_back(std::move(listener));
+AppLifecycle::ListenerId App::AddPauseListener(std::function<void(bool)> listener) {
+    return _engine->AddPauseListener(std::move(listener));
 }
 
-void App::SetPaused(bool paused) {
-    if (paused == _paused) {
-        return;
+void App::RemovePauseListener(AppLifecycle::ListenerId id) {
+    _engine->RemovePauseListener(id);
+}
+
+bool App::Paused() const {
+    return _engine->Paused();
+}
+
+void App::EnterBackground() {
+    _engine->SetPauseReason(PauseReason::Background, true);
+}
+
+void App::EnterForeground() {
+    _engine->SetPauseReason(PauseReason::Background, false);
+}
+
+// The app's own share of a pause, heard first (it is the first listener): the sound stops at once, and the
+// first frame back does not count the time spent away.
+void App::OnPauseChanged(bool paused) {
+    if (_audio) {
+        _audio->SetPaused(paused);
     }
-    _paused = paused;
-    if (paused) {
-        _engine->GetInput().ReleaseAll();
-        _engine->GetSettings().Flush();
-    }
-    for (auto& l : _pauseListeners) {
-        l(paused);
+    if (!paused) {
+        _lastTicks = NowMicros();
     }
 }
 
@@ -173,22 +187,42 @@ void App::PollEvents() {
         case SDL_QUIT:
             _quit = true;
             break;
+        case SDL_APP_TERMINATING:
+            _quit = true; // the OS ends the app: the scene's tear-down saves what it must
+            break;
+        // The game saves on the first of the two: the OS may end a backgrounded app without warning. (SDL
+        // is told not to block inside its event pump on Android, so these reach this loop in time.)
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
-            SetPaused(true);
+            _engine->SetPauseReason(PauseReason::Background, true);
             break;
+        // WILLENTERFOREGROUND comes before the surface and the GL context are back: keep waiting for DID.
         case SDL_APP_DIDENTERFOREGROUND:
-            SetPaused(false);
+            _engine->SetPauseReason(PauseReason::Background, false);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                SetPaused(true);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                SetPaused(false);
-            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+                _engine->SetPauseReason(PauseReason::Minimised, true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                _engine->SetPauseReason(PauseReason::Minimised, false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (_config.PauseOnFocusLoss) {
+                    _engine->SetPauseReason(PauseReason::FocusLost, true);
+                }
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                _engine->SetPauseReason(PauseReason::FocusLost, false);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
                 _device->Resize(_platform->DrawableSize());
                 _engine->GetScene().SetScreenSize(_device->DrawableSize());
+                break;
+            default:
+                break;
             }
             break;
         case SDL_MOUSEMOTION:
@@ -248,6 +282,15 @@ bool App::RunFrame() {
 
     GatherInput(realDelta);
     DrainMainThreadQueue();
+    if (_engine->Paused()) {
+        // In the background nothing moves, draws or sounds (on a phone there is no surface to draw on).
+        if (_engine->QuitRequested() ||
+            (_config.MaxFrames > 0 && _engine->GetTime().FrameCount >= _config.MaxFrames)) {
+            _quit = true;
+        }
+        WaitWhilePaused();
+        return !_quit;
+    }
     HandleInterfacePointer();
     UpdateScene();
     RunTasks();
@@ -272,16 +315,26 @@ void App::GatherInput(double realDelta) {
     input.BeginFrame();
     _engine->Overlay().Clear();
     PollEvents();
+    // Input that arrives while paused is dropped: the scene never sees those frames, and a press kept
+    // from them would be held on return.
     if (_script) {
-        for (const InputEvent& e : _script->Step(time.RealTime)) {
-            input.Apply(e);
+        // The script's clock is the wall clock: a "wait" between "background" and "foreground" must end.
+        for (const InputEvent& e : _script->Step(time.WallTime)) {
+            if (!_engine->Paused()) {
+                input.Apply(e);
+            }
+        }
+        if (const std::optional<bool> background = _script->TakeBackgroundRequest()) {
+            _engine->SetPauseReason(PauseReason::Background, *background);
         }
         if (_script->QuitRequested()) {
             _quit = true;
         }
     }
     for (const InputEvent& e : _queuedInput) {
-        input.Apply(e);
+        if (!_engine->Paused()) {
+            input.Apply(e);
+        }
     }
     _queuedInput.clear();
 }
@@ -387,6 +440,14 @@ void App::WaitForFrameRate() {
     if (spent + 500 < budget) {
         std::this_thread::sleep_for(std::chrono::microseconds(budget - spent - 500));
     }
+}
+
+void App::WaitWhilePaused() {
+    // A backgrounded app should cost next to nothing: look at the events a few times a second.
+    if (_config.FixedDeltaTime > 0.0 || !_platform) {
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 int App::Run() {

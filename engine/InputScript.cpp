@@ -123,8 +123,10 @@ ParsedScript ParseInputScript(const std::string& text) {
                     continue;
                 }
             }
-        } else if (cmd == "quit") {
-            c.Type = ScriptCommand::Kind::Quit;
+        } else if (cmd == "quit" || cmd == "background" || cmd == "foreground") {
+            c.Type = cmd == "quit"         ? ScriptCommand::Kind::Quit
+                     : cmd == "background" ? ScriptCommand::Kind::Background
+                                           : ScriptCommand::Kind::Foreground;
             wrong = w.Count(0, "nothing after it");
         } else {
             out.Errors.push_back(where + "unknown command '" + cmd + "'");
@@ -225,6 +227,12 @@ std::vector<InputEvent> InputScriptPlayer::Step(double now) {
             events.push_back(InputEvent{K::MouseMove, c.From});
             ++_next;
             continue;
+        case ScriptCommand::Kind::Background:
+        case ScriptCommand::Kind::Foreground:
+            // One change a frame, so that each is seen by a frame of its own.
+            _background = c.Type == ScriptCommand::Kind::Background;
+            ++_next;
+            return events;
         case ScriptCommand::Kind::Quit:
             _quit = true;
             ++_next;

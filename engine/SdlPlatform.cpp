@@ -7,6 +7,10 @@ namespace Qiluan::Engine {
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::string* error) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // On Android SDL would otherwise stop the main thread inside its event pump as the app is paused, before
+    // the background event reaches our loop: the game could not save in time. Non-blocking, the loop sees
+    // the event and pauses itself (App::RunFrame); elsewhere the hint does nothing.
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         if (error) {
             *error = std::string("SDL video unavailable: ") + SDL_GetError();

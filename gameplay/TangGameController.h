@@ -9,6 +9,8 @@
 #include "core/PuzzleSolver.h"
 #include "core/PuzzleState.h"
 #include "engine/Component.h"
+#include "engine/Lifecycle.h"
+#include "gameplay/AttemptResume.h"
 #include "gameplay/ChapterWorld.h"
 #include "gameplay/DragGesture.h"
 #include "gameplay/GameServices.h"
@@ -180,6 +182,14 @@ private:
     // The settings store (null without an engine).
     Engine::Settings* Keys() const;
 
+    // The resume record (TangGameControllerResume.cpp): saved after every accepted move, on going to the
+    // background and on quit; dropped by a clear or a restart; taken up when that chapter is started again.
+    void StartResumeRecords();
+    void StopResumeRecords();
+    void SaveAttemptForResume();
+    void DropAttemptForResume();
+    void ApplyResumedAttempt(const ResumeRecord& record);
+
     // Collaborators: what the game was composed with, or the do-nothing stand-ins.
     struct StandIns {
         SilentGameAudio Audio;
@@ -202,6 +212,11 @@ private:
     std::optional<ChapterWorld> _world;
     DragGesture _drag;
     GuidanceState _guidanceState;
+
+    // The attempt to resume (none without a data directory), and the one the next load takes up.
+    std::optional<AttemptResume> _resume;
+    std::optional<ResumeRecord> _resumeOnLoad;
+    Engine::AppLifecycle::ListenerId _pauseListener = 0;
 
     // Bookkeeping across attempts.
     int _chapterResetCount = 0;

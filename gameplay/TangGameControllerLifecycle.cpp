@@ -58,6 +58,7 @@ void TangGameController::Awake() {
         _guidanceState.TotalAdHintsUsed = engine->GetSettings().GetInt(Services::AdHintsUsedKey, 0);
     }
     _hud->Initialize(*this, AudioEngine());
+    StartResumeRecords();
 
     LoadLevelInternal(0, false, false);
     _audio->PlayTitleMusic();
@@ -65,6 +66,7 @@ void TangGameController::Awake() {
 }
 
 void TangGameController::OnDestroy() {
+    StopResumeRecords(); // saves the attempt in play: this is the quit
     ClearWorld();
 }
 
@@ -115,6 +117,8 @@ void TangGameController::StartLevel(int index, bool showPoemIntro) {
         return;
     }
     index = ClampLevelIndex(index);
+    // Starting the chapter the player left mid-attempt takes that attempt up again.
+    _resumeOnLoad = _resume ? _resume->Find(_levels[static_cast<size_t>(index)]) : std::nullopt;
     LoadLevelInternal(index, showPoemIntro, !showPoemIntro);
     _audio->PlayChapterMusic(index);
 }
@@ -138,6 +142,10 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
     _levelIndex = index;
     const Core::LevelDefinition& level = _levels[static_cast<size_t>(index)];
     _session = PlaySession::Begin(level, RealtimeNow(), startPlayingImmediately, ++_attemptsStarted);
+    if (_resumeOnLoad) {
+        ApplyResumedAttempt(*_resumeOnLoad);
+        _resumeOnLoad.reset();
+    }
     _drag.Cancel();
     // The exact guidance table is built off this thread while the world is being built; it is kept for the
     // next visit.
@@ -175,6 +183,7 @@ void TangGameController::ResetCurrentLevel() {
         ++_chapterResetCount;
     }
     const int movesBefore = _session.MoveCount;
+    DropAttemptForResume();
     LoadLevelInternal(_levelIndex, false, true);
     ShowToast(std::string(Texts::ResetToast));
     if (auto nudge = NudgeAfterReset(CurrentNudgeContext(), movesBefore, _chapterResetCount)) {

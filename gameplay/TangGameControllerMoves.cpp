@@ -124,6 +124,7 @@ bool TangGameController::TryPlayerOperateMechanism(int mechId, int delta) {
     RefreshAllVisuals(true);
     ShowGameplayHud();
     RefreshGuidanceBeacon(true);
+    SaveAttemptForResume();
     return true;
 }
 
@@ -181,6 +182,7 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
                                 jade);
         _session.State = walk.After;
         _session.SpendHintStep(level.IsTutorial);
+        SaveAttemptForResume();
         _audio->PlayPortalWarp();
         ShowToast(std::string(Texts::PortalWarp));
         if (ProtagonistController* hero = Protagonist()) {
@@ -237,6 +239,7 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
         _session.AdHintStepsRemaining = 0;
         _session.IsPlaying = false;
         _session.IsLevelCleared = true;
+        DropAttemptForResume();
         ClearHintNudge();
         RefreshGuidanceBeacon(false);
         SaveLevelCompleted(level.Index, _session.MoveCount);
@@ -259,6 +262,7 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
         RecordValidProgress(spentLast);
     }
     RefreshGuidanceBeacon(true);
+    SaveAttemptForResume();
 }
 
 void TangGameController::FinishPortalWarp() {

@@ -13,7 +13,7 @@ NullAudioDevice::NullAudioDevice(AudioMixer& mixer, int sampleRate, std::string 
 }
 
 void NullAudioDevice::Pump(double realDeltaSeconds) {
-    if (realDeltaSeconds > 0.0) {
+    if (realDeltaSeconds > 0.0 && !_paused) {
         // A long stall (debugger, suspended app) must not leave a huge backlog to chew through.
         _pendingFrames += std::min(realDeltaSeconds, 1.0) * _rate;
     }
@@ -42,8 +42,14 @@ public:
     int SampleRate() const override { return _rate; }
     const std::string& Description() const override { return _description; }
     void Pump(double) override { _mixer.Collect(); }
+    void SetPaused(bool paused) override {
+        SDL_PauseAudioDevice(_id, paused ? 1 : 0);
+        _paused = paused;
+    }
+    bool Paused() const override { return _paused; }
 
 private:
+    bool _paused = false;
     AudioMixer& _mixer;
     SDL_AudioDeviceID _id;
     int _rate;

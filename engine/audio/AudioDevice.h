@@ -18,6 +18,9 @@ public:
     virtual const std::string& Description() const = 0;
     // Once per frame on the main thread with the real elapsed time.
     virtual void Pump(double realDeltaSeconds) = 0;
+    // While paused nothing is pulled from the mixer: voices keep their place until the app comes back.
+    virtual void SetPaused(bool paused) = 0;
+    virtual bool Paused() const = 0;
 };
 
 struct AudioDeviceOptions {
@@ -35,10 +38,13 @@ public:
     int SampleRate() const override { return _rate; }
     const std::string& Description() const override { return _description; }
     void Pump(double realDeltaSeconds) override;
+    void SetPaused(bool paused) override { _paused = paused; }
+    bool Paused() const override { return _paused; }
 
 private:
     AudioMixer& _mixer;
     int _rate;
+    bool _paused = false;
     double _pendingFrames = 0.0;
     std::string _description;
 };

@@ -97,6 +97,44 @@ TEST(AudioDevice, DummyDriverRunsTheCallback) {
     device.reset(); // closes while the callback may be running
 }
 
+// A paused device pulls nothing from the mixer: the music stands where it was while the app is away, and
+// goes on from there when it comes back.
+TEST(AudioDevice, PausedDevicesMixNothing) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    for (const bool forceNull : {true, false}) {
+        SCOPED_TRACE(forceNull ? "null device" : "SDL dummy device");
+        AudioMixer mixer;
+        auto device = OpenAudioDevice(mixer, {.ForceNull = forceNull, .BufferFrames = 256});
+        if (!forceNull && device->IsNull()) {
+            GTEST_SKIP() << "SDL dummy audio driver unavailable: " << device->Description();
+        }
+        AudioSource source = mixer.CreateSource();
+        source.SetClip(Clip(4800, 48000));
+        source.SetLoop(true);
+        source.Play();
+        device->SetPaused(true);
+        EXPECT_TRUE(device->Paused());
+        // A callback already running when the pause came may still finish its buffer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const uint64_t atPause = mixer.RenderedFrames();
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            device->Pump(0.005);
+        }
+        EXPECT_EQ(mixer.RenderedFrames(), atPause);
+        device->SetPaused(false);
+        EXPECT_FALSE(device->Paused());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (mixer.RenderedFrames() <= atPause && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            device->Pump(0.005);
+        }
+        EXPECT_GT(mixer.RenderedFrames(), atPause);
+        source.Stop();
+        device.reset();
+    }
+}
+
 TEST(AudioDevice, MainThreadDrivesSourcesWhileTheCallbackMixes) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     AudioMixer mixer;
