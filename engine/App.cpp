@@ -63,8 +63,13 @@ App::App(AppConfig config) : _config(std::move(config)) {
             ec.ResourceRoots.push_back(std::move(r));
         }
     }
+    const std::string dataDirProblem = DataDirProblem(ec.DataDir);
     _engine = std::make_unique<Engine>(std::move(ec));
     Log& log = _engine->GetLog();
+    if (!dataDirProblem.empty()) {
+        log.Error("[Engine] data directory " + _engine->DataDir().string() + " " + dataDirProblem +
+                  ": settings and progress will not be saved");
+    }
 
     if (_config.Backend != RenderBackend::Null) {
         std::string error;
@@ -93,9 +98,10 @@ App::App(AppConfig config) : _config(std::move(config)) {
     _engine->GetScene().SetScreenSize(_device->DrawableSize());
 
     if (!_config.ScriptPath.empty()) {
-        const auto text = ReadTextFile(_config.ScriptPath);
+        std::string why;
+        const auto text = ReadInputScriptFile(_config.ScriptPath, &why);
         if (!text) {
-            _error = "cannot read input script " + _config.ScriptPath;
+            _error = "cannot read input script " + _config.ScriptPath + ": " + why;
             return;
         }
         ParsedScript parsed = ParseInputScript(*text);

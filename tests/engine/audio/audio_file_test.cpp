@@ -46,7 +46,7 @@ TEST(Wav, NonFiniteSamplesAreWrittenAsSilence) {
 }
 
 // Hand-built 8-bit and 24-bit files, with an odd-sized chunk before the data to test padding.
-std::vector<uint8_t> HandWav(uint16_t bits, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> HandWav(uint16_t bits, const std::vector<uint8_t>& data, uint16_t formatTag = 1) {
     std::vector<uint8_t> b;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) {
@@ -72,7 +72,7 @@ std::vector<uint8_t> HandWav(uint16_t bits, const std::vector<uint8_t>& data) {
     }
     tag("fmt ");
     u32(16);
-    u16(1);
+    u16(formatTag);
     u16(1);
     u32(8000);
     u32(8000 * bits / 8);
@@ -98,6 +98,22 @@ TEST(Wav, DecodesEightAndTwentyFourBitPcm) {
     ASSERT_TRUE(clip);
     EXPECT_FLOAT_EQ(clip->Samples[0], 0.5f);
     EXPECT_FLOAT_EQ(clip->Samples[1], -0.5f);
+}
+
+// 64-bit float samples beyond float's range are finite as doubles but would become infinities (or
+// undefined behaviour) when narrowed; they load as silence like the non-finite ones.
+TEST(Wav, DoubleSamplesOutsideFloatRangeLoadAsSilence) {
+    const std::vector<double> values{0.5, 1e300, -1e300, 3.5e38, NAN, -INFINITY, -0.25, 1e-300};
+    const std::vector<float> expected{0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -0.25f, 0.0f};
+    std::vector<uint8_t> data(values.size() * 8);
+    std::memcpy(data.data(), values.data(), data.size());
+    const std::optional<AudioClip> clip = DecodeWav(HandWav(64, data, 3), "f64");
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->Samples.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(clip->Samples[i])) << i;
+        EXPECT_FLOAT_EQ(clip->Samples[i], expected[i]) << i;
+    }
 }
 
 TEST(Wav, CorruptFilesAreRefusedWithAReason) {
