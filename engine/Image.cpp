@@ -7,12 +7,89 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 namespace Qiluan::Engine {
+
+namespace {
+
+// Largest picture side taken: past every texture size a phone's GPU accepts, and it keeps a damaged header
+// from asking for gigabytes before the pixels are found missing.
+constexpr int MaxImageSide = 8192;
+
+// The JPEG reader of the system's stb_image writes past its table when a Huffman table (DHT) declares
+// more than 256 codes; such files are refused here, before it sees them. Walks the marker segments, skipping
+// entropy-coded data, so tables between the scans of progressive files are checked too.
+bool JpegHuffmanTablesFit(const uint8_t* d, size_t n) {
+    // The reader takes any run of 0xFF before the start marker, as before every marker.
+    size_t i = 0;
+    while (i < n && d[i] == 0xFF) {
+        ++i;
+    }
+    if (i == 0 || i >= n || d[i] != 0xD8) {
+        return true; // not a JPEG
+    }
+    ++i;
+    while (i + 4 <= n) {
+        const uint8_t marker = d[i + 1];
+        if (d[i] != 0xFF || marker == 0xFF) {
+            ++i; // scan data or fill bytes
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2; // stuffed byte, TEM, SOI and restart markers carry no length
+            continue;
+        }
+        if (marker == 0xD9) {
+            return true;
+        }
+        const size_t length = (static_cast<size_t>(d[i + 2]) << 8) | d[i + 3];
+        if (marker == 0xC4) {
+            // Tables follow one another inside the segment; the reader takes their counts as given, and
+            // reads zeros past the end of the data.
+            const size_t end = i + 2 + length;
+            for (size_t p = i + 4; p < end && p < n;) {
+                size_t codes = 0;
+                for (size_t k = p + 1; k < p + 17 && k < n; ++k) {
+                    codes += d[k];
+                }
+                if (codes > 256) {
+                    return false;
+                }
+                p += 17 + codes;
+            }
+        }
+        i += 2 + std::max<size_t>(length, 2);
+    }
+    return true;
+}
+
+// The PNG reader of stb_image grows its buffer to a data chunk's declared length before reading it, so a
+// few damaged bytes could ask for gigabytes. Every chunk must fit in the bytes there are.
+bool PngChunksFit(const uint8_t* d, size_t n) {
+    static constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n < 8 || std::memcmp(d, Signature, 8) != 0) {
+        return true; // not a PNG
+    }
+    for (size_t i = 8; i + 8 <= n;) {
+        const size_t length = (static_cast<size_t>(d[i]) << 24) | (static_cast<size_t>(d[i + 1]) << 16) |
+                              (static_cast<size_t>(d[i + 2]) << 8) | d[i + 3];
+        if (length > n - i - 8) {
+            return false;
+        }
+        if (std::memcmp(d + i + 4, "IEND", 4) == 0) {
+            return true;
+        }
+        i += 12 + length; // length, type, data, CRC
+    }
+    return true;
+}
+
+} // namespace
 
 Image Image::FlippedVertically() const {
     Image out;
@@ -52,6 +129,12 @@ std::optional<Image> DecodeImage(const uint8_t* data, size_t size) {
         return std::nullopt;
     }
     int w = 0, h = 0, n = 0;
+    // The table check comes first: reading the header alone already reads the tables before it.
+    if (!JpegHuffmanTablesFit(data, size) || !PngChunksFit(data, size) ||
+        !stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) || w <= 0 || h <= 0 ||
+        w > MaxImageSide || h > MaxImageSide) {
+        return std::nullopt;
+    }
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!pixels) {
         return std::nullopt;

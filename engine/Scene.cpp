@@ -118,8 +118,9 @@ void Scene::FlushDestroyed() {
     for (int round = 0; round < 64 && (!_pendingObjects.empty() || !_pendingComponents.empty()); ++round) {
         auto components = std::move(_pendingComponents);
         _pendingComponents.clear();
-        for (auto& [handle, serial] : components) {
-            GameObject* obj = Get(handle);
+        for (auto& entry : components) {
+            const auto serial = entry.second; // a plain variable: lambdas capture it on every compiler
+            GameObject* obj = Get(entry.first);
             if (!obj) {
                 continue;
             }

@@ -1,5 +1,6 @@
 // qiluan-solve: prints the solver report of every chapter (or one), optionally from a given packed state
 // or as JSON, so a level designer can check a chapter's solution and geometry.
+#include "app/solve/StateArgument.h"
 #include "core/LevelDefinition.h"
 #include "core/PuzzleSolver.h"
 #include "core/PuzzleState.h"
@@ -7,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -42,19 +42,7 @@ void PrintUsage(std::ostream& out) {
            "  --help           this text\n";
 }
 
-template <typename T>
-bool ParseUnsigned(std::string_view text, T& value) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    if (text.empty()) {
-        return false;
-    }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return ec == std::errc() && end == text.data() + text.size();
-}
+using Qiluan::Solve::ParseUnsigned;
 
 // Returns an error message, or nothing when the arguments are sound.
 std::optional<std::string> ParseArguments(int argc, char** argv, Options& options) {
@@ -93,17 +81,14 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Options& option
             options.MaxStates = static_cast<int32_t>(n);
         } else if (arg == "--state") {
             const auto value = needValue();
-            uint64_t s = 0;
             if (!value) {
                 return "--state needs a packed state";
             }
-            if (!ParseUnsigned(*value, s)) {
-                return "invalid packed state '" + std::string(*value) + "' (decimal or 0x-prefixed hex)";
+            std::string error;
+            options.State = Qiluan::Solve::ParsePackedStateArgument(*value, &error);
+            if (!options.State) {
+                return error;
             }
-            if ((s >> 48) != 0) {
-                return "invalid packed state '" + std::string(*value) + "': bits 48-63 must be zero";
-            }
-            options.State = s;
         } else {
             return "unknown argument '" + std::string(arg) + "'";
         }
