@@ -194,6 +194,9 @@ void App::PollEvents() {
         case SDL_APP_DIDENTERFOREGROUND:
             SetPaused(false);
             break;
+        case SDL_RENDER_DEVICE_RESET:
+            RestoreGpuContext();
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 SetPaused(true);
@@ -357,6 +360,45 @@ int App::Run() {
     while (RunFrame()) {
     }
     return _captureFailed ? 1 : 0;
+}
+
+bool App::RestoreGpuContext() {
+    // With a platform the device is a GL one (or the null one left by a failed restore: try again).
+    if (!_platform || !_device) {
+        return false;
+    }
+    Log& log = _engine->GetLog();
+    const glm::ivec2 size = _device->DrawableSize();
+    // The old device's objects died with their context; deleting their names now would hit the new one's.
+    _device->AbandonGpuObjects();
+    _device.reset();
+    GlDeviceOptions options;
+    options.MsaaSamples = _config.MsaaSamples;
+    options.IsEs = _platform->IsEs();
+    std::string error;
+    _device = CreateGlRenderDevice(&SdlPlatform::GetProcAddress, size, options, log, &error);
+    if (!_device) {
+        log.Error("[Engine] cannot rebuild the renderer on the new GL context (" + error +
+                  "); running without rendering");
+        _device = CreateNullRenderDevice(size);
+        return false;
+    }
+    log.Info("[Engine] GL context replaced; GPU objects are uploaded again from their CPU data");
+    return true;
+}
+
+bool App::ReplaceGpuContext() {
+    if (!_platform || !_device || !_device->HasGpu()) {
+        return false;
+    }
+    std::string error;
+    if (!_platform->ReplaceContext(&error)) {
+        _engine->GetLog().Error("[Engine] " + error + "; running without rendering");
+        _device->AbandonGpuObjects();
+        _device = CreateNullRenderDevice(_device->DrawableSize());
+        return false;
+    }
+    return RestoreGpuContext();
 }
 
 std::optional<Image> App::RenderAndCapture() {
