@@ -1,10 +1,13 @@
-// Operating-system fonts for UI text: fontconfig picks the face, FreeType rasterises glyphs on demand into a
-// shared, growing glyph atlas at the exact pixel size they are drawn at.
+// Operating-system fonts for UI text: the platform's font discovery (fontconfig, Android's font list) finds
+// the face, FreeType rasterises glyphs on demand into a shared, growing glyph atlas at the exact pixel size
+// they are drawn at.
 #pragma once
 
+#include "engine/ui/FontDiscovery.h"
 #include "engine/ui/GlyphAtlas.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,26 +77,23 @@ private:
 
 using FontPtr = std::shared_ptr<Font>;
 
-// Where an installed family lives on disk.
-struct FontFaceLocation {
-    std::string family;
-    std::string file;
-    int faceIndex = 0;
-};
-
 class FontLibrary {
 public:
-    explicit FontLibrary(int atlasInitialSize = 512, int atlasPageSize = 1024);
+    // Finds faces through `discovery` (the platform's own when null).
+    explicit FontLibrary(int atlasInitialSize = 512, int atlasPageSize = 1024,
+                         std::unique_ptr<FontDiscovery> discovery = nullptr);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     // The installed face of exactly this family (never a substitute), preferring the regular weight and a
-    // face that covers Chinese; empty when the family is not installed.
+    // face that covers Chinese (checked in the font file itself); empty when the family is not installed.
     std::optional<FontFaceLocation> FindInstalledFamily(const std::string& family) const;
     // First family of the list that is really installed wins; otherwise the system's default face for Chinese
-    // text; with no fonts at all, a font without a face.
+    // text; with no fonts at all, a font without a face, and a warning (once per library) on stderr or
+    // the sink given to SetWarningSink.
     FontPtr LoadFirstInstalled(const std::vector<std::string>& families, int defaultSize);
+    void SetWarningSink(std::function<void(const std::string&)> sink) { _warn = std::move(sink); }
     FontPtr LoadFile(const std::string& file, int faceIndex, int defaultSize);
 
     GlyphAtlas& Atlas();
@@ -103,7 +103,12 @@ public:
     bool TrimGlyphs(int maxPages);
 
 private:
+    std::optional<FontFaceLocation> FirstUsable(const std::vector<FontFaceLocation>& faces) const;
+
     std::shared_ptr<FontSystemState> _system;
+    std::unique_ptr<FontDiscovery> _discovery;
+    std::function<void(const std::string&)> _warn;
+    bool _warnedNoFont = false;
 };
 
 } // namespace Qiluan::Engine::UI
