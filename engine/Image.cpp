@@ -22,8 +22,9 @@ namespace {
 constexpr int MaxImageSide = 8192;
 
 // The JPEG reader of the system's stb_image writes past its table when a Huffman table (DHT) declares
-// more than 256 codes; such files are refused here, before it sees them. Walks the marker segments, skipping
-// entropy-coded data, so tables between the scans of progressive files are checked too.
+// more than 256 codes, and decodes with uninitialised memory when a scan names a table never defined; such
+// files are refused here, before it sees them. Walks the marker segments, skipping entropy-coded data, so
+// tables between the scans of progressive files are checked too.
 bool JpegHuffmanTablesFit(const uint8_t* d, size_t n) {
     // The reader takes any run of 0xFF before the start marker, as before every marker.
     size_t i = 0;
@@ -34,6 +35,7 @@ bool JpegHuffmanTablesFit(const uint8_t* d, size_t n) {
         return true; // not a JPEG
     }
     ++i;
+    bool defined[2][4] = {}; // [DC, AC][table id]
     while (i + 4 <= n) {
         const uint8_t marker = d[i + 1];
         if (d[i] != 0xFF || marker == 0xFF) {
@@ -60,7 +62,28 @@ bool JpegHuffmanTablesFit(const uint8_t* d, size_t n) {
                 if (codes > 256) {
                     return false;
                 }
+                const int tableClass = d[p] >> 4, id = d[p] & 15;
+                if (tableClass <= 1 && id <= 3) {
+                    defined[tableClass][id] = true;
+                }
                 p += 17 + codes;
+            }
+        } else if (marker == 0xDA && i + 4 < n) {
+            // Start of scan: each component names its DC and AC tables. A DC scan (start 0) decodes with
+            // the DC table, a progressive AC scan only with the AC one, a baseline scan with both.
+            const size_t components = d[i + 4];
+            const size_t spectral = i + 5 + 2 * components;
+            if (spectral + 1 >= n) {
+                return true; // truncated: the reader refuses it
+            }
+            const bool usesDc = d[spectral] == 0;
+            const bool usesAc = d[spectral + 1] > 0;
+            for (size_t k = 0; k < components; ++k) {
+                const int tables = d[i + 6 + 2 * k];
+                const int dc = tables >> 4, ac = tables & 15;
+                if ((usesDc && dc <= 3 && !defined[0][dc]) || (usesAc && ac <= 3 && !defined[1][ac])) {
+                    return false;
+                }
             }
         }
         i += 2 + std::max<size_t>(length, 2);

@@ -71,8 +71,9 @@ Bytes Png(uint32_t idatDeclaredLength = 0) {
 }
 
 // An 8 × 8 grey baseline JPEG with one-code Huffman tables; `dcCodes` sets how many codes the DC table
-// declares (the file only works with 1). `leadingFill` puts 0xFF bytes before the start marker.
-Bytes Jpeg(int dcCodes = 1, int leadingFill = 0) {
+// declares (the file only works with 1). `leadingFill` puts 0xFF bytes before the start marker;
+// `scanTables` is the scan's DC/AC table choice (only tables 0 exist).
+Bytes Jpeg(int dcCodes = 1, int leadingFill = 0, uint8_t scanTables = 0x00) {
     Bytes b(static_cast<size_t>(leadingFill), 0xFF);
     b.insert(b.end(), {0xFF, 0xD8});
     b.insert(b.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});
@@ -93,7 +94,7 @@ Bytes Jpeg(int dcCodes = 1, int leadingFill = 0) {
     };
     table(0x00, dcCodes);
     table(0x10, 1);
-    b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x3F, 0xFF, 0xD9});
+    b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, scanTables, 0x00, 0x3F, 0x00, 0x3F, 0xFF, 0xD9});
     return b;
 }
 
@@ -110,6 +111,8 @@ TEST(ImageDecode, DamagedPicturesAreRefusedAndSoundOnesDecode) {
         {"sound JPEG after fill bytes", Jpeg(1, 3), true},
         {"JPEG Huffman table of 300 codes", Jpeg(300), false},
         {"the same after fill bytes", Jpeg(300, 2), false},
+        {"JPEG scan naming a DC table never defined", Jpeg(1, 0, 0x30), false},
+        {"JPEG scan naming an AC table never defined", Jpeg(1, 0, 0x01), false},
     };
     for (const Case& c : cases) {
         const auto image = DecodeImage(c.File.data(), c.File.size());
