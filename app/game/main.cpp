@@ -80,5 +80,8 @@ int main(int argc, char** argv) {
     auto& controller = root.AddComponent<Gameplay::TangGameController>(std::move(hooks));
     // Out-of-range chapters are clamped by the controller.
     controller.StartLevel(chapter, false);
-    return app.Run();
+    const int code = app.Run();
+    // Quitting should feel instant: silence the sound now and let the process end close the device.
+    device->StopForExit();
+    return code;
 }

@@ -18,6 +18,11 @@ public:
     virtual const std::string& Description() const = 0;
     // Once per frame on the main thread with the real elapsed time.
     virtual void Pump(double realDeltaSeconds) = 0;
+    // The process is about to end: silence the device at once (no callback runs once this returns, so the
+    // mixer may go) and leave closing it to the end of the process. SDL 2 closes a device only after
+    // sleeping two buffers for the sound to drain (about 60 ms of a 70 ms quit), which quitting does not
+    // need. Destroying the device afterwards releases nothing.
+    virtual void StopForExit() {}
 };
 
 struct AudioDeviceOptions {
