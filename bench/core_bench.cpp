@@ -1,6 +1,7 @@
 // Speed of the solver, the walk graph and the distance table on the real chapters.
 #include "core/DistanceTable.h"
 #include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
 #include "core/TangLevelCatalog.h"
 
@@ -64,15 +65,7 @@ void BM_DistanceTableNextStep(benchmark::State& state) {
             s = PuzzleState::CreateInitial(level);
             continue;
         }
-        s = step->Kind == SolverActionKind::WalkToNode
-                ? PuzzleGraphEngine::ApplyArrivalTrigger(level, s, step->TargetId)
-                : [&] {
-                      PuzzleState next = s;
-                      std::string reason;
-                      PuzzleGraphEngine::TryOperateMechanism(level, s, step->TargetId, step->Delta, true,
-                                                             next, reason);
-                      return next;
-                  }();
+        s = ApplyMove(level, s, Move::FromStep(*step)).After;
     }
     size_t i = 0;
     for (auto _ : state) {

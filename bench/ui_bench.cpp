@@ -1,6 +1,9 @@
 // Speed of the UI toolkit: layout plus draw-list building of a busy screen, glyph rasterisation into the
-// growing atlas, and procedural icon generation.
+// growing atlas, procedural icon generation; and of the game's interface: building every screen and one frame
+// of the busiest ones.
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiOverlay.h"
+#include "ui/HudSandbox.h"
 #include "ui/TangUiSpriteFactory.h"
 
 #include <benchmark/benchmark.h>
@@ -126,3 +129,53 @@ void BM_GenerateIcon128(benchmark::State& state) {
 BENCHMARK(BM_GenerateIcon128)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The interface of the game with stand-in data (the sandbox builds the six chapters, the world backdrop and
+// every screen). The first run is cold: it also generates every sprite the screens use.
+void BM_BuildEveryScreenCold(benchmark::State& state) {
+    for (auto _ : state) {
+        UiContext context;
+        UiOverlay overlay(context);
+        Qiluan::UI::HudSandbox sandbox(overlay, context.fonts.LoadFirstInstalled(Families, 36));
+        benchmark::DoNotOptimize(sandbox.Hud.Canvas());
+    }
+}
+BENCHMARK(BM_BuildEveryScreenCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BuildEveryScreen(benchmark::State& state) {
+    UiContext context;
+    const auto font = context.fonts.LoadFirstInstalled(Families, 36);
+    for (auto _ : state) {
+        UiOverlay overlay(context);
+        Qiluan::UI::HudSandbox sandbox(overlay, font);
+        benchmark::DoNotOptimize(sandbox.Hud.Canvas());
+    }
+}
+BENCHMARK(BM_BuildEveryScreen)->Unit(benchmark::kMillisecond);
+
+// One frame of the interface on the busiest screens: HUD in play with a toast and the nudge bubble, and the
+// chapter drawer over it; the HUD's own update, then layout and the draw list of every canvas.
+void BM_HudFrame(benchmark::State& state) {
+    UiContext context;
+    UiOverlay overlay(context);
+    Qiluan::UI::HudSandbox sandbox(overlay, context.fonts.LoadFirstInstalled(Families, 36));
+    const auto scene = static_cast<Qiluan::UI::HudScene>(state.range(0));
+    sandbox.Show(scene, 2);
+    sandbox.Hud.SetRunning(true);
+    sandbox.Hud.SetScreen({{1080, 1920}, {}});
+    Qiluan::Engine::OverlayBatch batch;
+    overlay.Update(1.0f / 60.0f, {1080, 1920}); // first layout rasterises the glyphs
+    for (auto _ : state) {
+        sandbox.Hud.Update(1.0f / 60.0f, 1.0f / 60.0f);
+        overlay.Update(1.0f / 60.0f, {1080, 1920});
+        batch.Clear();
+        overlay.Draw(batch);
+        benchmark::DoNotOptimize(batch.Vertices().data());
+    }
+    state.counters["quads"] = static_cast<double>(batch.Vertices().size() / 4);
+    state.counters["drawCalls"] = static_cast<double>(batch.Commands().size());
+}
+BENCHMARK(BM_HudFrame)
+    ->Arg(static_cast<int>(Qiluan::UI::HudScene::Hud))
+    ->Arg(static_cast<int>(Qiluan::UI::HudScene::Drawer))
+    ->Unit(benchmark::kMicrosecond);

@@ -84,6 +84,26 @@ inline constexpr Int3 Int3::Back{0, 0, -1};
 inline constexpr Int3 Int3::IsoViewRay{1, -1, 1};
 inline constexpr std::array<Int3, 4> Int3::HorizontalDirs{Int3::Right, Int3::Left, Int3::Forward, Int3::Back};
 
+// A scene-space vector (x right, y up, z forward), single precision: where a lattice point or axis stands in
+// the scene, before the visuals turn it into their own vector type.
+struct Float3 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    friend constexpr bool operator==(Float3, Float3) = default;
+};
+
+// One lattice unit is one scene unit, axes shared.
+constexpr Float3 ToScene(Int3 v) {
+    return {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z)};
+}
+// X -> (1,0,0), Z -> (0,0,1), anything else -> (0,1,0).
+constexpr Float3 AxisToScene(AxisKind axis) {
+    return axis == AxisKind::X   ? Float3{1.0f, 0.0f, 0.0f}
+           : axis == AxisKind::Z ? Float3{0.0f, 0.0f, 1.0f}
+                                 : Float3{0.0f, 1.0f, 0.0f};
+}
+
 } // namespace Qiluan::Core
 
 template <>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LevelDefinition.h"
+#include "MoveFailure.h"
 #include "PuzzleGraphEngine.h"
 #include "PuzzleState.h"
 
@@ -12,21 +13,7 @@
 
 namespace Qiluan::Core::Detail {
 
-enum class MoveFailure : uint8_t {
-    None,
-    UnknownMechanism,
-    SealDriven,
-    Locked,
-    StandingOn,
-    TravelLimit,
-    CoupledRide,
-    CoupledLimit,
-    Interlock,
-    Tilt,
-    Collision,
-};
-
-std::string_view MoveFailureText(MoveFailure failure);
+using Core::MoveFailure;
 
 // The mechanism a pulse seal drives and by how much: its alternative target while the seal's toggle bit is
 // on (and an alternative is set), else its own. An id below 0 or a delta of 0 drives nothing.

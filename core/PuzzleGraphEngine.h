@@ -4,6 +4,7 @@
 
 #include "Int3.h"
 #include "LevelDefinition.h"
+#include "MoveFailure.h"
 #include "PuzzleState.h"
 
 #include <cstdint>
@@ -64,6 +65,10 @@ public:
     static constexpr std::string_view ReasonInterlock = "Blocked by mechanical interlock";
     static constexpr std::string_view ReasonTilt = "Would tilt player off surface";
     static constexpr std::string_view ReasonCollision = "3D physical collision";
+    // Failure reasons of a walk.
+    static constexpr std::string_view ReasonAlreadyThere = "Already standing on the target node";
+    static constexpr std::string_view ReasonNoRoute = "No walkable route to the target node";
+    static constexpr std::string_view ReasonNoRouteToSealedGoal = "No walkable route to the sealed goal";
 
     // Largest |k| of an optical connection.
     static constexpr int32_t MaxOpticalDepth = 10;
@@ -78,8 +83,11 @@ public:
     static bool IsMechanismUnlocked(const MechanismDef& mech, PuzzleState state);
     static bool TryComputeNextMechState(const MechanismDef& mech, int32_t currentState, int32_t delta,
                                         int32_t& nextState);
-    // On failure `nextState` equals `state` and `failReason` names the first failing check; on success
-    // `failReason` is empty.
+    // The first failing check of a mechanism move (None on success); on failure `nextState` equals `state`.
+    static MoveFailure OperateMechanism(const LevelDefinition& level, PuzzleState state, int32_t mechId,
+                                        int32_t delta, bool requirePlayerControllable,
+                                        PuzzleState& nextState);
+    // The same with the failure's English reason (empty on success).
     static bool TryOperateMechanism(const LevelDefinition& level, PuzzleState state, int32_t mechId,
                                     int32_t delta, bool requirePlayerControllable, PuzzleState& nextState,
                                     std::string& failReason);

@@ -7,8 +7,6 @@
 
 namespace Qiluan::Core {
 
-namespace Detail {
-
 std::string_view MoveFailureText(MoveFailure failure) {
     switch (failure) {
     case MoveFailure::None:
@@ -33,11 +31,15 @@ std::string_view MoveFailureText(MoveFailure failure) {
         return PuzzleGraphEngine::ReasonTilt;
     case MoveFailure::Collision:
         return PuzzleGraphEngine::ReasonCollision;
+    case MoveFailure::AlreadyThere:
+        return PuzzleGraphEngine::ReasonAlreadyThere;
+    case MoveFailure::NoRoute:
+        return PuzzleGraphEngine::ReasonNoRoute;
+    case MoveFailure::NoRouteToSealedGoal:
+        return PuzzleGraphEngine::ReasonNoRouteToSealedGoal;
     }
     return {};
 }
-
-} // namespace Detail
 
 Int3 PuzzleGraphEngine::TransformPoint(const MechanismDef& mech, int32_t mechState, Int3 localPos) {
     if (mech.Kind == MechanismKind::Slide) {
@@ -109,31 +111,37 @@ bool PuzzleGraphEngine::TryComputeNextMechState(const MechanismDef& mech, int32_
     return delta != 0;
 }
 
-bool PuzzleGraphEngine::TryOperateMechanism(const LevelDefinition& level, PuzzleState state, int32_t mechId,
-                                            int32_t delta, bool requirePlayerControllable,
-                                            PuzzleState& nextState, std::string& failReason) {
+MoveFailure PuzzleGraphEngine::OperateMechanism(const LevelDefinition& level, PuzzleState state,
+                                                int32_t mechId, int32_t delta, bool requirePlayerControllable,
+                                                PuzzleState& nextState) {
     nextState = state;
-    failReason.clear();
     const MechanismDef* mech = level.GetMechanism(mechId);
     const NodeDef* player = mech != nullptr ? level.GetNode(state.PlayerNodeId()) : nullptr;
     const int32_t playerMechId = player != nullptr ? player->MechanismId : Detail::NoPlayerMechanism;
     PuzzleState working = state;
-    Detail::MoveFailure failure = Detail::ComputeMechanismMove(
+    MoveFailure failure = Detail::ComputeMechanismMove(
         level, state, mech, delta, requirePlayerControllable, playerMechId,
         [&level](int32_t id) { return level.GetMechanism(id); }, working);
-    if (failure == Detail::MoveFailure::None) {
+    if (failure == MoveFailure::None) {
         if (player != nullptr && GetWorldNormal(level, working, *player) != Int3::Up) {
-            failure = Detail::MoveFailure::Tilt;
+            failure = MoveFailure::Tilt;
         } else if (Has3DCollision(level, working)) {
-            failure = Detail::MoveFailure::Collision;
+            failure = MoveFailure::Collision;
         }
     }
-    if (failure != Detail::MoveFailure::None) {
-        failReason = Detail::MoveFailureText(failure);
-        return false;
+    if (failure == MoveFailure::None) {
+        nextState = working;
     }
-    nextState = working;
-    return true;
+    return failure;
+}
+
+bool PuzzleGraphEngine::TryOperateMechanism(const LevelDefinition& level, PuzzleState state, int32_t mechId,
+                                            int32_t delta, bool requirePlayerControllable,
+                                            PuzzleState& nextState, std::string& failReason) {
+    const MoveFailure failure =
+        OperateMechanism(level, state, mechId, delta, requirePlayerControllable, nextState);
+    failReason = MoveFailureText(failure);
+    return failure == MoveFailure::None;
 }
 
 bool PuzzleGraphEngine::Has3DCollision(const LevelDefinition& level, PuzzleState state) {

@@ -1,6 +1,7 @@
 #include "PuzzleMoveGenerator.h"
 
 #include "MechanismMove.h"
+#include "PuzzleMove.h"
 
 namespace Qiluan::Core {
 
@@ -530,9 +531,9 @@ SolverStep PuzzleMoveGenerator::DecodeStep(const LevelDefinition& level, PuzzleS
     step.Delta = 0;
     step.UsedOptical = ((code >> 18) & 1u) != 0;
     const NodeDef* node = level.GetNode(step.TargetId);
-    bool triggered = false;
-    std::string description;
-    PuzzleGraphEngine::ApplyArrivalTrigger(level, before, step.TargetId, triggered, description);
+    ArrivalEvent arrival;
+    ApplyArrival(level, before, step.TargetId, arrival);
+    const std::string description = DescribeArrival(arrival);
     step.Note =
         "Walk(->node " + std::to_string(step.TargetId) + ":" +
         std::string(node != nullptr ? PuzzleGraphEngine::NodeKindName(node->Kind) : std::string_view()) +

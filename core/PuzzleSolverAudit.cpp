@@ -1,5 +1,6 @@
 // Replays a solution through the rules and reports collisions and tiles hidden behind other tiles.
 #include "PuzzleGraphEngine.h"
+#include "PuzzleMove.h"
 #include "PuzzleSolver.h"
 
 namespace Qiluan::Core {
@@ -13,21 +14,15 @@ void PuzzleSolver::AuditSolutionGeometry(const LevelDefinition& level, PuzzleSta
         if (i == steps.size()) {
             return;
         }
-        const SolverStep& step = steps[i];
+        const MoveResult move = ApplyMove(level, s, Move::FromStep(steps[i]));
         ++i;
-        if (step.Kind == SolverActionKind::WalkToNode) {
-            s = PuzzleGraphEngine::ApplyArrivalTrigger(level, s, step.TargetId);
-        } else {
-            PuzzleState next = s;
-            std::string reason;
-            if (!PuzzleGraphEngine::TryOperateMechanism(level, s, step.TargetId, step.Delta, true, next,
-                                                        reason)) {
-                report.CollisionErrors += 1;
-                report.Diagnostics.push_back("Step " + std::to_string(i) + " replay failed: " + reason);
-                return;
-            }
-            s = next;
+        if (!move.Ok()) {
+            report.CollisionErrors += 1;
+            report.Diagnostics.push_back("Step " + std::to_string(i) +
+                                         " replay failed: " + std::string(move.Reason()));
+            return;
         }
+        s = move.After;
         if (PuzzleGraphEngine::Has3DCollision(level, s)) {
             report.CollisionErrors += 1;
             report.Diagnostics.push_back("3D collision detected at step " + std::to_string(i));

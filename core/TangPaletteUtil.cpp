@@ -50,15 +50,4 @@ Rgba TangPaletteUtil::ParseHex(std::string_view hex, Rgba fallback) {
     return {c[0], c[1], c[2], c[3]};
 }
 
-Float3 TangPaletteUtil::AxisToScene(AxisKind axis) {
-    switch (axis) {
-    case AxisKind::X:
-        return {1.0f, 0.0f, 0.0f};
-    case AxisKind::Z:
-        return {0.0f, 0.0f, 1.0f};
-    default:
-        return {0.0f, 1.0f, 0.0f};
-    }
-}
-
 } // namespace Qiluan::Core

@@ -105,8 +105,12 @@ App::App(AppConfig config) : _config(std::move(config)) {
             return;
         }
         ParsedScript parsed = ParseInputScript(*text);
-        for (const auto& e : parsed.Errors) {
-            log.Warning("[Engine] " + _config.ScriptPath + " " + e);
+        if (!parsed.Errors.empty()) {
+            _error = "input script " + _config.ScriptPath + " refused:";
+            for (const auto& e : parsed.Errors) {
+                _error += "\n  " + e;
+            }
+            return;
         }
         _script = std::make_unique<InputScriptPlayer>(std::move(parsed.Commands));
     }
@@ -137,20 +141,8 @@ const Gl* App::GL() const {
     return _device ? _device->GL() : nullptr;
 }
 
-void App::AddFrameHook(FrameStage stage, std::function<void()> hook) {
-    _hooks.emplace_back(stage, std::move(hook));
-}
-
 void App::AddPauseListener(std::function<void(bool)> listener) {
     _pauseListeners.push_back(std::move(listener));
-}
-
-void App::RunHooks(FrameStage stage) {
-    for (size_t i = 0; i < _hooks.size(); ++i) {
-        if (_hooks[i].first == stage) {
-            _hooks[i].second();
-        }
-    }
 }
 
 void App::SetPaused(bool paused) {
@@ -262,14 +254,32 @@ bool App::RunFrame() {
     if (_config.FixedDeltaTime > 0.0) {
         realDelta = _config.FixedDeltaTime;
     }
-    Engine& engine = *_engine;
-    Time& time = engine.GetTime();
-    Input& input = engine.GetInput();
 
-    // 1. Events and input.
+    GatherInput(realDelta);
+    DrainMainThreadQueue();
+    HandleInterfacePointer();
+    UpdateScene();
+    RunTasks();
+    LateUpdateScene();
+    LayoutAndDrawInterface();
+    RenderAndCaptureFrame();
+    PumpAudio();
+    Present();
+
+    const Time& time = _engine->GetTime();
+    if (_engine->QuitRequested() || (_config.MaxFrames > 0 && time.FrameCount >= _config.MaxFrames)) {
+        _quit = true;
+    }
+    WaitForFrameRate();
+    return !_quit;
+}
+
+void App::GatherInput(double realDelta) {
+    Time& time = _engine->GetTime();
+    Input& input = _engine->GetInput();
     time.Advance(realDelta);
     input.BeginFrame();
-    engine.Overlay().Clear();
+    _engine->Overlay().Clear();
     PollEvents();
     if (_script) {
         for (const InputEvent& e : _script->Step(time.RealTime)) {
@@ -279,26 +289,62 @@ bool App::RunFrame() {
             _quit = true;
         }
     }
-    RunHooks(FrameStage::AfterInput);
+    for (const InputEvent& e : _queuedInput) {
+        input.Apply(e);
+    }
+    _queuedInput.clear();
+}
 
-    // 2. Scene: updates -> tasks -> late updates -> end-of-frame destruction.
-    engine.RunScenePhases();
-    RunHooks(FrameStage::AfterLateUpdate);
+// Results posted from other threads (the ad bridge's callbacks, loaders) run here, once per frame, after
+// input and before any component update sees the frame.
+void App::DrainMainThreadQueue() {
+    _engine->MainThread().Drain();
+}
 
-    // 3. Render 3D, then the overlay, read back if capturing, present.
-    _device->RenderFrame(engine.GetScene(), engine.Overlay(), time);
+void App::HandleInterfacePointer() {
+    if (_interface) {
+        _interface->HandlePointer(_engine->GetInput());
+    }
+}
+
+void App::UpdateScene() {
+    _engine->GetScene().RunUpdate(_engine->GetTime().DeltaTime);
+}
+
+void App::RunTasks() {
+    _engine->GetScene().RunTasks();
+}
+
+void App::LateUpdateScene() {
+    Scene& scene = _engine->GetScene();
+    scene.RunLateUpdate(_engine->GetTime().DeltaTime);
+    scene.FlushDestroyed();
+}
+
+void App::LayoutAndDrawInterface() {
+    if (_interface) {
+        const glm::ivec2 size = _device->DrawableSize();
+        _interface->LayoutAndDraw({static_cast<float>(size.x), static_cast<float>(size.y)},
+                                  _engine->GetTime().RealDeltaTime, _engine->Overlay());
+    }
+}
+
+void App::RenderAndCaptureFrame() {
+    _device->RenderFrame(_engine->GetScene(), _engine->Overlay(), _engine->GetTime());
     HandleCapture();
-    RunHooks(FrameStage::AfterRender);
+}
+
+void App::PumpAudio() {
+    if (_audio) {
+        _audio->Pump(_engine->GetTime().RealDeltaTime);
+    }
+}
+
+void App::Present() {
     _device->Present();
     if (_platform) {
         _platform->SwapBuffers();
     }
-
-    if (engine.QuitRequested() || (_config.MaxFrames > 0 && time.FrameCount >= _config.MaxFrames)) {
-        _quit = true;
-    }
-    WaitForFrameRate();
-    return !_quit;
 }
 
 bool App::HandleCapture() {

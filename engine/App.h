@@ -3,6 +3,7 @@
 
 #include "engine/AppConfig.h"
 #include "engine/Engine.h"
+#include "engine/FrameParts.h"
 #include "engine/Image.h"
 #include "engine/RenderDevice.h"
 
@@ -16,13 +17,6 @@ namespace Qiluan::Engine {
 
 class InputScriptPlayer;
 class SdlPlatform;
-
-// Points in the frame where outside code (UI toolkit, audio) hooks in. See App::RunFrame for the order.
-enum class FrameStage {
-    AfterInput,      // input state is current; before any component update (UI pointer handling)
-    AfterLateUpdate, // after late updates and end-of-frame destruction (UI layout, filling the overlay)
-    AfterRender,     // after the frame is drawn, before present (audio mixing bookkeeping)
-};
 
 class App {
 public:
@@ -44,11 +38,16 @@ public:
     // Loops RunFrame until quit (window closed, Engine::RequestQuit, --frames, last capture, script quit).
     // Returns the process exit code (non-zero when a capture failed).
     int Run();
-    // One frame: events -> input -> updates -> tasks -> late updates -> destruction -> render -> present.
-    // False once the app wants to quit.
+    // One frame, always in this order: gather input, drain the main-thread queue, interface pointer
+    // handling, scene updates, tasks, late updates (and end-of-frame destruction), interface layout and
+    // drawing, render (and capture), audio, present. False once the app wants to quit.
     bool RunFrame();
 
-    void AddFrameHook(FrameStage stage, std::function<void()> hook);
+    // The frame's outside parts (see FrameParts.h); each must outlive the app's frames. Null empties a slot.
+    void SetInterface(FrameInterface* interface) { _interface = interface; }
+    void SetAudio(FrameAudio* audio) { _audio = audio; }
+    // Applied with this frame's input, after the window's events and the script's (tests, tools).
+    void QueueInput(const InputEvent& event) { _queuedInput.push_back(event); }
     // Called with true when the app loses focus or goes to the background, false when it comes back.
     void AddPauseListener(std::function<void(bool paused)> listener);
     bool Paused() const { return _paused; }
@@ -68,9 +67,20 @@ public:
     std::optional<Image> CaptureLastFrame();
 
 private:
+    // The steps of RunFrame, in order.
+    void GatherInput(double realDelta);
+    void DrainMainThreadQueue();
+    void HandleInterfacePointer();
+    void UpdateScene();
+    void RunTasks();
+    void LateUpdateScene();
+    void LayoutAndDrawInterface();
+    void RenderAndCaptureFrame();
+    void PumpAudio();
+    void Present();
+
     void PollEvents();
     void SetPaused(bool paused);
-    void RunHooks(FrameStage stage);
     void WaitForFrameRate();
     bool HandleCapture();
 
@@ -80,7 +90,9 @@ private:
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<RenderDevice> _device;
     std::unique_ptr<InputScriptPlayer> _script;
-    std::vector<std::pair<FrameStage, std::function<void()>>> _hooks;
+    FrameInterface* _interface = nullptr;
+    FrameAudio* _audio = nullptr;
+    std::vector<InputEvent> _queuedInput;
     std::vector<std::function<void(bool)>> _pauseListeners;
     bool _paused = false;
     bool _quit = false;

@@ -1,9 +1,7 @@
-// Start-up options of an engine executable and the command-line switches every one of them accepts.
+// Start-up options of an engine executable (engine/CommandLine.h fills them from the command line).
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace Qiluan::Engine {
@@ -18,6 +16,9 @@ struct AppConfig {
     std::string Title = "绮鸾云阶";
     int Width = 540; // logical window size; the drawable may be larger on high-DPI screens
     int Height = 960;
+    // Open the window in portrait at about 85 % of the display's usable height, with Width:Height as its
+    // shape, instead of at Width x Height (a desktop player's window; --size turns it off).
+    bool FitToDisplay = false;
     bool Resizable = true;
     bool HiddenWindow = false; // offscreen rendering (capture tools, tests)
     RenderBackend Backend = RenderBackend::Auto;
@@ -38,12 +39,12 @@ struct AppConfig {
 // tests start from.
 AppConfig OffscreenGlConfig(int width, int height);
 
-// Parses the engine's switches (EngineSwitchesHelp lists them). Unknown arguments are returned in `rest` for
-// the program's own use. Nullopt with `error` set on a malformed switch.
-// One line per engine switch, for the programs' --help.
-std::string_view EngineSwitchesHelp();
-
-std::optional<AppConfig> ParseCommandLine(int argc, const char* const* argv, AppConfig defaults,
-                                          std::string* error, std::vector<std::string>* rest = nullptr);
+struct PixelSize {
+    int Width = 0;
+    int Height = 0;
+};
+// The window that FitToDisplay opens on a display whose usable area is `usable`: 85 % of its height with
+// the shape of `shape`, narrowed to fit the usable width; `shape` itself when the display reports nothing.
+PixelSize FitWindowToDisplay(PixelSize shape, PixelSize usable);
 
 } // namespace Qiluan::Engine

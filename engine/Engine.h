@@ -3,6 +3,7 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/Overlay.h"
@@ -43,6 +44,10 @@ public:
     ShaderRegistry& Shaders() { return _shaders; }
     Settings& GetSettings() { return _settings; }
     OverlayBatch& Overlay() { return _overlay; }
+    // Work posted from other threads, drained once per frame by the app loop. Shared so that a poster on
+    // another thread can hold a weak_ptr and find the engine gone instead of touching a dead queue.
+    MainThreadQueue& MainThread() { return *_mainThread; }
+    std::shared_ptr<MainThreadQueue> MainThreadHandle() { return _mainThread; }
     const std::filesystem::path& DataDir() const { return _config.DataDir; }
 
     // The frame rate the app loop aims for (the game asks for 60); 0 or less: as fast as vsync allows.
@@ -71,6 +76,7 @@ private:
     ShaderRegistry _shaders;
     Settings _settings;
     OverlayBatch _overlay;
+    std::shared_ptr<MainThreadQueue> _mainThread = std::make_shared<MainThreadQueue>();
     std::array<std::shared_ptr<Mesh>, 4> _primitives;
     std::shared_ptr<Material> _defaultMaterial;
     int _targetFps = 60;

@@ -1,7 +1,10 @@
 #include "engine/InputScript.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include <fcntl.h>
@@ -27,6 +30,64 @@ std::optional<std::string> Refuse(std::string* error, std::string reason) {
         *error = std::move(reason);
     }
     return std::nullopt;
+}
+
+// The words of one line after the command, read strictly: every word a whole number or a finite decimal,
+// nothing left over. Empty when sound, else what is wrong.
+struct Words {
+    std::vector<std::string> List;
+
+    std::string Count(size_t want, const char* shape) const {
+        if (List.size() != want) {
+            return "needs " + std::string(shape) + ", got " + std::to_string(List.size()) + " word" +
+                   (List.size() == 1 ? "" : "s");
+        }
+        return {};
+    }
+    std::string Number(size_t i, double min, double& out) const {
+        const std::string& w = List[i];
+        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+        if (ec != std::errc() || end != w.data() + w.size()) {
+            return "'" + w + "' is not a number";
+        }
+        if (!std::isfinite(out)) {
+            return "'" + w + "' is not a finite number";
+        }
+        if (out < min) {
+            return "'" + w + "' is below " + std::to_string(static_cast<int>(min));
+        }
+        return {};
+    }
+    std::string Float(size_t i, float& out) const {
+        double value = 0.0;
+        std::string wrong = Number(i, -std::numeric_limits<double>::max(), value);
+        if (wrong.empty() && std::abs(value) > 1e7) {
+            wrong = "'" + List[i] + "' is outside the screen";
+        }
+        out = static_cast<float>(value);
+        return wrong;
+    }
+    std::string WholeCount(size_t i, int& out) const {
+        const std::string& w = List[i];
+        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+        if (ec == std::errc::result_out_of_range) {
+            return "'" + w + "' is too large";
+        }
+        if (ec != std::errc() || end != w.data() + w.size()) {
+            return "'" + w + "' is not a whole number";
+        }
+        if (out < 0) {
+            return "'" + w + "' is below 0";
+        }
+        return {};
+    }
+};
+
+template <typename... Checks>
+std::string FirstWrong(Checks&&... checks) {
+    std::string wrong;
+    ((wrong.empty() ? (void)(wrong = checks()) : (void)0), ...);
+    return wrong;
 }
 
 } // namespace
@@ -77,47 +138,59 @@ ParsedScript ParseInputScript(const std::string& text) {
         if (const auto hash = line.find('#'); hash != std::string::npos) {
             line.erase(hash);
         }
-        std::istringstream words(line);
+        std::istringstream stream(line);
         std::string cmd;
-        if (!(words >> cmd)) {
+        if (!(stream >> cmd)) {
             continue;
         }
+        Words w;
+        for (std::string word; stream >> word;) {
+            w.List.push_back(word);
+        }
+        const std::string where = "line " + std::to_string(number) + ": ";
         ScriptCommand c;
-        bool ok = true;
+        std::string wrong;
         if (cmd == "wait") {
             c.Type = ScriptCommand::Kind::Wait;
-            ok = static_cast<bool>(words >> c.Seconds) && c.Seconds >= 0.0;
+            wrong = FirstWrong([&] { return w.Count(1, "SECONDS"); },
+                               [&] { return w.Number(0, 0.0, c.Seconds); });
         } else if (cmd == "frames") {
             c.Type = ScriptCommand::Kind::Frames;
-            ok = static_cast<bool>(words >> c.FrameCount) && c.FrameCount >= 0;
+            wrong = FirstWrong([&] { return w.Count(1, "COUNT"); },
+                               [&] { return w.WholeCount(0, c.FrameCount); });
         } else if (cmd == "tap" || cmd == "rtap" || cmd == "touch" || cmd == "move") {
             c.Type = cmd == "tap"     ? ScriptCommand::Kind::Tap
                      : cmd == "rtap"  ? ScriptCommand::Kind::RightTap
                      : cmd == "touch" ? ScriptCommand::Kind::TouchTap
                                       : ScriptCommand::Kind::Move;
-            ok = static_cast<bool>(words >> c.From.x >> c.From.y);
+            wrong = FirstWrong([&] { return w.Count(2, "X Y"); }, [&] { return w.Float(0, c.From.x); },
+                               [&] { return w.Float(1, c.From.y); });
             c.To = c.From;
         } else if (cmd == "drag") {
             c.Type = ScriptCommand::Kind::Drag;
-            ok = static_cast<bool>(words >> c.From.x >> c.From.y >> c.To.x >> c.To.y >> c.Seconds) &&
-                 c.Seconds >= 0.0;
+            wrong = FirstWrong([&] { return w.Count(5, "X1 Y1 X2 Y2 SECONDS"); },
+                               [&] { return w.Float(0, c.From.x); }, [&] { return w.Float(1, c.From.y); },
+                               [&] { return w.Float(2, c.To.x); }, [&] { return w.Float(3, c.To.y); },
+                               [&] { return w.Number(4, 0.0, c.Seconds); });
         } else if (cmd == "key") {
             c.Type = ScriptCommand::Kind::Key;
-            std::string name;
-            ok = static_cast<bool>(words >> name);
-            c.KeyCode = ok ? KeyFromName(name) : Key::None;
-            if (ok && c.KeyCode == Key::None) {
-                out.Errors.push_back("line " + std::to_string(number) + ": unknown key '" + name + "'");
-                continue;
+            wrong = w.Count(1, "a key name");
+            if (wrong.empty()) {
+                c.KeyCode = KeyFromName(w.List[0]);
+                if (c.KeyCode == Key::None) {
+                    out.Errors.push_back(where + "unknown key '" + w.List[0] + "'");
+                    continue;
+                }
             }
         } else if (cmd == "quit") {
             c.Type = ScriptCommand::Kind::Quit;
+            wrong = w.Count(0, "nothing after it");
         } else {
-            out.Errors.push_back("line " + std::to_string(number) + ": unknown command '" + cmd + "'");
+            out.Errors.push_back(where + "unknown command '" + cmd + "'");
             continue;
         }
-        if (!ok) {
-            out.Errors.push_back("line " + std::to_string(number) + ": bad arguments for '" + cmd + "'");
+        if (!wrong.empty()) {
+            out.Errors.push_back(where + "bad arguments for '" + cmd + "': " + wrong);
             continue;
         }
         out.Commands.push_back(c);

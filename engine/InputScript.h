@@ -34,7 +34,10 @@ struct ScriptCommand {
 
 struct ParsedScript {
     std::vector<ScriptCommand> Commands;
-    std::vector<std::string> Errors; // "line 3: unknown command 'tapp'"; bad lines are skipped
+    // "line 3: unknown command 'tapp'", "line 4: bad arguments for 'frames': '2x' is not a whole number";
+    // every number is read whole and finite, and words left over are an error. The app refuses a script with
+    // any error (a skipped line would silently change what the script does).
+    std::vector<std::string> Errors;
 };
 ParsedScript ParseInputScript(const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "engine/Math.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>

@@ -7,8 +7,6 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "core/TangPaletteUtil.h"
-
 namespace Qiluan::Engine {
 
 using Color = glm::vec4; // straight RGBA, 0..1
@@ -20,13 +18,6 @@ glm::vec3 QuatToEuler(glm::quat q);
 
 // Translation * rotation * scale.
 glm::mat4 ComposeTrs(glm::vec3 position, glm::quat rotation, glm::vec3 scale);
-
-inline Color ToColor(Core::Rgba c) {
-    return {c.r, c.g, c.b, c.a};
-}
-inline glm::vec3 ToVec3(Core::Float3 v) {
-    return {v.x, v.y, v.z};
-}
 
 struct Ray {
     glm::vec3 Origin{0.0f};

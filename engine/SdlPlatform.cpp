@@ -20,6 +20,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
     if (config.Resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
+    PixelSize size{config.Width, config.Height};
+    if (config.FitToDisplay && config.CapturePath.empty()) { // captured pictures keep their size
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            size = FitWindowToDisplay(size, {usable.w, usable.h});
+        }
+    }
     struct Flavour {
         int Profile, Major, Minor;
         bool Es;
@@ -38,8 +45,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_Window* w = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                         SDL_WINDOWPOS_UNDEFINED, config.Width, config.Height, flags);
+        SDL_Window* w = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         size.Width, size.Height, flags);
         if (!w) {
             lastError = SDL_GetError();
             continue;

@@ -1,57 +1,102 @@
 #include "engine/Settings.h"
 
+#include "engine/DurableFile.h"
 #include "engine/Log.h"
-#include "engine/Resources.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <unistd.h>
+#include <optional>
+#include <vector>
 
 namespace Qiluan::Engine {
+
+namespace {
+
+// The value as an int, or nothing when it is not an integer within int's range.
+std::optional<int> AsInt(const nlohmann::json& value) {
+    if (!value.is_number_integer()) {
+        return std::nullopt;
+    }
+    // Unsigned numbers past the signed range would wrap to negatives in get<int64_t>.
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<int>(u);
+    }
+    const auto v = value.get<int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(v);
+}
+
+std::string AsideNote(const std::filesystem::path& aside) {
+    return aside.empty() ? std::string(" (it could not be moved aside)")
+                         : " (kept as " + aside.filename().string() + ")";
+}
+
+} // namespace
+
+SettingsParseResult ParseSettingsText(std::string_view bytes) {
+    SettingsParseResult r;
+    const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!doc.is_object()) {
+        return r;
+    }
+    r.IsObject = true;
+    for (const auto& [key, value] : doc.items()) {
+        if (const auto v = AsInt(value)) {
+            r.Values.insert_or_assign(key, *v);
+        } else {
+            r.Dropped.push_back(key);
+        }
+    }
+    return r;
+}
 
 Settings::Settings(std::filesystem::path file, const Log& log) : _file(std::move(file)), _log(log) {
     if (_file.empty()) {
         return;
     }
-    std::error_code ec;
-    if (!std::filesystem::exists(_file, ec)) {
+    ReadResult read = ReadRegularFile(_file, MaxFileBytes);
+    if (read.Status == ReadStatus::Missing) {
         return;
     }
-    const auto text = ReadTextFile(_file);
-    if (!text) {
-        _log.Warning("[Settings] cannot read " + _file.string() + "; starting with empty settings");
+    if (read.Status == ReadStatus::NotRegularFile || read.Status == ReadStatus::ReadFailed) {
+        // Not ours to move (a directory may hold someone's files): start empty; Flush will say why it fails.
+        _log.Warning("[Settings] cannot read " + _file.string() + " (" + read.Error +
+                     "); starting with empty settings");
         return;
     }
-    // Anything but an object of integers is treated as damage: better empty than half-trusted.
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    bool ok = doc.is_object();
-    std::map<std::string, int, std::less<>> values;
-    if (ok) {
-        for (const auto& [key, value] : doc.items()) {
-            // Unsigned numbers past the signed range would wrap to negatives in get<int64_t>.
-            if (!value.is_number_integer() ||
-                (value.is_number_unsigned() &&
-                 value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))) {
-                ok = false;
-                break;
-            }
-            const auto v = value.get<int64_t>();
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-                ok = false;
-                break;
-            }
-            values.emplace(key, static_cast<int>(v));
+    SettingsParseResult parsed;
+    if (read.Status == ReadStatus::Ok) {
+        parsed = ParseSettingsText(read.Bytes);
+    }
+    if (!parsed.IsObject) {
+        const auto aside = SetFileAside(_file);
+        _log.Warning("[Settings] " + _file.string() + " is damaged" + AsideNote(aside) +
+                     "; starting with empty settings");
+        return;
+    }
+    _values = std::move(parsed.Values);
+    const std::vector<std::string>& dropped = parsed.Dropped;
+    if (!dropped.empty()) {
+        std::string names;
+        for (size_t i = 0; i < dropped.size() && i < 8; ++i) {
+            names += (i ? ", " : "") + dropped[i].substr(0, 40); // a damaged key may be any length
         }
+        if (dropped.size() > 8) {
+            names += ", ...";
+        }
+        const auto aside = CopyFileAside(_file);
+        _log.Warning("[Settings] " + _file.string() + " has " + std::to_string(dropped.size()) +
+                     " unreadable value(s) (" + names + ")" + AsideNote(aside) + "; kept the other " +
+                     std::to_string(_values.size()) + " key(s)");
+        _dirty = true; // the cleaned keys replace the damaged file at the next Flush
     }
-    if (!ok) {
-        _log.Warning("[Settings] " + _file.string() + " is damaged; starting with empty settings");
-        return;
-    }
-    _values = std::move(values);
 }
 
 int Settings::GetInt(std::string_view key, int fallback) const {
@@ -89,6 +134,9 @@ void Settings::DeleteAll() {
 }
 
 bool Settings::Flush() {
+    if (!_dirty) {
+        return true;
+    }
     if (_file.empty()) {
         _dirty = false;
         return true;
@@ -97,44 +145,10 @@ bool Settings::Flush() {
     for (const auto& [k, v] : _values) {
         doc[k] = v;
     }
-    const std::string text = doc.dump(1);
-    std::error_code ec;
-    if (_file.has_parent_path()) {
-        std::filesystem::create_directories(_file.parent_path(), ec);
-    }
-    const std::filesystem::path tmp = _file.string() + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        _log.Warning("[Settings] cannot write " + tmp.string() + ": " + std::strerror(errno));
+    std::string error;
+    if (!WriteFileDurably(_file, doc.dump(1), &error)) {
+        _log.Warning("[Settings] cannot replace " + _file.string() + ": " + error);
         return false;
-    }
-    bool ok = true;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), _file.c_str()) != 0) {
-        _log.Warning("[Settings] cannot replace " + _file.string() + ": " + std::strerror(errno));
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    // Make the rename itself durable.
-    if (_file.has_parent_path()) {
-        const int dir = ::open(_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
     }
     _dirty = false;
     return true;

@@ -5,15 +5,29 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Qiluan::Engine {
 
 class Log;
 
+struct SettingsParseResult {
+    bool IsObject = false;                          // false: not a JSON object at all (nothing usable)
+    std::map<std::string, int, std::less<>> Values; // every key holding an int
+    std::vector<std::string> Dropped;               // keys present with another type or out of range
+};
+// The file's bytes as settings: safe on any input (a fuzz target calls this directly).
+SettingsParseResult ParseSettingsText(std::string_view bytes);
+
 class Settings {
 public:
-    // Loads `file` if present. A corrupt or truncated file is ignored with a warning (the store starts
-    // empty, and the next Flush replaces the file). An empty path keeps the store in memory only.
+    static constexpr size_t MaxFileBytes = 1u << 20; // a few dozen integer keys; anything bigger is damage
+
+    // Loads `file` if present (a regular file of at most MaxFileBytes). Damage never costs the good keys:
+    // values of the wrong type are dropped one by one (a copy of the file is set aside and the store is
+    // marked dirty so the next Flush writes the cleaned keys); a file that cannot be parsed at all is moved
+    // aside (kept, never overwritten) and the store starts empty. Each case logs one warning.
+    // An empty path keeps the store in memory only.
     Settings(std::filesystem::path file, const Log& log);
 
     int GetInt(std::string_view key, int fallback = 0) const;
@@ -21,8 +35,9 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes a temporary file, syncs it and renames it over the old one. False (and a warning) on failure;
-    // the old file is then left as it was.
+    // When something changed since the last Flush: writes a temporary file, syncs it and renames it over
+    // the old one. Without changes nothing is written (a pause must not rewrite a file it never changed).
+    // False (and a warning) on failure; the old file is then left as it was and the store stays dirty.
     bool Flush();
     bool Dirty() const { return _dirty; }
     const std::filesystem::path& File() const { return _file; }

@@ -3,6 +3,7 @@
 
 #include "engine/Math.h"
 
+#include <string_view>
 #include <vector>
 
 namespace Qiluan::Engine {

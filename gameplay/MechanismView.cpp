@@ -1,4 +1,5 @@
 #include "gameplay/MechanismView.h"
+#include "visuals/CoreToScene.h"
 
 #include "core/PuzzleGraphEngine.h"
 #include "core/TangPaletteUtil.h"
@@ -14,7 +15,7 @@ using Core::MechanismKind;
 void MechanismView::Init(const Core::MechanismDef& def) {
     MechanismId = def.Id;
     Def = def;
-    _basePivotPos = Engine::ToVec3(Core::TangPaletteUtil::ToScene(def.Pivot));
+    _basePivotPos = Visuals::ToVec3(Core::ToScene(def.Pivot));
     _targetState = def.InitialState;
     _currentVisualValue = static_cast<float>(def.InitialState);
     _velocity = 0.0f;
@@ -79,7 +80,7 @@ void MechanismView::RefreshStatus(const Core::LevelDefinition& level, Core::Puzz
 
 void MechanismView::ApplyTransform(float value) {
     Engine::Transform& t = GetTransform();
-    const glm::vec3 axis = Engine::ToVec3(Core::TangPaletteUtil::AxisToScene(Def.Axis));
+    const glm::vec3 axis = Visuals::ToVec3(Core::AxisToScene(Def.Axis));
     if (Def.Kind == MechanismKind::Slide) {
         t.SetLocalPosition(_basePivotPos + axis * (static_cast<float>(Def.StepDistance) * value));
         t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

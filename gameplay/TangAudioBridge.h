@@ -3,7 +3,7 @@
 
 #include "audio/TangAudioEngine.h"
 #include "engine/Scene.h"
-#include "gameplay/GameplayHooks.h"
+#include "gameplay/GameCollaborators.h"
 
 namespace Qiluan::Gameplay {
 

@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "gameplay/MechanismHandleTrigger.h"
-#include "gameplay/MechanismView.h"
 #include "gameplay/NodeView.h"
 
 #include <algorithm>
@@ -46,12 +45,12 @@ PointerSample SamplePointer(const Engine::Input& input) {
 
 bool TangGameController::IsPointerOverUi() const {
     Engine::Engine* engine = GetEngine();
-    if (_hooks.Hud == nullptr || engine == nullptr) {
+    if (engine == nullptr) {
         return false;
     }
     const Engine::Input& input = engine->GetInput();
     const glm::vec2 pointer = input.TouchCount() > 0 ? input.GetTouch(0).Position : input.MousePosition();
-    return _hooks.Hud->IsScreenPointOverUi(pointer);
+    return _hud->IsScreenPointOverUi(pointer);
 }
 
 void TangGameController::HandlePointerInput() {
@@ -60,6 +59,7 @@ void TangGameController::HandlePointerInput() {
         return;
     }
     const PointerSample p = SamplePointer(engine->GetInput());
+    const Core::LevelDefinition* level = CurrentLevel();
 
     if (p.Secondary || p.Down) {
         if (IsPointerOverUi()) {
@@ -80,18 +80,15 @@ void TangGameController::HandlePointerInput() {
                     if (p.Secondary) {
                         TryPlayerOperateMechanism(trigger->MechanismId, -1);
                     } else {
-                        _draggingMech = trigger->Owner;
-                        _dragStartScreen = p.Position;
-                        _dragAnchorScreen = p.Position;
-                        _dragMovedStep = false;
+                        _drag.Begin(trigger->MechanismId, p.Position);
                     }
                     return;
                 }
-                if (p.Down && _currentLevel != nullptr) {
+                if (p.Down && level != nullptr) {
                     if (auto* view = obj->GetComponent<NodeView>()) {
                         if (Core::PuzzleGraphEngine::IsWalkableNode(view->Def) &&
-                            Core::PuzzleGraphEngine::GetWorldNormal(*_currentLevel, _currentState,
-                                                                    view->Def) == Core::Int3::Up) {
+                            Core::PuzzleGraphEngine::GetWorldNormal(*level, _session.State, view->Def) ==
+                                Core::Int3::Up) {
                             TryPlayerWalkTo(view->NodeId);
                             return;
                         }
@@ -101,7 +98,10 @@ void TangGameController::HandlePointerInput() {
         }
     }
     if (p.Held) {
-        UpdateDrag(p.Position);
+        const float width = static_cast<float>(GetScene().ScreenSize().x);
+        if (const std::optional<Core::Move> step = _drag.Drag(p.Position, width)) {
+            TryPlayerOperateMechanism(step->TargetId, step->Delta);
+        }
         if (p.Up) {
             ReleaseDrag(p.Position);
         }
@@ -110,38 +110,17 @@ void TangGameController::HandlePointerInput() {
     }
 }
 
-void TangGameController::UpdateDrag(glm::vec2 pointer) {
-    MechanismView* mech = _draggingMech.Get();
-    if (mech == nullptr) {
-        return;
-    }
-    const float d =
-        (pointer.x - _dragAnchorScreen.x) + VerticalDragWeight * (pointer.y - _dragAnchorScreen.y);
-    const float width = static_cast<float>(GetScene().ScreenSize().x);
-    const float threshold = std::max(DragThresholdPixels, DragThresholdScreenFraction * width);
-    if (std::abs(d) >= threshold) {
-        TryPlayerOperateMechanism(mech->MechanismId, d > 0.0f ? 1 : -1);
-        _dragAnchorScreen = pointer;
-        _dragMovedStep = true;
-    }
-}
-
 void TangGameController::ReleaseDrag(glm::vec2 pointer) {
-    MechanismView* mech = _draggingMech.Get();
-    if (mech == nullptr) {
-        _draggingMech.Reset();
+    const std::optional<Core::Move> tap = _drag.Release(pointer);
+    if (!tap || TryPlayerOperateMechanism(tap->TargetId, tap->Delta)) {
         return;
     }
-    if (!_dragMovedStep && glm::length(pointer - _dragStartScreen) < TapRadiusPixels) {
-        const int id = mech->MechanismId;
-        if (!TryPlayerOperateMechanism(id, 1)) {
-            const Core::MechanismDef& def = mech->Def;
-            if (!def.WrapAround && _currentState.GetMechState(id) >= def.StateCount - 1) {
-                TryPlayerOperateMechanism(id, -1);
-            }
-        }
+    // A tap on a mechanism at the end of its travel turns it back instead.
+    const Core::LevelDefinition* level = CurrentLevel();
+    const Core::MechanismDef* def = level != nullptr ? level->GetMechanism(tap->TargetId) : nullptr;
+    if (def != nullptr && !def->WrapAround && _session.State.GetMechState(def->Id) >= def->StateCount - 1) {
+        TryPlayerOperateMechanism(def->Id, -1);
     }
-    _draggingMech.Reset();
 }
 
 } // namespace Qiluan::Gameplay

@@ -5,8 +5,6 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "gameplay/GameplayTexts.h"
-#include "gameplay/MechanismView.h"
-#include "gameplay/NodeView.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangAudioBridge.h"
 #include "visuals/TangAtmosphereRig.h"
@@ -16,61 +14,52 @@
 
 namespace Qiluan::Gameplay {
 
-TangGameController::TangGameController(TangGameHooks hooks) : _hooks(std::move(hooks)) {}
+namespace {
+
+std::vector<Core::LevelDefinition> ChapterList(std::vector<Core::LevelDefinition> levels) {
+    if (levels.empty()) {
+        levels = Core::TangLevelCatalog::CreateAllLevels();
+    }
+    for (const Core::LevelDefinition& level : levels) {
+        level.RebuildIndices();
+    }
+    return levels;
+}
+
+} // namespace
+
+TangGameController::TangGameController(TangGameServices services, std::vector<Core::LevelDefinition> levels)
+    : _services(std::move(services)), _levels(ChapterList(std::move(levels))) {
+    if (_services.AudioEngine != nullptr) {
+        _audioBridge = std::make_unique<TangAudioBridge>(_services.AudioEngine);
+    }
+    _audio = _services.Audio != nullptr ? _services.Audio
+             : _audioBridge             ? static_cast<IGameAudio*>(_audioBridge.get())
+                                        : &_standIns.Audio;
+    _hud = _services.Hud != nullptr ? _services.Hud : &_standIns.Hud;
+    _guidance = _services.Guidance != nullptr ? _services.Guidance : &_standIns.Guidance;
+    _platform = _services.Platform != nullptr ? _services.Platform : &_standIns.Platform;
+    _atmosphere = _services.Atmosphere;
+    _camera = _services.Camera;
+}
 
 TangGameController::~TangGameController() = default;
-
-void TangGameController::SetHooks(TangGameHooks hooks) {
-    _hooks = std::move(hooks);
-    if (_hooks.Audio == nullptr && _audioBridge) {
-        _hooks.Audio = _audioBridge.get();
-    }
-}
 
 void TangGameController::Awake() {
     Engine::Engine* engine = GetEngine();
     if (engine != nullptr) {
         engine->SetTargetFrameRate(60);
     }
-    Levels = Core::TangLevelCatalog::CreateAllLevels();
     CacheOptimalSteps();
-
-    Engine::Camera* cam = GetScene().MainCamera();
-    if (cam == nullptr) {
-        Engine::GameObject& camObject = GetScene().CreateObject("Main Camera");
-        cam = &camObject.AddComponent<Engine::Camera>();
-        GetScene().SetMainCamera(cam);
-    }
-    auto& rig = Owner().AddComponent<Visuals::TangAtmosphereRig>();
-    rig.Initialize(cam);
-    _atmosphere = &rig;
-
-    if (_hooks.Mixer != nullptr) {
-        auto& audio = Owner().AddComponent<Audio::TangAudioEngine>(*_hooks.Mixer, _hooks.MusicLoader);
-        audio.Initialize();
-        _audioBridge = std::make_unique<TangAudioBridge>(&audio);
-        if (_hooks.Audio == nullptr) {
-            _hooks.Audio = _audioBridge.get();
-        }
-    }
-
-    if (_hooks.Platform != nullptr) {
-        _hooks.Platform->Initialize();
-    }
+    _platform->Initialize();
     if (engine != nullptr) {
-        _totalAdHintsUsed = engine->GetSettings().GetInt("QLN_AdHintsUsed", 0);
+        _guidanceState.TotalAdHintsUsed = engine->GetSettings().GetInt("QLN_AdHintsUsed", 0);
     }
-    if (_hooks.Hud != nullptr) {
-        _hooks.Hud->Initialize(*this, AudioEngine());
-    }
+    _hud->Initialize(*this, AudioEngine());
 
     LoadLevelInternal(0, false, false);
-    if (_hooks.Audio != nullptr) {
-        _hooks.Audio->PlayTitleMusic();
-    }
-    if (_hooks.Hud != nullptr) {
-        _hooks.Hud->ShowTitleScreen();
-    }
+    _audio->PlayTitleMusic();
+    _hud->ShowTitleScreen();
 }
 
 void TangGameController::OnDestroy() {
@@ -79,7 +68,7 @@ void TangGameController::OnDestroy() {
 
 void TangGameController::CacheOptimalSteps() {
     _optimalStepsCache.clear();
-    for (size_t i = 0; i < Levels.size(); ++i) {
+    for (size_t i = 0; i < _levels.size(); ++i) {
         _optimalStepsCache[static_cast<int>(i)] =
             i < VerifiedOptimalSteps.size() ? VerifiedOptimalSteps[i] : 25;
     }
@@ -97,16 +86,24 @@ int TangGameController::CountBits(int mask) {
     return std::popcount(static_cast<unsigned>(mask));
 }
 
+const Core::LevelDefinition* TangGameController::CurrentLevel() const {
+    return _levelIndex >= 0 ? &_levels[static_cast<size_t>(_levelIndex)] : nullptr;
+}
+
 int TangGameController::ClampLevelIndex(int index) const {
-    return std::clamp(index, 0, std::max(0, static_cast<int>(Levels.size()) - 1));
+    return std::clamp(index, 0, std::max(0, static_cast<int>(_levels.size()) - 1));
 }
 
 float TangGameController::RealtimeNow() const {
     return static_cast<float>(GetScene().GetTime().RealTime);
 }
 
+bool TangGameController::IsLevelCompletedSaved(int levelIndex) const {
+    return _guidance->IsLevelCompletedSaved(levelIndex);
+}
+
 void TangGameController::StartGameFromTitle() {
-    for (size_t i = 0; i < Levels.size(); ++i) {
+    for (size_t i = 0; i < _levels.size(); ++i) {
         if (!IsLevelCompletedSaved(static_cast<int>(i))) {
             StartLevel(static_cast<int>(i), true);
             return;
@@ -116,25 +113,23 @@ void TangGameController::StartGameFromTitle() {
 }
 
 void TangGameController::StartLevel(int index, bool showPoemIntro) {
-    if (Levels.empty()) {
+    if (_levels.empty()) {
         return;
     }
     index = ClampLevelIndex(index);
     LoadLevelInternal(index, showPoemIntro, !showPoemIntro);
-    if (_hooks.Audio != nullptr) {
-        _hooks.Audio->PlayChapterMusic(index);
-    }
+    _audio->PlayChapterMusic(index);
 }
 
 void TangGameController::LoadLevelForPreview(int index) {
-    if (Levels.empty()) {
+    if (_levels.empty()) {
         return;
     }
     LoadLevelInternal(ClampLevelIndex(index), false, true);
 }
 
 void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool startPlayingImmediately) {
-    if (index < 0 || index >= static_cast<int>(Levels.size())) {
+    if (index < 0 || index >= static_cast<int>(_levels.size())) {
         return;
     }
     ClearWorld();
@@ -142,110 +137,73 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
         _chapterResetCount = 0;
         _lastChapterIndexForResetTracking = index;
     }
-    _currentLevel = &Levels[static_cast<size_t>(index)];
-    _currentLevel->RebuildIndices();
-    _currentState = Core::PuzzleState::CreateInitial(*_currentLevel);
-
-    _moveCount = 0;
-    _adHintStepsRemaining = 0;
-    _activeGuidedStep.reset();
-    _activeHintNudgeBubble.clear();
-    _consecutiveBlockedCount = 0;
-    _isHintNudgeHighlighted = false;
-    _lastValidMoveRealtime = RealtimeNow();
-    _idleNudgeShownForCurrentMove = false;
-    _overOptimalNudgeShown = false;
-    _visitedStateCounts.clear();
-    _visitedStateCounts[_currentState.Packed] = 1;
-    _isLevelCleared = false;
-    _isPlaying = startPlayingImmediately;
-    _draggingMech.Reset();
+    _levelIndex = index;
+    const Core::LevelDefinition& level = _levels[static_cast<size_t>(index)];
+    _session = PlaySession::Begin(level, RealtimeNow(), startPlayingImmediately);
+    _drag.Cancel();
 
     if (Visuals::TangAtmosphereRig* rig = _atmosphere.Get()) {
-        rig->ApplyLevelAtmosphere(*_currentLevel);
+        rig->ApplyLevelAtmosphere(level);
     }
-    BuildWorldGeometry(*_currentLevel);
+    BuildWorldGeometry(level);
     RefreshAllVisuals(false);
 
     if (showPoemIntro) {
-        if (_hooks.Hud != nullptr) {
-            _hooks.Hud->ShowChapterIntro(*_currentLevel, [this] { BeginPlayAfterIntro(); });
-        }
+        _hud->ShowChapterIntro(level, [this] { BeginPlayAfterIntro(); });
         return;
     }
     if (startPlayingImmediately) {
         ShowGameplayHud();
-        RefreshGuidanceBeacon(_currentLevel->IsTutorial);
+        _guidance->RefreshGuidanceBeacon(level.IsTutorial);
     }
 }
 
 void TangGameController::BeginPlayAfterIntro() {
-    _isPlaying = true;
-    _lastValidMoveRealtime = RealtimeNow();
-    _idleNudgeShownForCurrentMove = false;
+    _session.IsPlaying = true;
+    _session.LastValidMoveRealtime = RealtimeNow();
+    _session.IdleNudgeShownForCurrentMove = false;
     ShowGameplayHud();
-    RefreshGuidanceBeacon(true);
+    _guidance->RefreshGuidanceBeacon(true);
 }
 
 void TangGameController::ResetCurrentLevel() {
-    if (_currentLevel == nullptr) {
+    const Core::LevelDefinition* level = CurrentLevel();
+    if (level == nullptr) {
         return;
     }
-    const bool tutorial = _currentLevel->IsTutorial;
+    const bool tutorial = level->IsTutorial;
     if (!tutorial) {
         ++_chapterResetCount;
     }
-    const int movesBefore = _moveCount;
-    LoadLevelInternal(_currentLevel->Index, false, true);
+    const int movesBefore = _session.MoveCount;
+    LoadLevelInternal(_levelIndex, false, true);
     ShowToast(std::string(Texts::ResetToast));
     if (!tutorial && (movesBefore > 3 || _chapterResetCount > 1)) {
-        TriggerHintNudge(std::string(Texts::ResetNudgeBubble), true, std::string(Texts::ResetNudgeTitle),
-                         std::string(Texts::ResetNudgeLead));
+        _guidance->TriggerHintNudge(std::string(Texts::ResetNudgeBubble), true,
+                                    std::string(Texts::ResetNudgeTitle), std::string(Texts::ResetNudgeLead));
     }
 }
 
 void TangGameController::ClearWorld() {
-    if (_vfx) {
-        _vfx->DisposeAll();
-        _vfx.reset();
-    }
-    _activeGuidedStep.reset();
-    // The old world only goes at the end of the frame; a walk or warp still running there must not
-    // finish into the next chapter's state.
-    if (ProtagonistController* hero = _protagonist.Get()) {
-        hero->StopAllTasks();
-    }
-    if (Engine::GameObject* root = WorldRoot()) {
-        root->SetActive(false);
-        GetScene().Destroy(*root);
-    }
-    _worldRoot = {};
-    // Meshes and materials are shared pointers: dropping the world's hold on them releases them as soon as
-    // the last renderer of the (deferred) destroyed world lets go.
-    _worldMeshes.clear();
-    _archMaterial.reset();
-    _tetherMaterial.reset();
-    _nodeViews.clear();
-    _mechViews.clear();
-    _tethers.clear();
-    _opticalMarkers.clear();
-    _protagonist.Reset();
+    _world.reset();
+    _session.ActiveGuidedStep.reset();
 }
 
 void TangGameController::Update(float /*deltaTime*/) {
     UpdateTetherLines();
-    if (_vfx) {
-        ProtagonistController* hero = _protagonist.Get();
-        _vfx->SetHeroMovingState(hero != nullptr && hero->IsWalking());
-        _vfx->TickBeacon(static_cast<float>(GetScene().GetTime().GameTime));
+    if (_world) {
+        ProtagonistController* hero = _world->Protagonist();
+        _world->Vfx().SetHeroMovingState(hero != nullptr && hero->IsWalking());
+        _world->Vfx().TickBeacon(static_cast<float>(GetScene().GetTime().GameTime));
     }
-    if (!_isPlaying || _isLevelCleared || _currentLevel == nullptr) {
+    const Core::LevelDefinition* level = CurrentLevel();
+    if (!_session.IsPlaying || _session.IsLevelCleared || level == nullptr) {
         return;
     }
-    if (!_currentLevel->IsTutorial && _adHintStepsRemaining <= 0 && !_idleNudgeShownForCurrentMove &&
-        RealtimeNow() - _lastValidMoveRealtime >= IdleStuckThresholdSec) {
-        _idleNudgeShownForCurrentMove = true;
-        TriggerHintNudge(std::string(Texts::IdleNudgeBubble), false, {}, {});
+    if (!level->IsTutorial && _session.AdHintStepsRemaining <= 0 && !_session.IdleNudgeShownForCurrentMove &&
+        RealtimeNow() - _session.LastValidMoveRealtime >= IdleStuckThresholdSec) {
+        _session.IdleNudgeShownForCurrentMove = true;
+        _guidance->TriggerHintNudge(std::string(Texts::IdleNudgeBubble), false, {}, {});
     }
     Engine::Engine* engine = GetEngine();
     if (engine != nullptr) {
@@ -255,15 +213,11 @@ void TangGameController::Update(float /*deltaTime*/) {
             return;
         }
         if (input.GetKeyDown(Engine::Key::M)) {
-            if (_hooks.Audio != nullptr) {
-                _hooks.Audio->ToggleMute();
-            }
-            if (_hooks.Hud != nullptr) {
-                _hooks.Hud->RefreshMuteButton();
-            }
+            _audio->ToggleMute();
+            _hud->RefreshMuteButton();
         }
     }
-    ProtagonistController* hero = _protagonist.Get();
+    ProtagonistController* hero = Protagonist();
     if (hero == nullptr || !hero->IsWalking()) {
         HandlePointerInput();
     }
@@ -273,8 +227,8 @@ Audio::TangAudioEngine* TangGameController::AudioEngine() const {
     return _audioBridge ? _audioBridge->Get() : nullptr;
 }
 
-Engine::GameObject* TangGameController::WorldRoot() const {
-    return GetScene().Get(_worldRoot);
+Visuals::TangAtmosphereRig* TangGameController::Atmosphere() const {
+    return _atmosphere.Get();
 }
 
 Engine::Camera* TangGameController::MainCamera() const {
@@ -282,6 +236,9 @@ Engine::Camera* TangGameController::MainCamera() const {
         if (Engine::Camera* cam = rig->MainCam()) {
             return cam;
         }
+    }
+    if (Engine::Camera* cam = _camera.Get()) {
+        return cam;
     }
     return GetScene().MainCamera();
 }

@@ -1,8 +1,8 @@
-// Move execution of the game controller: mechanism steps, walks, what arriving on a tile does, the
-// Chinese messages of refused moves, and the feedback of every move.
+// Move execution of the game controller: mechanism steps, walks, what an arrival shows, the Chinese
+// messages of refused moves, and the feedback of every move. The rules themselves are the core's ApplyMove.
 #include "gameplay/TangGameController.h"
+#include "visuals/CoreToScene.h"
 
-#include "core/TangPaletteUtil.h"
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Primitives.h"
@@ -13,7 +13,8 @@
 
 namespace Qiluan::Gameplay {
 
-using Core::NodeKind;
+using Core::ArrivalKind;
+using Core::MoveFailure;
 using Core::PuzzleGraphEngine;
 
 namespace {
@@ -31,58 +32,45 @@ std::string FormatCount(std::string_view pattern, std::initializer_list<int> val
     return out;
 }
 
-bool Contains(std::string_view haystack, std::string_view needle) {
-    return haystack.find(needle) != std::string_view::npos;
-}
-
 } // namespace
 
-Color TangGameController::PaletteGold() const {
-    const std::string hex = _currentLevel != nullptr ? _currentLevel->Palette.GoldTrimHex : std::string();
-    return Engine::ToColor(Core::TangPaletteUtil::ParseHex(hex, {0.96f, 0.82f, 0.44f, 1.0f}));
-}
-
-Color TangGameController::PaletteJade() const {
-    const std::string hex = _currentLevel != nullptr ? _currentLevel->Palette.JadeAccentHex : std::string();
-    return Engine::ToColor(Core::TangPaletteUtil::ParseHex(hex, {0.36f, 0.94f, 0.78f, 1.0f}));
+IInteractiveVfx& TangGameController::Vfx() const {
+    if (_world) {
+        return _world->Vfx();
+    }
+    return _standIns.Vfx;
 }
 
 void TangGameController::ShowToast(const std::string& message) {
     if (Engine::Engine* engine = GetEngine()) {
         engine->GetLog().Info("toast: " + message);
     }
-    if (_hooks.Hud != nullptr) {
-        _hooks.Hud->ShowToast(message);
-    }
+    _hud->ShowToast(message);
 }
 
 void TangGameController::ShowGameplayHud() {
-    if (_hooks.Hud != nullptr && _currentLevel != nullptr) {
-        _hooks.Hud->ShowGameplayHud(*_currentLevel, _currentState, _moveCount);
+    if (const Core::LevelDefinition* level = CurrentLevel()) {
+        _hud->ShowGameplayHud(*level, _session.State, _session.MoveCount);
     }
 }
 
 bool TangGameController::IsBusyAnimating() const {
-    if (ProtagonistController* hero = _protagonist.Get(); hero != nullptr && hero->IsWalking()) {
+    if (!_world) {
+        return false;
+    }
+    if (ProtagonistController* hero = _world->Protagonist(); hero != nullptr && hero->IsWalking()) {
         return true;
     }
-    for (const auto& [id, ref] : _mechViews) {
-        if (MechanismView* view = ref.Get(); view != nullptr && view->IsAnimating()) {
-            return true;
-        }
-    }
-    return false;
+    return _world->IsAnyMechanismAnimating();
 }
 
-std::string TangGameController::LocalizeFailReason(std::string_view raw, const Core::MechanismDef* mech) {
-    if (raw.empty()) {
-        return std::string(Texts::MechanismBlocked);
-    }
+std::string TangGameController::LocalizeFailReason(MoveFailure failure, const Core::MechanismDef* mech) {
     const std::string name = mech != nullptr ? mech->Name : std::string();
     auto bracketed = [&](std::string_view ending) {
         return std::string(Texts::OpenBracket) + name + std::string(ending);
     };
-    if (Contains(raw, "locked by seal")) {
+    switch (failure) {
+    case MoveFailure::Locked:
         if (mech != nullptr && mech->RequiredAltarMask != 0) {
             return bracketed(Texts::LockedNeedsAltar);
         }
@@ -90,254 +78,202 @@ std::string TangGameController::LocalizeFailReason(std::string_view raw, const C
             return bracketed(Texts::LockedYinMechanism);
         }
         return bracketed(Texts::LockedYangMechanism);
-    }
-    if (Contains(raw, "standing on it") || Contains(raw, "forbids riding")) {
+    case MoveFailure::StandingOn:
+    case MoveFailure::CoupledRide:
         return bracketed(Texts::NoRiding);
-    }
-    if (Contains(raw, "interlock")) {
+    case MoveFailure::Interlock:
         return bracketed(Texts::Interlocked);
-    }
-    if (Contains(raw, "travel limit")) {
+    case MoveFailure::TravelLimit:
+    case MoveFailure::CoupledLimit:
         return bracketed(Texts::TravelLimit);
-    }
-    if (Contains(raw, "tilt player")) {
+    case MoveFailure::Tilt:
         return std::string(Texts::WouldTilt);
+    case MoveFailure::NoRoute:
+        return std::string(Texts::NoPath);
+    case MoveFailure::NoRouteToSealedGoal:
+        return std::string(Texts::GoalSealedNoPath);
+    case MoveFailure::None:
+    case MoveFailure::UnknownMechanism:
+    case MoveFailure::SealDriven:
+    case MoveFailure::Collision:
+    case MoveFailure::AlreadyThere:
+        break;
     }
     return std::string(Texts::MechanismBlocked);
 }
 
-void TangGameController::SpendHintStep(bool& spentLast) {
-    spentLast = false;
-    if (_currentLevel != nullptr && !_currentLevel->IsTutorial && _adHintStepsRemaining > 0) {
-        spentLast = _adHintStepsRemaining == 1;
-        --_adHintStepsRemaining;
-    }
-}
-
 bool TangGameController::TryPlayerOperateMechanism(int mechId, int delta) {
-    ProtagonistController* hero = _protagonist.Get();
-    if (!_isPlaying || _currentLevel == nullptr || (hero != nullptr && hero->IsWalking())) {
+    const Core::LevelDefinition* level = CurrentLevel();
+    ProtagonistController* hero = Protagonist();
+    if (!_session.IsPlaying || level == nullptr || (hero != nullptr && hero->IsWalking())) {
         return false;
     }
-    const Core::LevelDefinition& level = *_currentLevel;
-    Core::PuzzleState next;
-    std::string reason;
-    if (PuzzleGraphEngine::TryOperateMechanism(level, _currentState, mechId, delta, true, next, reason)) {
-        const Core::PuzzleState old = _currentState;
-        _currentState = next;
-        ++_moveCount;
-        AnimateChangedMechanisms(old, next, mechId, delta, 0);
-        bool spentLast = false;
-        SpendHintStep(spentLast);
-        RecordValidProgress(spentLast);
-        if (_hooks.Audio != nullptr) {
-            _hooks.Audio->PlayMechanismMove(next.GetMechState(mechId));
-        }
-        RefreshAllVisuals(true);
-        ShowGameplayHud();
-        RefreshGuidanceBeacon(true);
-        return true;
+    const Core::MoveResult move = Core::ApplyMove(*level, _session.State, Core::Move::Operate(mechId, delta));
+    if (!move.Ok()) {
+        _audio->PlayBlocked();
+        ShowToast(LocalizeFailReason(move.Failure, level->GetMechanism(mechId)));
+        _guidance->RecordBlockedAttempt();
+        return false;
     }
-    if (_hooks.Audio != nullptr) {
-        _hooks.Audio->PlayBlocked();
-    }
-    ShowToast(LocalizeFailReason(reason, level.GetMechanism(mechId)));
-    RecordBlockedAttempt();
-    return false;
+    _session.State = move.After;
+    ++_session.MoveCount;
+    AnimateChangedMechanisms(move.Changed, mechId, delta, 0);
+    const bool spentLast = _session.SpendHintStep(level->IsTutorial);
+    _guidance->RecordValidProgress(spentLast);
+    _audio->PlayMechanismMove(move.After.GetMechState(mechId));
+    RefreshAllVisuals(true);
+    ShowGameplayHud();
+    _guidance->RefreshGuidanceBeacon(true);
+    return true;
 }
 
 void TangGameController::TryPlayerWalkTo(int targetNodeId) {
-    if (!_isPlaying || _currentLevel == nullptr || IsBusyAnimating() ||
-        targetNodeId == _currentState.PlayerNodeId()) {
+    const Core::LevelDefinition* level = CurrentLevel();
+    if (!_session.IsPlaying || level == nullptr || IsBusyAnimating() ||
+        targetNodeId == _session.State.PlayerNodeId()) {
         return;
     }
-    const Core::LevelDefinition& level = *_currentLevel;
-    auto route =
-        PuzzleGraphEngine::FindWalkPath(level, _currentState, _currentState.PlayerNodeId(), targetNodeId);
-    if (!route || route->empty()) {
-        if (_hooks.Audio != nullptr) {
-            _hooks.Audio->PlayBlocked();
-        }
-        const bool sealedGoal =
-            targetNodeId == level.GoalNodeId && !PuzzleGraphEngine::IsGoalUnlocked(level, _currentState);
-        ShowToast(std::string(sealedGoal ? Texts::GoalSealedNoPath : Texts::NoPath));
-        RecordBlockedAttempt();
+    Core::MoveResult move = Core::ApplyMove(*level, _session.State, Core::Move::WalkTo(targetNodeId));
+    if (!move.Ok()) {
+        _audio->PlayBlocked();
+        ShowToast(LocalizeFailReason(move.Failure, nullptr));
+        _guidance->RecordBlockedAttempt();
         return;
     }
-    ++_moveCount;
+    ++_session.MoveCount;
     ShowGameplayHud();
-    ProtagonistController* hero = _protagonist.Get();
+    ProtagonistController* hero = Protagonist();
     if (hero == nullptr) {
-        OnArrivalAtNode(targetNodeId);
+        OnArrivalAtNode(move);
         return;
     }
+    // The puzzle state changes on arrival; nothing else can move it while the protagonist walks.
+    std::vector<Core::GraphEdge> route = std::move(move.Route);
     hero->WalkPath(
-        std::move(*route), [this](int32_t id) { return FindNodeView(id); },
+        std::move(route), [this](int32_t id) { return FindNodeView(id); },
         [this](int /*edgeIndex*/) {
-            if (_hooks.Audio != nullptr) {
-                _hooks.Audio->PlayFootstep(_footstepCounter);
-            }
+            _audio->PlayFootstep(_footstepCounter);
             ++_footstepCounter;
         },
         [this](glm::vec3 seam) {
             SpawnGoldenRipple(seam, {1.0f, 0.85f, 0.38f, 1.0f});
-            if (_vfx) {
-                _vfx->SpawnOpticalCrossingBurst(seam, PaletteGold(), PaletteJade());
-            }
+            Vfx().SpawnOpticalCrossingBurst(seam, PaletteGold(CurrentLevel()), PaletteJade(CurrentLevel()));
         },
-        [this, targetNodeId] { OnArrivalAtNode(targetNodeId); },
+        [this, move = std::move(move)] { OnArrivalAtNode(move); },
         [this](NodeView& tile) {
-            if (_vfx) {
-                _vfx->SpawnFootstepLotus(tile.GetWalkSurfaceWorldPos(), PaletteJade(), PaletteGold());
-            }
+            Vfx().SpawnFootstepLotus(tile.GetWalkSurfaceWorldPos(), PaletteJade(CurrentLevel()),
+                                     PaletteGold(CurrentLevel()));
         });
 }
 
-void TangGameController::OnArrivalAtNode(int arrivedNodeId) {
-    if (_currentLevel == nullptr) {
+void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
+    const Core::LevelDefinition* current = CurrentLevel();
+    if (current == nullptr) {
         return;
     }
-    const Core::LevelDefinition& level = *_currentLevel;
-    const Core::NodeDef* node = level.GetNode(arrivedNodeId);
+    const Core::LevelDefinition& level = *current;
+    const Color gold = PaletteGold(current);
+    const Color jade = PaletteJade(current);
+    const Core::ArrivalEvent& arrival = walk.Arrival;
 
-    if (node != nullptr && node->Kind == NodeKind::Portal) {
-        const Core::NodeDef* partner = level.GetNode(node->PortalPairNodeId);
-        if (partner != nullptr &&
-            PuzzleGraphEngine::GetWorldNormal(level, _currentState, *partner) == Core::Int3::Up) {
-            if (_vfx) {
-                _vfx->SpawnPortalVortex(GetNodeWorldCenter(node->Id), GetNodeWorldCenter(partner->Id),
-                                        PaletteJade());
-            }
-            _currentState = _currentState.WithPlayer(partner->Id);
-            bool spentLast = false;
-            SpendHintStep(spentLast);
-            if (_hooks.Audio != nullptr) {
-                _hooks.Audio->PlayPortalWarp();
-            }
-            ShowToast(std::string(Texts::PortalWarp));
-            if (ProtagonistController* hero = _protagonist.Get()) {
-                hero->PlayPortalWarpEffect(FindNodeView(partner->Id), [this] { FinishPortalWarp(); });
-            } else {
-                FinishPortalWarp();
-            }
-            return;
+    if (arrival.Kind == ArrivalKind::PortalWarp) {
+        Vfx().SpawnPortalVortex(GetNodeWorldCenter(arrival.NodeId), GetNodeWorldCenter(arrival.PartnerNodeId),
+                                jade);
+        _session.State = walk.After;
+        _session.SpendHintStep(level.IsTutorial);
+        _audio->PlayPortalWarp();
+        ShowToast(std::string(Texts::PortalWarp));
+        if (ProtagonistController* hero = Protagonist()) {
+            hero->PlayPortalWarpEffect(FindNodeView(arrival.PartnerNodeId), [this] { FinishPortalWarp(); });
+        } else {
+            FinishPortalWarp();
         }
+        return;
     }
 
-    const Core::PuzzleState before = _currentState;
-    bool triggered = false;
-    std::string description;
-    _currentState =
-        PuzzleGraphEngine::ApplyArrivalTrigger(level, _currentState, arrivedNodeId, triggered, description);
-    AnimateChangedMechanisms(before, _currentState, -1, 1, 1);
+    _session.State = walk.After;
+    AnimateChangedMechanisms(walk.Changed, -1, 1, 1);
 
     const int total = CountBits(level.RequiredAltarSealMask);
-    const int lit = CountBits(_currentState.AltarSealMask() & level.RequiredAltarSealMask);
-    if (node != nullptr && triggered) {
-        const glm::vec3 at = GetNodeWorldCenter(node->Id);
+    const int lit = CountBits(_session.State.AltarSealMask() & level.RequiredAltarSealMask);
+    const bool triggered = arrival.Kind != ArrivalKind::Nothing;
+    if (triggered) {
+        const glm::vec3 at = GetNodeWorldCenter(arrival.NodeId);
         SpawnGoldenRipple(at, {0.35f, 0.95f, 0.78f, 1.0f});
-        switch (node->Kind) {
-        case NodeKind::PulseSeal:
-            if (_vfx) {
-                _vfx->SpawnSealLightPillar(at, PaletteJade(), false);
-            }
-            if (_hooks.Audio != nullptr) {
-                _hooks.Audio->PlaySealActivate(false);
-            }
+        switch (arrival.Kind) {
+        case ArrivalKind::PulseDriven:
+            Vfx().SpawnSealLightPillar(at, jade, false);
+            _audio->PlaySealActivate(false);
             ShowToast(std::string(Texts::PulseSealFired));
             break;
-        case NodeKind::AltarSeal:
-            if (_vfx) {
-                _vfx->SpawnSealLightPillar(at, PaletteGold(), true);
-            }
-            if (_hooks.Audio != nullptr) {
-                _hooks.Audio->PlaySealActivate(true);
-            }
+        case ArrivalKind::AltarSealLit:
+            Vfx().SpawnSealLightPillar(at, gold, true);
+            _audio->PlaySealActivate(true);
             if (lit < total) {
                 ShowToast(FormatCount(Texts::AltarSealLitFormat, {lit, total}));
             } else {
-                if (_vfx && FindNodeView(level.GoalNodeId) != nullptr) {
-                    _vfx->SpawnOpticalAlignResonance(GetNodeWorldCenter(level.GoalNodeId), PaletteGold(),
-                                                     PaletteJade());
+                if (FindNodeView(level.GoalNodeId) != nullptr) {
+                    Vfx().SpawnOpticalAlignResonance(GetNodeWorldCenter(level.GoalNodeId), gold, jade);
                 }
                 ShowToast(std::string(Texts::AllAltarSealsLit));
             }
             break;
-        case NodeKind::ToggleSeal: {
-            const bool on = _currentState.GetToggle(node->SealIndex);
-            if (_vfx) {
-                _vfx->SpawnSealLightPillar(at, on ? PaletteGold() : PaletteJade(), false);
-            }
-            ShowToast(std::string(on ? Texts::ToggleYin : Texts::ToggleYang));
-            if (_hooks.Audio != nullptr) {
-                _hooks.Audio->PlaySealActivate(false);
-            }
+        case ArrivalKind::ToggleSwitched:
+            Vfx().SpawnSealLightPillar(at, arrival.ToggleOn ? gold : jade, false);
+            ShowToast(std::string(arrival.ToggleOn ? Texts::ToggleYin : Texts::ToggleYang));
+            _audio->PlaySealActivate(false);
             break;
-        }
-        default:
+        case ArrivalKind::Nothing:
+        case ArrivalKind::PortalWarp:
             break;
         }
     }
 
-    bool spentLast = false;
-    SpendHintStep(spentLast);
+    const bool spentLast = _session.SpendHintStep(level.IsTutorial);
     RefreshAllVisuals(triggered);
     ShowGameplayHud();
 
-    if (arrivedNodeId == level.GoalNodeId) {
-        if (PuzzleGraphEngine::IsGoalReached(level, _currentState)) {
-            _adHintStepsRemaining = 0;
-            _isPlaying = false;
-            _isLevelCleared = true;
-            ClearHintNudge();
-            RefreshGuidanceBeacon(false);
-            SaveLevelCompleted(level.Index, _moveCount);
-            if (Engine::Engine* engine = GetEngine()) {
-                engine->GetLog().Info("cleared: " + level.Id + " in " + std::to_string(_moveCount) +
-                                      " moves (optimum " + std::to_string(GetOptimalSteps(level.Index)) +
-                                      ")");
-            }
-            if (_hooks.Audio != nullptr) {
-                _hooks.Audio->PlayVictory();
-            }
-            const glm::vec3 goal = GetNodeWorldCenter(level.GoalNodeId);
-            SpawnGoldenRipple(goal, {1.0f, 0.88f, 0.42f, 1.0f});
-            if (_vfx) {
-                _vfx->SpawnVictoryLotusBloom(goal, PaletteGold(), PaletteJade());
-            }
-            if (_hooks.Hud != nullptr) {
-                _hooks.Hud->ShowVictoryScreen(level, _moveCount, GetOptimalSteps(level.Index));
-            }
-            return;
+    if (walk.Goal == Core::GoalOutcome::Reached) {
+        _session.AdHintStepsRemaining = 0;
+        _session.IsPlaying = false;
+        _session.IsLevelCleared = true;
+        _guidance->ClearHintNudge();
+        _guidance->RefreshGuidanceBeacon(false);
+        _guidance->SaveLevelCompleted(level.Index, _session.MoveCount);
+        if (Engine::Engine* engine = GetEngine()) {
+            engine->GetLog().Info("cleared: " + level.Id + " in " + std::to_string(_session.MoveCount) +
+                                  " moves (optimum " + std::to_string(GetOptimalSteps(level.Index)) + ")");
         }
-        if (_hooks.Audio != nullptr) {
-            _hooks.Audio->PlayBlocked();
-        }
-        ShowToast(FormatCount(Texts::GoalStillLockedFormat, {total - lit}));
-        RecordBlockedAttempt();
-    } else {
-        RecordValidProgress(spentLast);
+        _audio->PlayVictory();
+        const glm::vec3 goal = GetNodeWorldCenter(level.GoalNodeId);
+        SpawnGoldenRipple(goal, {1.0f, 0.88f, 0.42f, 1.0f});
+        Vfx().SpawnVictoryLotusBloom(goal, gold, jade);
+        _hud->ShowVictoryScreen(level, _session.MoveCount, GetOptimalSteps(level.Index));
+        return;
     }
-    RefreshGuidanceBeacon(true);
+    if (walk.Goal == Core::GoalOutcome::StillLocked) {
+        _audio->PlayBlocked();
+        ShowToast(FormatCount(Texts::GoalStillLockedFormat, {total - lit}));
+        _guidance->RecordBlockedAttempt();
+    } else {
+        _guidance->RecordValidProgress(spentLast);
+    }
+    _guidance->RefreshGuidanceBeacon(true);
 }
 
 void TangGameController::FinishPortalWarp() {
     RefreshAllVisuals(false);
     ShowGameplayHud();
-    RefreshGuidanceBeacon(true);
+    _guidance->RefreshGuidanceBeacon(true);
 }
 
-void TangGameController::AnimateChangedMechanisms(Core::PuzzleState before, Core::PuzzleState after,
+void TangGameController::AnimateChangedMechanisms(const std::vector<Core::MechanismChange>& changed,
                                                   int movedId, int movedDelta, int otherDelta) {
-    for (const Core::MechanismDef& mech : _currentLevel->Mechanisms) {
-        if (before.GetMechState(mech.Id) == after.GetMechState(mech.Id)) {
-            continue;
-        }
-        if (MechanismView* view = FindMechanismView(mech.Id)) {
-            view->SetTargetState(after.GetMechState(mech.Id), mech.Id == movedId ? movedDelta : otherDelta);
-            if (_vfx) {
-                _vfx->SpawnMechanismPulse(view->GetTransform().Position(), PaletteJade(), PaletteGold());
-            }
+    for (const Core::MechanismChange& change : changed) {
+        if (MechanismView* view = FindMechanismView(change.MechanismId)) {
+            view->SetTargetState(change.NewState, change.MechanismId == movedId ? movedDelta : otherDelta);
+            Vfx().SpawnMechanismPulse(view->GetTransform().Position(), PaletteJade(CurrentLevel()),
+                                      PaletteGold(CurrentLevel()));
         }
     }
 }
@@ -346,7 +282,7 @@ void TangGameController::SpawnGoldenRipple(glm::vec3 worldPos, Color col) {
     // The ripple removes itself when its fade ends; without the fade it would stay forever, so it waits
     // until the effect pieces exist.
     Engine::GameObject* root = WorldRoot();
-    if (root == nullptr || !_hooks.AttachRippleFadeOut) {
+    if (root == nullptr || !_services.AttachRippleFadeOut) {
         return;
     }
     Engine::GameObject& ripple = GetScene().CreateObject("GoldenRipple", &root->GetTransform());
@@ -358,8 +294,8 @@ void TangGameController::SpawnGoldenRipple(glm::vec3 worldPos, Color col) {
     } else {
         cylinder = Engine::Mesh::Create(Engine::Primitives::Cylinder());
     }
-    auto& renderer = ripple.AddComponent<Engine::MeshRenderer>(cylinder, _tetherMaterial);
-    _hooks.AttachRippleFadeOut(ripple, renderer, col);
+    auto& renderer = ripple.AddComponent<Engine::MeshRenderer>(cylinder, _world->TetherMaterial());
+    _services.AttachRippleFadeOut(ripple, renderer, col);
 }
 
 } // namespace Qiluan::Gameplay

@@ -1,277 +1,66 @@
-// World assembly of a chapter (scene objects, meshes, views, tethers, the protagonist) and the visuals that
-// follow the puzzle state: view refreshes, optical seam sparks and the tether curves.
+// The controller's side of the chapter world: building and dropping it, the visuals that follow the puzzle
+// state (with the sound and effect of a newly formed optical bridge) and the world queries.
 #include "gameplay/TangGameController.h"
+#include "visuals/CoreToScene.h"
 
-#include "core/TangPaletteUtil.h"
-#include "engine/Engine.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Physics.h"
-#include "engine/Primitives.h"
-#include "gameplay/MechanismHandleTrigger.h"
 #include "gameplay/MechanismView.h"
 #include "gameplay/NodeView.h"
-#include "gameplay/ProtagonistController.h"
-#include "visuals/TangMeshFactory.h"
-
-#include <algorithm>
-#include <cmath>
-#include <unordered_set>
 
 namespace Qiluan::Gameplay {
 
-using Core::NodeKind;
-using Core::PuzzleGraphEngine;
-using Core::TangPaletteUtil;
-using Visuals::TangMeshFactory;
-
-namespace {
-
-Color Hex(const std::string& hex, Core::Rgba fallback) {
-    return Engine::ToColor(TangPaletteUtil::ParseHex(hex, fallback));
-}
-
-glm::vec3 ToVec(Core::Int3 v) {
-    return Engine::ToVec3(TangPaletteUtil::ToScene(v));
-}
-
-void SetEmission(Engine::Renderer& renderer, Color color, float strength, float pulseSpeed) {
-    Engine::PropertyBlock block;
-    ApplyEmission(renderer, block, {color, strength, pulseSpeed});
-}
-
-std::string Format(const char* pattern, int a, const std::string& b) {
-    return std::string(pattern) + std::to_string(a) + "_" + b;
-}
-
-} // namespace
-
-std::shared_ptr<Engine::Mesh> TangGameController::AddWorldMesh(Engine::MeshData data) {
-    auto mesh = Engine::Mesh::Create(std::move(data));
-    _worldMeshes.push_back(mesh);
-    return mesh;
-}
-
-Engine::MeshRenderer& TangGameController::AddMeshRenderer(Engine::GameObject& object, Engine::MeshData data) {
-    return object.AddComponent<Engine::MeshRenderer>(AddWorldMesh(std::move(data)), _archMaterial);
-}
-
 void TangGameController::BuildWorldGeometry(const Core::LevelDefinition& level) {
-    Engine::Scene& scene = GetScene();
-    Engine::GameObject& root = scene.CreateObject("World_" + level.Id);
-    _worldRoot = root.Handle();
-    const Core::PaletteDef& pal = level.Palette;
-
-    Engine::Engine* engine = GetEngine();
-    std::shared_ptr<Engine::Shader> archShader;
-    std::shared_ptr<Engine::Shader> spriteShader;
-    if (engine != nullptr) {
-        archShader = engine->Shaders().Find("Qiluan/TangArchitecture");
-        if (!archShader) {
-            archShader = engine->Shaders().Find(Engine::ShaderRegistry::DefaultDiffuse);
-        }
-        spriteShader = engine->Shaders().Find(Engine::ShaderRegistry::DefaultSprite);
-        if (!spriteShader) {
-            spriteShader = engine->Shaders().Find(Engine::ShaderRegistry::DefaultDiffuse);
-        }
-    }
-    _archMaterial = Engine::Material::Create(archShader);
-    _archMaterial->Name = "TangArchitecture_" + level.Id;
-    _archMaterial->SetColor("_TopColor", {1.0f, 0.97f, 0.92f, 1.0f});
-    _archMaterial->SetColor("_LeftColor", {0.95f, 0.79f, 0.70f, 1.0f});
-    const Color shadow = Hex(pal.ShadowWallHex, {0.32f, 0.24f, 0.40f, 1.0f});
-    _archMaterial->SetColor("_RightColor", glm::mix(shadow, Color(0.48f, 0.42f, 0.60f, 1.0f), 0.38f) * 1.25f);
-    _archMaterial->SetColor("_BottomColor", {0.18f, 0.14f, 0.26f, 1.0f});
-    _archMaterial->SetColor("_GradientTint", Hex(pal.SkyTopHex, {0.16f, 0.16f, 0.30f, 1.0f}) * 1.35f);
-    _archMaterial->SetColor("_GoldLineColor", Hex(pal.GoldTrimHex, {0.93f, 0.76f, 0.40f, 1.0f}));
-    _archMaterial->SetColor("_FogColor", Hex(pal.FogHex, {0.80f, 0.52f, 0.44f, 1.0f}));
-    _archMaterial->SetFloat("_FogBottomY", -7.8f);
-    _archMaterial->SetFloat("_FogTopY", 0.5f);
-    _tetherMaterial = Engine::Material::Create(spriteShader);
-    _tetherMaterial->Name = "Tether_" + level.Id;
-
-    for (const Core::MechanismDef& mech : level.Mechanisms) {
-        BuildMechanism(mech, pal);
-    }
-    for (const Core::NodeDef& node : level.Nodes) {
-        BuildNode(level, node);
-    }
-    for (const Core::MechanismDef& mech : level.Mechanisms) {
-        for (const Core::CouplingRule& rule : mech.Couplings) {
-            Engine::GameObject& obj = scene.CreateObject("Tether_" + std::to_string(mech.Id) + "_to_" +
-                                                             std::to_string(rule.TargetMechanismId),
-                                                         &root.GetTransform());
-            auto& line = obj.AddComponent<Engine::LineRenderer>();
-            line.SetPositionCount(12);
-            line.StartWidth = 0.045f;
-            line.EndWidth = 0.045f;
-            line.UseWorldSpace = true;
-            line.SetMaterial(_tetherMaterial);
-            _tethers.push_back(
-                {&line, mech.Id, rule.TargetMechanismId, rule.ActiveWhenToggleBit, rule.ActiveToggleValue});
-        }
-    }
-    BuildProtagonist();
-
-    if (_hooks.CreateVfx) {
-        _vfx = _hooks.CreateVfx(root.GetTransform());
-        if (_vfx) {
-            if (ProtagonistController* hero = _protagonist.Get()) {
-                _vfx->AttachRibbonStarlightTrail(hero->GetTransform(), PaletteGold(), PaletteJade());
-            }
-        }
-    }
+    _world.reset();
+    _world.emplace(GetScene(), level, _session.State, _services.CreateVfx);
 }
 
-void TangGameController::BuildMechanism(const Core::MechanismDef& mech, const Core::PaletteDef& pal) {
-    Engine::Scene& scene = GetScene();
-    Engine::GameObject& obj =
-        scene.CreateObject(Format("Mech_", mech.Id, mech.Name), &WorldRoot()->GetTransform());
-    auto& view = obj.AddComponent<MechanismView>();
-    view.Init(mech);
-    _mechViews[mech.Id] = &view;
-    if (!mech.PlayerControllable) {
+void TangGameController::RefreshAllVisuals(bool announceNewOptical) {
+    const Core::LevelDefinition* level = CurrentLevel();
+    if (level == nullptr) {
         return;
     }
-    Engine::GameObject& handle = scene.CreateObject("Handle_" + std::to_string(mech.Id), &obj.GetTransform());
-    Engine::Transform& ht = handle.GetTransform();
-    ht.SetLocalPosition(ToVec(mech.HandleLocalOffset));
-    const bool slide = mech.Kind == Core::MechanismKind::Slide;
-    if (!slide) {
-        if (mech.Axis == Core::AxisKind::Z) {
-            ht.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
-        } else if (mech.Axis == Core::AxisKind::X) {
-            ht.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
-        }
-    }
-    auto& renderer = AddMeshRenderer(handle, slide ? TangMeshFactory::BuildSliderHandle(pal)
-                                                   : TangMeshFactory::BuildWheelHandle(pal));
-    if (slide) {
-        handle.AddComponent<Engine::SphereCollider>().Radius = 0.56f;
+    glm::vec3 lastSeam(0.0f);
+    int seams = 0;
+    if (_world) {
+        _world->RefreshViews(*level, _session.State);
+        seams = _world->RebuildOpticalMarkers(*level, _session.State, lastSeam);
     } else {
-        handle.AddComponent<Engine::BoxCollider>().Size = glm::vec3(1.96f, 0.36f, 1.96f);
+        seams = ForEachOpticalConnection(*level, _session.State, {});
     }
-    auto& trigger = handle.AddComponent<MechanismHandleTrigger>();
-    trigger.MechanismId = mech.Id;
-    trigger.Owner = &view;
-    view.HandleTransform = &ht;
-    view.HandleRenderer = &renderer;
+    if (announceNewOptical && seams > _lastOpticalEdgeCount) {
+        _audio->PlayOpticalAlign();
+        Vfx().SpawnOpticalAlignResonance(lastSeam, PaletteGold(level), PaletteJade(level));
+    }
+    _lastOpticalEdgeCount = seams;
 }
 
-void TangGameController::BuildNode(const Core::LevelDefinition& level, const Core::NodeDef& node) {
-    Engine::Scene& scene = GetScene();
-    const Core::PaletteDef& pal = level.Palette;
-    Engine::Transform* parent = &WorldRoot()->GetTransform();
-    if (node.MechanismId >= 0) {
-        if (MechanismView* carrier = FindMechanismView(node.MechanismId)) {
-            parent = &carrier->GetTransform();
-        }
-    }
-    Engine::GameObject& obj = scene.CreateObject(
-        Format("Node_", node.Id, std::string(PuzzleGraphEngine::NodeKindName(node.Kind))), parent);
-    Engine::Transform& t = obj.GetTransform();
-    t.SetLocalPosition(ToVec(node.LocalPos));
-    if (node.LocalNormal != Core::Int3::Up) {
-        const glm::vec3 n = ToVec(node.LocalNormal);
-        if (node.LocalNormal == Core::Int3::Down) {
-            t.SetLocalRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(1, 0, 0)));
-        } else if (glm::dot(n, n) > 0.0f) {
-            // Shortest turn from up to the normal: about their common perpendicular.
-            const glm::vec3 up(0, 1, 0);
-            const glm::vec3 dir = glm::normalize(n);
-            const glm::vec3 axis = glm::cross(up, dir);
-            const float angle = std::acos(std::clamp(glm::dot(up, dir), -1.0f, 1.0f));
-            if (glm::length(axis) > 1e-6f) {
-                t.SetLocalRotation(glm::angleAxis(angle, glm::normalize(axis)));
-            }
-        }
-    }
-    if (node.Kind == NodeKind::Stair) {
-        AddMeshRenderer(obj, TangMeshFactory::BuildStairTile(node.StairLocalDir, pal));
-    } else {
-        AddMeshRenderer(obj,
-                        TangMeshFactory::BuildPalaceTile(node.VisualStyle, pal, level.ArchitectureTheme));
-    }
-    auto& view = obj.AddComponent<NodeView>();
-    view.Init(node);
-    _nodeViews[node.Id] = &view;
-    if (PuzzleGraphEngine::IsWalkableNode(node)) {
-        obj.AddComponent<Engine::BoxCollider>().Size = glm::vec3(1.0f);
-    }
-
-    if (node.PillarDepth > 0 && node.LocalNormal == Core::Int3::Up &&
-        node.VisualStyle != Core::TileVisualStyle::JadeBridge) {
-        Engine::GameObject& sub = scene.CreateObject("Substructure", &t);
-        AddMeshRenderer(sub,
-                        TangMeshFactory::BuildArchitecturalSubstructure(node, level.ArchitectureTheme, pal));
-    }
-    if (node.HasRoof && node.Kind != NodeKind::Goal) {
-        Engine::GameObject& roof = scene.CreateObject("TangRoof", &t);
-        AddMeshRenderer(roof,
-                        TangMeshFactory::BuildTangPagodaRoof(pal, level.ArchitectureTheme, node.RoofTier));
-    }
-    if (node.HasLantern && node.Kind != NodeKind::Goal && node.Kind != NodeKind::Portal) {
-        Engine::GameObject& lantern = scene.CreateObject("Lantern", &t);
-        lantern.GetTransform().SetLocalPosition({0.36f, 0.5f, 0.36f});
-        SetEmission(AddMeshRenderer(lantern, TangMeshFactory::BuildLantern(pal)), {1.0f, 0.68f, 0.28f, 1.0f},
-                    0.55f, 1.8f);
-    }
-    const Core::Rgba sealGold{1.0f, 0.92156863f, 0.015686275f, 1.0f};
-    switch (node.Kind) {
-    case NodeKind::ToggleSeal:
-    case NodeKind::AltarSeal:
-    case NodeKind::PulseSeal: {
-        const Color primary = node.Kind == NodeKind::AltarSeal
-                                  ? Hex(pal.GoldTrimHex, sealGold)
-                                  : Hex(pal.JadeAccentHex, {0.0f, 1.0f, 1.0f, 1.0f});
-        const Color rim = Hex(pal.GoldTrimHex, sealGold);
-        Engine::GameObject& sigil = scene.CreateObject("SealSigil", &t);
-        view.SealRenderer = &AddMeshRenderer(sigil, TangMeshFactory::BuildSealSigil(primary, rim));
-        break;
-    }
-    case NodeKind::Goal: {
-        Engine::GameObject& crown = scene.CreateObject("GoldenLotusCrown", &t);
-        view.LotusRenderer = &AddMeshRenderer(crown, TangMeshFactory::BuildLotusCrown(pal));
-        view.LotusCrownTransform = &crown.GetTransform();
-        break;
-    }
-    case NodeKind::Portal: {
-        Engine::GameObject& gate = scene.CreateObject("MoonGate", &t);
-        SetEmission(AddMeshRenderer(gate, TangMeshFactory::BuildMoonGate(pal)), {0.28f, 0.85f, 0.78f, 1.0f},
-                    0.42f, 2.2f);
-        break;
-    }
-    default:
-        break;
+void TangGameController::UpdateTetherLines() {
+    if (CurrentLevel() != nullptr && _world) {
+        _world->UpdateTetherLines(_session.State);
     }
 }
 
-void TangGameController::BuildProtagonist() {
-    Engine::Scene& scene = GetScene();
-    Engine::GameObject& obj = scene.CreateObject("Protagonist_YunShang", &WorldRoot()->GetTransform());
-    Engine::GameObject& visual = scene.CreateObject("Visual", &obj.GetTransform());
-    SetEmission(AddMeshRenderer(visual, TangMeshFactory::BuildProtagonistMesh()), {1.0f, 0.92f, 0.76f, 1.0f},
-                0.16f, 0.0f);
-    Engine::GameObject& halo = scene.CreateObject("CelestialHalo", &visual.GetTransform());
-    halo.GetTransform().SetLocalPosition({0.0f, 1.02f, -0.14f});
-    SetEmission(AddMeshRenderer(halo, TangMeshFactory::BuildProtagonistHaloMesh()), {1.0f, 0.85f, 0.4f, 1.0f},
-                0.88f, 1.8f);
-    Engine::GameObject& ribbons = scene.CreateObject("CelestialRibbons", &visual.GetTransform());
-    SetEmission(AddMeshRenderer(ribbons, TangMeshFactory::BuildProtagonistRibbonsMesh()),
-                {0.45f, 0.96f, 0.84f, 1.0f}, 0.36f, 0.0f);
-    auto& hero = obj.AddComponent<ProtagonistController>();
-    hero.Init(&visual.GetTransform(), &halo.GetTransform(), &ribbons.GetTransform());
-    _protagonist = &hero;
-    hero.SnapToNode(FindNodeView(_currentState.PlayerNodeId()));
+Engine::GameObject& TangGameController::CreateOpticalSeamSpark(glm::vec3 worldPos) {
+    // Public for tools: without a world the spark simply lands in the scene root.
+    Engine::GameObject* root = WorldRoot();
+    static const std::shared_ptr<Engine::Material> noMaterial;
+    return Gameplay::CreateOpticalSeamSpark(GetScene(), root != nullptr ? &root->GetTransform() : nullptr,
+                                            _world ? _world->ArchitectureMaterial() : noMaterial, worldPos);
 }
 
 NodeView* TangGameController::FindNodeView(int nodeId) const {
-    auto it = _nodeViews.find(nodeId);
-    return it != _nodeViews.end() ? it->second.Get() : nullptr;
+    return _world ? _world->FindNodeView(nodeId) : nullptr;
 }
 
 MechanismView* TangGameController::FindMechanismView(int mechId) const {
-    auto it = _mechViews.find(mechId);
-    return it != _mechViews.end() ? it->second.Get() : nullptr;
+    return _world ? _world->FindMechanismView(mechId) : nullptr;
+}
+
+ProtagonistController* TangGameController::Protagonist() const {
+    return _world ? _world->Protagonist() : nullptr;
+}
+
+Engine::GameObject* TangGameController::WorldRoot() const {
+    return _world ? _world->Root() : nullptr;
 }
 
 glm::vec3 TangGameController::GetNodeWorldCenter(int nodeId) const {
@@ -285,117 +74,6 @@ glm::vec3 TangGameController::GetMechanismHandleWorldPos(int mechId) const {
         return glm::vec3(0.0f);
     }
     return view->HandleTransform->Position();
-}
-
-Engine::GameObject& TangGameController::CreateOpticalSeamSpark(glm::vec3 worldPos) {
-    // Public for tools: without a world the spark simply lands in the scene root.
-    Engine::GameObject* root = WorldRoot();
-    Engine::GameObject& spark =
-        GetScene().CreateObject("OpticalSeamSpark", root != nullptr ? &root->GetTransform() : nullptr);
-    spark.GetTransform().SetPosition(worldPos);
-    spark.GetTransform().SetLocalScale({0.18f, 0.06f, 0.18f});
-    std::shared_ptr<Engine::Mesh> sphere;
-    if (Engine::Engine* engine = GetEngine()) {
-        sphere = engine->PrimitiveMesh(Engine::PrimitiveType::Sphere);
-    } else {
-        sphere = Engine::Mesh::Create(Engine::Primitives::Sphere());
-    }
-    auto& renderer = spark.AddComponent<Engine::MeshRenderer>(sphere, _archMaterial);
-    SetEmission(renderer, {1.0f, 0.88f, 0.45f, 1.0f}, 1.6f, 4.5f);
-    return spark;
-}
-
-void TangGameController::RefreshAllVisuals(bool announceNewOptical) {
-    if (_currentLevel == nullptr) {
-        return;
-    }
-    const Core::LevelDefinition& level = *_currentLevel;
-    for (auto& [id, ref] : _nodeViews) {
-        if (NodeView* view = ref.Get()) {
-            view->RefreshStateVisuals(level, _currentState);
-        }
-    }
-    for (auto& [id, ref] : _mechViews) {
-        if (MechanismView* view = ref.Get()) {
-            view->RefreshStatus(level, _currentState);
-        }
-    }
-    for (Engine::GameObjectHandle marker : _opticalMarkers) {
-        GetScene().Destroy(marker);
-    }
-    _opticalMarkers.clear();
-
-    const Core::AdjacencyMap adjacency = PuzzleGraphEngine::BuildAdjacency(level, _currentState);
-    std::unordered_set<uint64_t> seen;
-    int seams = 0;
-    glm::vec3 lastSeam(0.0f);
-    for (const Core::AdjacencyMap::Entry& entry : adjacency.Entries()) {
-        for (const Core::GraphEdge& edge : entry.Edges) {
-            if (edge.Kind != Core::EdgeKind::OpticalIllusion) {
-                continue;
-            }
-            const uint64_t lo =
-                static_cast<uint64_t>(static_cast<uint32_t>(std::min(edge.FromId, edge.ToId)));
-            const uint64_t hi =
-                static_cast<uint64_t>(static_cast<uint32_t>(std::max(edge.FromId, edge.ToId)));
-            if (!seen.insert(hi | (lo << 16)).second) {
-                continue;
-            }
-            ++seams;
-            const Core::NodeDef* from = level.GetNode(edge.FromId);
-            if (from != nullptr && FindNodeView(edge.FromId) != nullptr && WorldRoot() != nullptr) {
-                lastSeam = ToVec(PuzzleGraphEngine::GetWorldPos(level, _currentState, *from)) +
-                           0.54f * glm::vec3(0, 1, 0) + 0.5f * ToVec(edge.StepDir);
-                _opticalMarkers.push_back(CreateOpticalSeamSpark(lastSeam).Handle());
-            }
-        }
-    }
-    if (announceNewOptical && seams > _lastOpticalEdgeCount) {
-        if (_hooks.Audio != nullptr) {
-            _hooks.Audio->PlayOpticalAlign();
-        }
-        if (_vfx) {
-            _vfx->SpawnOpticalAlignResonance(lastSeam, PaletteGold(), PaletteJade());
-        }
-    }
-    _lastOpticalEdgeCount = seams;
-}
-
-void TangGameController::UpdateTetherLines() {
-    if (_currentLevel == nullptr) {
-        return;
-    }
-    const bool yin = _currentState.GetToggle(0);
-    const Color color = yin ? Color(1.0f, 0.72f, 0.30f, 0.55f) : Color(0.32f, 0.92f, 0.76f, 0.5f);
-    for (TetherEntry& tether : _tethers) {
-        Engine::LineRenderer* line = tether.Line.Get();
-        if (line == nullptr) {
-            continue;
-        }
-        const bool shown = tether.ActiveWhenToggleBit < 0 ||
-                           _currentState.GetToggle(tether.ActiveWhenToggleBit) == tether.ActiveToggleValue;
-        line->SetEnabled(shown);
-        if (!shown) {
-            continue;
-        }
-        MechanismView* a = FindMechanismView(tether.MechanismId);
-        MechanismView* b = FindMechanismView(tether.TargetMechanismId);
-        if (a == nullptr || b == nullptr) {
-            continue;
-        }
-        const glm::vec3 down(0.0f, -1.0f, 0.0f);
-        const glm::vec3 p0 = a->GetTransform().Position() + 0.45f * down;
-        const glm::vec3 p2 = b->GetTransform().Position() + 0.45f * down;
-        const glm::vec3 m = (p0 + p2) * 0.5f + 0.85f * down;
-        line->StartColor = color;
-        line->EndColor = color;
-        const size_t n = line->PositionCount();
-        for (size_t i = 0; i < n; ++i) {
-            const float t =
-                n > 1 ? std::clamp(static_cast<float>(i) / static_cast<float>(n - 1), 0.0f, 1.0f) : 0.0f;
-            line->SetPosition(i, glm::mix(glm::mix(p0, m, t), glm::mix(m, p2, t), t));
-        }
-    }
 }
 
 } // namespace Qiluan::Gameplay

@@ -10,14 +10,12 @@ namespace Qiluan::UI {
 
 namespace {
 
-using Vec2 = Engine::UI::Vec2;
-
 constexpr float Rad = 3.14159265358979f / 180.0f;
 
-float Len(Vec2 v) {
+float Len(glm::vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
-float Dot(Vec2 a, Vec2 b) {
+float Dot(glm::vec2 a, glm::vec2 b) {
     return a.x * b.x + a.y * b.y;
 }
 float Deg(float y, float x) {
@@ -41,53 +39,53 @@ std::string TangUiIconKindName(TangUiIconKind kind) {
     return std::to_string(v);
 }
 
-float TangUiSpriteFactory::SdSegment(Vec2 p, Vec2 a, Vec2 b) {
-    const Vec2 ba = b - a;
-    const Vec2 pa = p - a;
+float TangUiSpriteFactory::SdSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    const glm::vec2 ba = b - a;
+    const glm::vec2 pa = p - a;
     const float t = std::clamp(Dot(pa, ba) / std::max(Dot(ba, ba), 0.0001f), 0.0f, 1.0f);
     return Len(pa - ba * t);
 }
 
-float TangUiSpriteFactory::SdRoundedBox(Vec2 p, Vec2 b, float r) {
-    const Vec2 q{std::fabs(p.x) - b.x + r, std::fabs(p.y) - b.y + r};
+float TangUiSpriteFactory::SdRoundedBox(glm::vec2 p, glm::vec2 b, float r) {
+    const glm::vec2 q{std::fabs(p.x) - b.x + r, std::fabs(p.y) - b.y + r};
     return std::min(std::max(q.x, q.y), 0.0f) + Len({std::max(q.x, 0.0f), std::max(q.y, 0.0f)}) - r;
 }
 
-float TangUiSpriteFactory::SdDiamond(Vec2 p, float r) {
+float TangUiSpriteFactory::SdDiamond(glm::vec2 p, float r) {
     return (std::fabs(p.x) + std::fabs(p.y) - r) * 0.70710677f;
 }
 
-float TangUiSpriteFactory::SdSpeakerBody(Vec2 p) {
-    const float box = SdRoundedBox(p + Vec2{0.32f, 0.0f}, {0.14f, 0.18f}, 0.04f);
+float TangUiSpriteFactory::SdSpeakerBody(glm::vec2 p) {
+    const float box = SdRoundedBox(p + glm::vec2{0.32f, 0.0f}, {0.14f, 0.18f}, 0.04f);
     const float a = std::clamp((p.x + 0.22f) / 0.32f, 0.0f, 1.0f);
     const float hh = 0.18f + 0.26f * a;
     const float cone = std::max({-0.22f - p.x, p.x - 0.1f, std::fabs(p.y) - hh});
     return std::min(box, cone);
 }
 
-Vec2 TangUiSpriteFactory::AngleDir(float deg) {
+glm::vec2 TangUiSpriteFactory::AngleDir(float deg) {
     return {std::cos(deg * Rad), std::sin(deg * Rad)};
 }
 
-Vec2 TangUiSpriteFactory::Rotate(Vec2 v, float deg) {
+glm::vec2 TangUiSpriteFactory::Rotate(glm::vec2 v, float deg) {
     const float c = std::cos(deg * Rad), s = std::sin(deg * Rad);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, Vec2 p, float aa) {
-    auto disc = [&](Vec2 c, float r) {
+float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, glm::vec2 p, float aa) {
+    auto disc = [&](glm::vec2 c, float r) {
         return Len(p - c) - r;
     };
-    auto ring = [&](Vec2 c, float r, float w) {
+    auto ring = [&](glm::vec2 c, float r, float w) {
         return std::fabs(Len(p - c) - r) - w;
     };
-    auto stroke = [&](Vec2 a, Vec2 b, float w) {
+    auto stroke = [&](glm::vec2 a, glm::vec2 b, float w) {
         return SdSegment(p, a, b) - w;
     };
-    auto dia = [&](Vec2 c, float r) {
+    auto dia = [&](glm::vec2 c, float r) {
         return SdDiamond(p - c, r);
     };
-    const Vec2 O{0.0f, 0.0f};
+    const glm::vec2 O{0.0f, 0.0f};
     float d = 1.0f;
     auto add = [&](float term) {
         d = std::min(d, term);
@@ -99,21 +97,21 @@ float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, Vec2 p, float aa
         add(theta > 42.0f && theta < 128.0f ? 1.0f : ring(O, 0.52f, 0.068f));
         add(disc({0.38644f, 0.34795f}, 0.068f));
         add(disc({-0.32014f, 0.40977f}, 0.068f));
-        const Vec2 t{-0.36014f, 0.38977f};
-        add(stroke(t, t + Vec2{0.24f, 0.14f}, 0.06256f));
-        add(stroke(t, t + Vec2{-0.08f, 0.25f}, 0.06256f));
+        const glm::vec2 t{-0.36014f, 0.38977f};
+        add(stroke(t, t + glm::vec2{0.24f, 0.14f}, 0.06256f));
+        add(stroke(t, t + glm::vec2{-0.08f, 0.25f}, 0.06256f));
         break;
     }
     case TangUiIconKind::Chapters:
         for (float cx : {-0.3f, 0.3f})
             for (float cy : {-0.3f, 0.3f})
-                add(std::fabs(SdRoundedBox(p - Vec2{cx, cy}, {0.2f, 0.2f}, 0.06f)) - 0.04896f);
+                add(std::fabs(SdRoundedBox(p - glm::vec2{cx, cy}, {0.2f, 0.2f}, 0.06f)) - 0.04896f);
         break;
     case TangUiIconKind::SoundOn: {
-        add(SdSpeakerBody(p + Vec2{0.1f, 0.0f}));
+        add(SdSpeakerBody(p + glm::vec2{0.1f, 0.0f}));
         if (p.x > 0.08f) {
-            const Vec2 c{0.06f, 0.0f};
-            const Vec2 q = p - c;
+            const glm::vec2 c{0.06f, 0.0f};
+            const glm::vec2 q = p - c;
             if (std::fabs(Deg(q.y, q.x)) <= 48.0f) {
                 add(ring(c, 0.34f, 0.05304f));
                 add(ring(c, 0.58f, 0.05304f));
@@ -125,7 +123,7 @@ float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, Vec2 p, float aa
         break;
     }
     case TangUiIconKind::SoundOff:
-        add(SdSpeakerBody(p + Vec2{0.1f, 0.0f}));
+        add(SdSpeakerBody(p + glm::vec2{0.1f, 0.0f}));
         add(stroke({0.24f, -0.18f}, {0.6f, 0.18f}, 0.0544f));
         add(stroke({0.24f, 0.18f}, {0.6f, -0.18f}, 0.0544f));
         break;
@@ -176,7 +174,7 @@ float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, Vec2 p, float aa
         break;
     case TangUiIconKind::EmblemArmillary: {
         add(ring(O, 0.58f, 0.052f));
-        const Vec2 q{0.81915f * p.x - 0.57358f * p.y, 0.57358f * p.x + 0.81915f * p.y};
+        const glm::vec2 q{0.81915f * p.x - 0.57358f * p.y, 0.57358f * p.x + 0.81915f * p.y};
         add(std::fabs(std::sqrt(q.x * q.x + (2.1f * q.y) * (2.1f * q.y)) - 0.56f) * 0.55f - 0.0442f);
         add(stroke({-0.46f, -0.46f}, {0.46f, 0.46f}, 0.039f));
         add(disc(O, 0.11f));
@@ -221,9 +219,9 @@ float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, Vec2 p, float aa
         add(disc(O, 0.13f));
         break;
     case TangUiIconKind::Leaderboard: {
-        const std::array<std::pair<Vec2, Vec2>, 3> bars = {{{{-0.44f, -0.12f}, {0.16f, 0.34f}},
-                                                            {{0.0f, 0.02f}, {0.18f, 0.48f}},
-                                                            {{0.44f, -0.22f}, {0.16f, 0.24f}}}};
+        const std::array<std::pair<glm::vec2, glm::vec2>, 3> bars = {{{{-0.44f, -0.12f}, {0.16f, 0.34f}},
+                                                                      {{0.0f, 0.02f}, {0.18f, 0.48f}},
+                                                                      {{0.44f, -0.22f}, {0.16f, 0.24f}}}};
         for (const auto& [c, b] : bars)
             add(std::fabs(SdRoundedBox(p - c, b, 0.04f)) - 0.042f);
         add(dia({0.0f, 0.68f}, 0.12f));
@@ -232,7 +230,7 @@ float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, Vec2 p, float aa
     case TangUiIconKind::CloudSync: {
         const float c = std::min({disc({0.02f, 0.12f}, 0.34f), disc({-0.34f, -0.06f}, 0.26f),
                                   disc({0.38f, -0.08f}, 0.24f),
-                                  SdRoundedBox(p - Vec2{0.02f, -0.16f}, {0.42f, 0.16f}, 0.06f)});
+                                  SdRoundedBox(p - glm::vec2{0.02f, -0.16f}, {0.42f, 0.16f}, 0.06f)});
         add(std::fabs(c) - 0.058f);
         add(stroke({0.0f, -0.2f}, {0.0f, 0.12f}, 0.0435f));
         for (float s : {-1.0f, 1.0f})

@@ -192,8 +192,8 @@ TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::GetIcon(TangUiIconKind kind,
     std::vector<float> cov(static_cast<size_t>(size) * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const Vec2 p{(static_cast<float>(x) + 0.5f) / fs * 2.0f - 1.0f,
-                         (static_cast<float>(y) + 0.5f) / fs * 2.0f - 1.0f};
+            const glm::vec2 p{(static_cast<float>(x) + 0.5f) / fs * 2.0f - 1.0f,
+                              (static_cast<float>(y) + 0.5f) / fs * 2.0f - 1.0f};
             cov[static_cast<size_t>(y) * size + x] = std::clamp(SampleIconAlpha(kind, p, aa), 0.0f, 1.0f);
         }
     return Store(key, size, size, cov, {});

@@ -29,19 +29,17 @@ public:
     static std::string FormatOneDecimal(float value);
 
 private:
-    using Vec2 = Engine::UI::Vec2;
-
     static SpritePtr Lookup(const std::string& key);
     static SpritePtr Store(const std::string& key, int width, int height, const std::vector<float>& coverage,
                            Engine::UI::SpriteBorder border);
 
-    static float SampleIconAlpha(TangUiIconKind kind, Vec2 p, float aa);
-    static float SdSegment(Vec2 p, Vec2 a, Vec2 b);
-    static float SdRoundedBox(Vec2 p, Vec2 b, float r);
-    static float SdDiamond(Vec2 p, float r);
-    static float SdSpeakerBody(Vec2 p);
-    static Vec2 AngleDir(float deg);
-    static Vec2 Rotate(Vec2 v, float deg);
+    static float SampleIconAlpha(TangUiIconKind kind, glm::vec2 p, float aa);
+    static float SdSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b);
+    static float SdRoundedBox(glm::vec2 p, glm::vec2 b, float r);
+    static float SdDiamond(glm::vec2 p, float r);
+    static float SdSpeakerBody(glm::vec2 p);
+    static glm::vec2 AngleDir(float deg);
+    static glm::vec2 Rotate(glm::vec2 v, float deg);
     static float FillSdf(float d, float aa);
     static float SmoothStep(float edge0, float edge1, float x);
 };

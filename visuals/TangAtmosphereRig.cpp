@@ -1,4 +1,5 @@
 #include "visuals/TangAtmosphereRig.h"
+#include "visuals/CoreToScene.h"
 
 #include "core/PuzzleGraphEngine.h"
 #include "core/PuzzleState.h"
@@ -44,7 +45,7 @@ constexpr float CloudRibbonAlpha = 0.16f;
 constexpr float SunRadius = 0.105f;
 
 Color ParseColor(const std::string& hex, Rgba fallback) {
-    return Engine::ToColor(TangPaletteUtil::ParseHex(hex, fallback));
+    return Visuals::ToColor(TangPaletteUtil::ParseHex(hex, fallback));
 }
 
 } // namespace
@@ -79,8 +80,8 @@ FramingBounds TangAtmosphereRig::ComputeFramingBounds(const Core::LevelDefinitio
     float minY = minX;
     float maxY = maxX;
     for (const Core::NodeDef& node : level.Nodes) {
-        const glm::vec3 p = Engine::ToVec3(
-            TangPaletteUtil::ToScene(Core::PuzzleGraphEngine::GetWorldPos(level, state, node)));
+        const glm::vec3 p =
+            Visuals::ToVec3(Core::ToScene(Core::PuzzleGraphEngine::GetWorldPos(level, state, node)));
         const float sx = glm::dot(p, right);
         const float sy = glm::dot(p, up);
         minX = std::min(minX, sx);

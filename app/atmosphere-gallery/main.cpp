@@ -12,7 +12,9 @@
 #include "core/TangPaletteUtil.h"
 #include "engine/App.h"
 #include "engine/Camera.h"
+#include "engine/CommandLine.h"
 #include "engine/MeshRenderer.h"
+#include "visuals/CoreToScene.h"
 #include "visuals/TangAtmosphereRig.h"
 
 #include <cstdio>
@@ -32,28 +34,6 @@ struct GalleryOptions {
     double Seconds = 4.0;
 };
 
-std::optional<GalleryOptions> ParseGalleryOptions(const std::vector<std::string>& args) {
-    GalleryOptions options;
-    bool haveDir = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--tiles") {
-            options.Tiles = true;
-        } else if (args[i] == "--seconds" && i + 1 < args.size()) {
-            char* end = nullptr;
-            options.Seconds = std::strtod(args[++i].c_str(), &end);
-            if (end == nullptr || *end != '\0' || options.Seconds < 0.0 || options.Seconds > 600.0) {
-                return std::nullopt;
-            }
-        } else if (!haveDir && !args[i].empty() && args[i][0] != '-') {
-            options.OutDir = args[i];
-            haveDir = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return options;
-}
-
 // Plain cubes where the chapter's tiles stand at the start, so the framing can be judged by eye.
 void AddTileStandIns(Engine::Engine& engine, Engine::Transform& root, const Core::LevelDefinition& level) {
     // The engine's plain diffuse material when it ships, else the palace shader (dark silhouettes).
@@ -71,7 +51,7 @@ void AddTileStandIns(Engine::Engine& engine, Engine::Transform& root, const Core
         const Core::Int3 p = Core::PuzzleGraphEngine::GetWorldPos(level, state, node);
         Engine::GameObject& cube = engine.GetScene().CreateObject("Tile", &root);
         cube.AddComponent<Engine::MeshRenderer>(engine.PrimitiveMesh(Engine::PrimitiveType::Cube), material);
-        cube.GetTransform().SetLocalPosition(Engine::ToVec3(Core::TangPaletteUtil::ToScene(p)));
+        cube.GetTransform().SetLocalPosition(Visuals::ToVec3(Core::ToScene(p)));
     }
 }
 
@@ -133,31 +113,29 @@ std::optional<Engine::Image> RenderChapter(Engine::App& app, const Core::LevelDe
 } // namespace
 
 int main(int argc, char** argv) {
-    Engine::AppConfig defaults = Engine::OffscreenGlConfig(1080, 1920);
-    defaults.Title = "Qiluan atmosphere gallery";
+    Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
+    config.Title = "Qiluan atmosphere gallery";
+    GalleryOptions options;
+    Engine::CommandLine cli("qiluan-atmosphere-gallery",
+                            "Renders each chapter's sky and clouds to PNG, and a contact sheet of all six.");
+    cli.AddFlag("--tiles", options.Tiles, "draw the chapter's tiles as plain cubes, to judge the framing");
+    cli.AddNumber("--seconds", options.Seconds, 0.0, 600.0,
+                  "let the clouds drift S seconds first (default 4)");
+    cli.AddOutputFolder(options.OutDir, "where the PNGs go (default atmosphere-gallery)");
+    cli.AddEngineSwitches(config);
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
+    }
     std::string error;
-    std::vector<std::string> rest;
-    const std::optional<Engine::AppConfig> config =
-        Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
-    if (!config) {
-        std::fprintf(stderr, "atmosphere-gallery: %s\n", error.c_str());
-        return 2;
-    }
-    const std::optional<GalleryOptions> options = ParseGalleryOptions(rest);
-    if (!options) {
-        std::fprintf(stderr,
-                     "usage: qiluan-atmosphere-gallery [engine switches] [--tiles] [--seconds S] [dir]\n");
-        return 2;
-    }
     std::error_code ec;
-    std::filesystem::create_directories(options->OutDir, ec);
+    std::filesystem::create_directories(options.OutDir, ec);
     if (ec) {
-        std::fprintf(stderr, "atmosphere-gallery: cannot create %s: %s\n", options->OutDir.string().c_str(),
+        std::fprintf(stderr, "atmosphere-gallery: cannot create %s: %s\n", options.OutDir.string().c_str(),
                      ec.message().c_str());
         return 1;
     }
 
-    Engine::App app(*config);
+    Engine::App app(config);
     if (!app.Ok() || !app.HasGpu()) {
         std::fprintf(stderr, "atmosphere-gallery: no GL context (%s); try SDL_VIDEODRIVER=offscreen\n",
                      app.Error().c_str());
@@ -170,13 +148,13 @@ int main(int argc, char** argv) {
     Engine::Image sheet;
     int failures = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
-        const std::optional<Engine::Image> image = RenderChapter(app, levels[i], *options);
+        const std::optional<Engine::Image> image = RenderChapter(app, levels[i], options);
         if (!image) {
             std::fprintf(stderr, "atmosphere-gallery: no GPU frame for chapter %zu\n", i);
             ++failures;
             continue;
         }
-        const std::filesystem::path png = options->OutDir / ("atmosphere_ch" + std::to_string(i) + ".png");
+        const std::filesystem::path png = options.OutDir / ("atmosphere_ch" + std::to_string(i) + ".png");
         if (!Engine::WritePng(png, *image, &error)) {
             std::fprintf(stderr, "atmosphere-gallery: %s\n", error.c_str());
             ++failures;
@@ -199,7 +177,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!sheet.Empty()) {
-        const std::filesystem::path png = options->OutDir / "atmosphere_sheet.png";
+        const std::filesystem::path png = options.OutDir / "atmosphere_sheet.png";
         if (Engine::WritePng(png, sheet, &error)) {
             std::printf("%s\n", png.string().c_str());
         } else {

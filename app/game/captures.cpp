@@ -3,9 +3,12 @@
 // mid-walk, and mid-warp through a moon gate.
 //
 //   qiluan-world-captures [engine switches] [output directory]      (default "world-captures", 1080 × 1920)
+#include "app/game/ComposeTangGame.h"
 #include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
 #include "engine/App.h"
+#include "engine/CommandLine.h"
 #include "engine/Image.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
@@ -68,10 +71,11 @@ public:
         }
     }
     void Perform(const Core::SolverStep& step) {
-        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
-            _game.ExecuteMechanismStep(step.TargetId, step.Delta);
+        const Core::Move move = Core::Move::FromStep(step);
+        if (move.Kind == Core::MoveKind::OperateMechanism) {
+            _game.ExecuteMechanismStep(move.TargetId, move.Delta);
         } else {
-            _game.ExecuteWalkToNode(step.TargetId);
+            _game.ExecuteWalkToNode(move.TargetId);
         }
     }
 
@@ -90,31 +94,26 @@ std::vector<Core::SolverStep> SolutionOf(const Core::LevelDefinition& level) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    std::vector<std::string> rest;
-    Engine::AppConfig defaults = Engine::OffscreenGlConfig(1080, 1920);
-    auto config = Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
-    // Anything that looks like a switch is not an output directory (a mistyped --help would become one).
-    if (!config || rest.size() > 1 || (!rest.empty() && rest[0].starts_with("-"))) {
-        std::fprintf(stderr, "usage: qiluan-world-captures [engine switches] [output directory]%s%s\n",
-                     error.empty() ? "" : "\n  ", error.c_str());
-        return 2;
+    Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
+    std::filesystem::path dir = "world-captures";
+    Engine::CommandLine cli("qiluan-world-captures", "Plays the game world offscreen and writes PNGs of it.");
+    cli.AddOutputFolder(dir, "where the PNGs go (default world-captures)");
+    cli.AddEngineSwitches(config);
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
     }
-    const std::filesystem::path dir =
-        rest.empty() ? std::filesystem::path("world-captures") : std::filesystem::path(rest[0]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    Engine::App app(*config);
+    Engine::App app(config);
     if (!app.Ok()) {
         std::fprintf(stderr, "qiluan-world-captures: %s\n", app.Error().c_str());
         return 2;
     }
-    Engine::GameObject& root = app.GetEngine().GetScene().CreateObject("TangGame");
-    auto& game = root.AddComponent<Gameplay::TangGameController>();
+    Gameplay::TangGameController& game = Game::ComposeTangGame(app.GetEngine().GetScene());
     CaptureSession session(app, game, dir);
     bool ok = true;
 
-    for (int chapter = 0; chapter < static_cast<int>(game.Levels.size()); ++chapter) {
+    for (int chapter = 0; chapter < static_cast<int>(game.Levels().size()); ++chapter) {
         game.StartLevel(chapter, false);
         session.Frames(45);
         ok &= session.Write("chapter" + std::to_string(chapter) + "_opening");
@@ -139,20 +138,22 @@ int main(int argc, char** argv) {
         session.WaitIdle();
     }
 
-    // Mid-warp: the first chapter whose solution enters a moon gate.
-    for (int chapter = 1; chapter < static_cast<int>(game.Levels.size()); ++chapter) {
+    // Mid-warp: the first chapter whose solution warps through a moon gate.
+    for (int chapter = 1; chapter < static_cast<int>(game.Levels().size()); ++chapter) {
         game.StartLevel(chapter, false);
         session.Frames(2);
         const Core::LevelDefinition& level = *game.CurrentLevel();
         const std::vector<Core::SolverStep> steps = SolutionOf(level);
+        // Replayed through the rules: the first step whose arrival warps.
         size_t portalStep = steps.size();
+        Core::PuzzleState replay = game.CurrentState();
         for (size_t i = 0; i < steps.size(); ++i) {
-            const Core::NodeDef* node = level.GetNode(steps[i].TargetId);
-            if (steps[i].Kind == Core::SolverActionKind::WalkToNode && node != nullptr &&
-                node->Kind == Core::NodeKind::Portal) {
+            const Core::MoveResult move = Core::ApplyMove(level, replay, Core::Move::FromStep(steps[i]));
+            if (move.Arrival.Kind == Core::ArrivalKind::PortalWarp) {
                 portalStep = i;
                 break;
             }
+            replay = move.After;
         }
         if (portalStep == steps.size()) {
             continue;

@@ -1,7 +1,7 @@
 // Renders every procedural mesh of each chapter theme through the engine renderer and the architecture
 // shader, with the game's isometric camera, into one PNG per theme plus a legend naming each mesh.
 //
-//   qiluan-mesh-gallery [engine switches] [--focus=SX,SY,HALF] [output directory]
+//   qiluan-mesh-gallery [engine switches] [--focus SX,SY,HALF] [output directory]
 //
 // The default directory is mesh-gallery. --focus frames a part of the layout (centre in screen units,
 // half the visible height) for a closer look and adds "_focus" to the file names.
@@ -11,9 +11,11 @@
 #include "core/TangPaletteUtil.h"
 #include "engine/App.h"
 #include "engine/Camera.h"
+#include "engine/CommandLine.h"
 #include "engine/MeshRenderer.h"
 #include "visuals/TangMeshFactory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +69,27 @@ struct Framing {
     float CenterY = 0.0f;
     float HalfHeight = 1.0f;
 };
+
+// "SX,SY,HALF": three finite numbers, HALF above zero.
+bool ParseFocus(const std::string& text, Framing& framing) {
+    std::vector<double> values;
+    size_t start = 0;
+    while (start <= text.size() && values.size() < 4) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        if (!Engine::CheckNumber(text.substr(start, comma - start), -1e6, 1e6).empty()) {
+            return false;
+        }
+        values.push_back(std::stod(text.substr(start, comma - start)));
+        start = comma + 1;
+    }
+    if (values.size() != 3 || values[2] <= 0.0) {
+        return false;
+    }
+    framing.CenterX = static_cast<float>(values[0]);
+    framing.CenterY = static_cast<float>(values[1]);
+    framing.HalfHeight = static_cast<float>(values[2]);
+    return true;
+}
 
 bool RenderTheme(Engine::App& app, Core::ArchTheme theme, const Core::LevelDefinition& chapter,
                  const std::filesystem::path& outDir, const Framing& framing) {
@@ -141,29 +164,27 @@ bool RenderTheme(Engine::App& app, Core::ArchTheme theme, const Core::LevelDefin
 } // namespace
 
 int main(int argc, char** argv) {
-    Engine::AppConfig defaults = Engine::OffscreenGlConfig(1800, 1700);
-    defaults.Title = "Qiluan mesh gallery";
-    std::string error;
-    std::vector<std::string> rest;
-    const std::optional<Engine::AppConfig> config =
-        Engine::ParseCommandLine(argc, argv, defaults, &error, &rest);
-    if (!config) {
-        std::fprintf(stderr, "mesh-gallery: %s\n", error.c_str());
-        return 2;
-    }
+    Engine::AppConfig config = Engine::OffscreenGlConfig(1800, 1700);
+    config.Title = "Qiluan mesh gallery";
     std::filesystem::path outDir = "mesh-gallery";
+    std::string focus;
+    Engine::CommandLine cli("qiluan-mesh-gallery",
+                            "Renders every procedural mesh of each chapter theme to PNG, with a legend.");
+    cli.AddText("--focus", focus, "SX,SY,HALF",
+                "frame a part of the layout: centre in screen units and half the visible height");
+    cli.AddOutputFolder(outDir, "where the PNGs go (default mesh-gallery)");
+    cli.AddEngineSwitches(config);
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
+    }
     Framing framing;
-    for (const std::string& arg : rest) {
-        if (arg.rfind("--focus=", 0) == 0) {
-            framing.Focused = std::sscanf(arg.c_str() + 8, "%f,%f,%f", &framing.CenterX, &framing.CenterY,
-                                          &framing.HalfHeight) == 3 &&
-                              framing.HalfHeight > 0.0f;
-            if (!framing.Focused) {
-                std::fprintf(stderr, "mesh-gallery: --focus wants SX,SY,HALF with HALF > 0\n");
-                return 2;
-            }
-        } else {
-            outDir = arg;
+    if (!focus.empty()) {
+        framing.Focused = ParseFocus(focus, framing);
+        if (!framing.Focused) {
+            std::fprintf(stderr,
+                         "qiluan-mesh-gallery: --focus needs SX,SY,HALF (finite, HALF > 0), got '%s'\n",
+                         focus.c_str());
+            return 2;
         }
     }
     std::error_code ec;
@@ -174,7 +195,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Engine::App app(*config);
+    Engine::App app(config);
     if (!app.Ok() || !app.HasGpu()) {
         std::fprintf(stderr, "mesh-gallery: no GL context (%s); try SDL_VIDEODRIVER=offscreen\n",
                      app.Error().c_str());

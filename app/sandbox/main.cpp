@@ -1,21 +1,22 @@
 // qiluan-sandbox: runs the engine's sample scene in a window, or headless with --capture/--headless.
-#include "app/sandbox/SandboxScene.h"
+#include "samples/SandboxScene.h"
 
 #include "engine/App.h"
+#include "engine/CommandLine.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     using namespace Qiluan::Engine;
-    std::string error;
-    AppConfig defaults;
-    defaults.Title = "Qiluan sandbox";
-    auto config = ParseCommandLine(argc, argv, defaults, &error);
-    if (!config) {
-        std::fprintf(stderr, "qiluan-sandbox: %s\n", error.c_str());
-        return 2;
+    AppConfig config;
+    config.Title = "Qiluan sandbox";
+    config.FitToDisplay = true;
+    CommandLine cli("qiluan-sandbox", "The engine's sample scene, in a window or headless with --capture.");
+    cli.AddEngineSwitches(config);
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
     }
-    App app(*config);
+    App app(config);
     if (!app.Ok()) {
         std::fprintf(stderr, "qiluan-sandbox: %s\n", app.Error().c_str());
         return 2;

@@ -4,6 +4,7 @@
 #include "ClipStats.h"
 
 #include "audio/TangAudioEngine.h"
+#include "engine/CommandLine.h"
 #include "engine/audio/OfflineRender.h"
 
 #include <cstdio>
@@ -133,7 +134,13 @@ void DumpMix(const fs::path& root, Report& report) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path("sfx-dump");
+    fs::path root = "sfx-dump";
+    Qiluan::Engine::CommandLine cli(
+        "qiluan-sfx-dump", "Writes every synthesized clip and a scripted 20 s mix as WAV, with figures.");
+    cli.AddOutputFolder(root, "where the WAV files go (default sfx-dump)");
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
+    }
     std::error_code ec;
     fs::create_directories(root, ec);
     if (ec) {

@@ -1,10 +1,11 @@
 // qiluan-solve: prints the solver report of every chapter (or one), optionally from a given packed state
 // or as JSON, so a level designer can check a chapter's solution and geometry.
-#include "app/solve/StateArgument.h"
 #include "core/LevelDefinition.h"
+#include "core/PackedStateText.h"
 #include "core/PuzzleSolver.h"
 #include "core/PuzzleState.h"
 #include "core/TangLevelCatalog.h"
+#include "engine/CommandLine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,74 +28,7 @@ struct Options {
     int32_t MaxStates = DefaultMaxStates;
     std::optional<uint64_t> State;
     bool Json = false;
-    bool Help = false;
 };
-
-void PrintUsage(std::ostream& out) {
-    out << "Usage: qiluan-solve [--chapter N] [--max-states N] [--state S] [--json] [--help]\n"
-           "\n"
-           "Prints the shortest solution and geometry audit of every chapter.\n"
-           "  --chapter N      only chapter N (0..5)\n"
-           "  --max-states N   search bound, a positive integer (default 10000000)\n"
-           "  --state S        solve from packed state S (decimal or 0x-prefixed hex) instead of the\n"
-           "                   chapter's initial state, without the geometry audit\n"
-           "  --json           print the reports as JSON instead of text\n"
-           "  --help           this text\n";
-}
-
-using Qiluan::Solve::ParseUnsigned;
-
-// Returns an error message, or nothing when the arguments are sound.
-std::optional<std::string> ParseArguments(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const auto needValue = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= argc) {
-                return std::nullopt;
-            }
-            return std::string_view(argv[++i]);
-        };
-        if (arg == "--help" || arg == "-h") {
-            options.Help = true;
-        } else if (arg == "--json") {
-            options.Json = true;
-        } else if (arg == "--chapter") {
-            const auto value = needValue();
-            uint32_t n = 0;
-            if (!value) {
-                return "--chapter needs a chapter number";
-            }
-            if (!ParseUnsigned(*value, n) || n > 1000) {
-                return "invalid chapter number '" + std::string(*value) + "'";
-            }
-            options.Chapter = static_cast<int32_t>(n);
-        } else if (arg == "--max-states") {
-            const auto value = needValue();
-            uint32_t n = 0;
-            if (!value) {
-                return "--max-states needs a number";
-            }
-            if (!ParseUnsigned(*value, n) || n == 0 || n > static_cast<uint32_t>(INT32_MAX)) {
-                return "invalid --max-states '" + std::string(*value) +
-                       "' (a positive integer up to 2147483647)";
-            }
-            options.MaxStates = static_cast<int32_t>(n);
-        } else if (arg == "--state") {
-            const auto value = needValue();
-            if (!value) {
-                return "--state needs a packed state";
-            }
-            std::string error;
-            options.State = Qiluan::Solve::ParsePackedStateArgument(*value, &error);
-            if (!options.State) {
-                return error;
-            }
-        } else {
-            return "unknown argument '" + std::string(arg) + "'";
-        }
-    }
-    return std::nullopt;
-}
 
 nlohmann::json ReportToJson(const SolverReport& r, int32_t chapter, std::optional<uint64_t> start) {
     nlohmann::json steps = nlohmann::json::array();
@@ -131,20 +65,43 @@ nlohmann::json ReportToJson(const SolverReport& r, int32_t chapter, std::optiona
 
 int main(int argc, char** argv) {
     Options options;
-    if (const auto error = ParseArguments(argc, argv, options)) {
-        std::cerr << "qiluan-solve: " << *error << "\n\n";
-        PrintUsage(std::cerr);
-        return 2;
-    }
-    if (options.Help) {
-        PrintUsage(std::cout);
-        return 0;
-    }
     const std::vector<LevelDefinition> levels = TangLevelCatalog::CreateAllLevels();
-    if (options.Chapter && *options.Chapter >= static_cast<int32_t>(levels.size())) {
-        std::cerr << "qiluan-solve: no chapter " << *options.Chapter << " (chapters are 0.."
-                  << levels.size() - 1 << ")\n";
-        return 2;
+    const int lastChapter = static_cast<int>(levels.size()) - 1;
+    int chapter = -1;
+    int maxStates = DefaultMaxStates;
+    std::string state;
+    Qiluan::Engine::CommandLine cli(
+        "qiluan-solve", "Prints the shortest solution and geometry audit of every chapter (or one).");
+    CLI::Option* chapterOption = cli.AddInt("--chapter", chapter, 0, lastChapter,
+                                            "only chapter N (0.." + std::to_string(lastChapter) + ")");
+    cli.AddInt("--max-states", maxStates, 1, INT32_MAX, "search bound (default 10000000)");
+    cli.AddText("--state", state, "S",
+                "solve chapter N from packed state S (decimal or 0x-prefixed hex) instead of its initial "
+                "state, without the geometry audit")
+        ->needs(chapterOption)
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                uint64_t value = 0;
+                return ParsePackedState(text, value);
+            },
+            ""));
+    cli.AddFlag("--json", options.Json, "print the reports as JSON instead of text");
+    if (const auto exit = cli.Parse(argc, argv)) {
+        return *exit;
+    }
+    options.MaxStates = maxStates;
+    if (chapter >= 0) {
+        options.Chapter = chapter;
+    }
+    if (!state.empty()) {
+        uint64_t packed = 0;
+        ParsePackedState(state, packed);
+        if (const std::string wrong = CheckStateFitsChapter(levels[chapter], PuzzleState(packed));
+            !wrong.empty()) {
+            std::cerr << "qiluan-solve: " << wrong << "\n";
+            return 2;
+        }
+        options.State = packed;
     }
 
     nlohmann::json all = nlohmann::json::array();

@@ -1,7 +1,8 @@
 // The game's audio output in one owner: the mixer and the device that drains it, destroyed in
-// the right order (device first). Pump it once per frame with the real frame time.
+// the right order (device first). The app pumps it once per frame (App::SetAudio) with the real frame time.
 #pragma once
 
+#include "engine/FrameParts.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 
@@ -9,18 +10,18 @@
 
 namespace Qiluan::Engine {
 
-class AudioOutput {
+class AudioOutput : public FrameAudio {
 public:
     // Never fails: without a usable sound card the device is the silent null device.
     explicit AudioOutput(const AudioDeviceOptions& options = {})
         : _mixer(options.PreferredRate), _device(OpenAudioDevice(_mixer, options)) {}
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
-    ~AudioOutput() { _device.reset(); }
+    ~AudioOutput() override { _device.reset(); }
 
     AudioMixer& Mixer() { return _mixer; }
     AudioDevice& Device() { return *_device; }
-    void Pump(double realDeltaSeconds) { _device->Pump(realDeltaSeconds); }
+    void Pump(double realDeltaSeconds) override { _device->Pump(realDeltaSeconds); }
 
 private:
     AudioMixer _mixer;

@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 
 namespace Qiluan::Engine::UI {
@@ -69,7 +71,7 @@ Color Button::UpdateTint(SelectionState state, float unscaledDt) {
     _fadeElapsed += std::max(unscaledDt, 0.0f);
     const float t =
         colors.fadeDuration > 0.0f ? std::clamp(_fadeElapsed / colors.fadeDuration, 0.0f, 1.0f) : 1.0f;
-    _tint = LerpColor(_fadeFrom, _fadeTo, t);
+    _tint = glm::mix(_fadeFrom, _fadeTo, t);
     return _tint;
 }
 

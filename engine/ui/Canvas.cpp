@@ -9,7 +9,7 @@ Canvas::Canvas(UiContext& context, std::string name, int order)
     _root->rect.Stretch();
 }
 
-Vec2 Canvas::ScreenToCanvas(Vec2 screenPx) const {
+glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screenPx) const {
     return {screenPx.x / _scaleFactor, screenPx.y / _scaleFactor};
 }
 
@@ -60,7 +60,7 @@ void Canvas::Update(float unscaledDt) {
     UpdateNode(*_root, true, unscaledDt);
 }
 
-UiNodePtr Canvas::Raycast(Vec2 canvasPoint) const {
+UiNodePtr Canvas::Raycast(glm::vec2 canvasPoint) const {
     UiNodePtr best;
     auto visit = [&](auto&& self, const UiNodePtr& node, bool blocks) -> void {
         if (!node->_active || node->_destroyed)

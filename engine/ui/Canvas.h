@@ -50,24 +50,24 @@ public:
     // Removes destroyed elements, notices activation changes, and runs the buttons' colour transitions.
     void Update(float unscaledDt);
     // Sizes from content, then rectangles, transforms and text lines for a screen of this many pixels.
-    void Layout(Vec2 screenSizePx);
+    void Layout(glm::vec2 screenSizePx);
     // Appends every visible graphic, in drawing order, as screen-pixel quads (straight alpha).
     void BuildDrawList(OverlayBatch& out) const;
 
     float ScaleFactor() const { return _scaleFactor; }
-    Vec2 Size() const { return _size; }
-    Vec2 ScreenSize() const { return _screenSize; }
+    glm::vec2 Size() const { return _size; }
+    glm::vec2 ScreenSize() const { return _screenSize; }
 
     // Screen pixel to canvas units (both with origin bottom-left, y up).
-    Vec2 ScreenToCanvas(Vec2 screenPx) const;
+    glm::vec2 ScreenToCanvas(glm::vec2 screenPx) const;
     // Topmost raycast target under a canvas point, or null.
-    UiNodePtr Raycast(Vec2 canvasPoint) const;
+    UiNodePtr Raycast(glm::vec2 canvasPoint) const;
 
     // Subtree state the event system and buttons need.
     static bool GroupsAllowInteraction(const UiNode& node);
 
     // Preferred size of an element's content, in canvas units (text, layout group, sprite, else its size).
-    Vec2 PreferredSize(UiNode& node);
+    glm::vec2 PreferredSize(UiNode& node);
 
 private:
     void LayoutChildren(UiNode& node);
@@ -81,8 +81,8 @@ private:
     std::string _name;
     UiNodePtr _root;
     float _scaleFactor = 1.0f;
-    Vec2 _size{};
-    Vec2 _screenSize{};
+    glm::vec2 _size{};
+    glm::vec2 _screenSize{};
     mutable DrawScratch _scratch; // reused between builds
 };
 

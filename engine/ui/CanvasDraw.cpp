@@ -13,15 +13,15 @@ struct Emitter {
     DrawScratch& out;
     const UiNode* node;
     Affine2 toScreen;
-    Vec2 snap{}; // extra screen offset that puts glyphs on whole pixels
+    glm::vec2 snap{}; // extra screen offset that puts glyphs on whole pixels
 
-    void Quad(const TexturePtr& tex, const LocalQuad& q, Color color, Vec2 offset) const {
+    void Quad(const TexturePtr& tex, const LocalQuad& q, Color color, glm::vec2 offset) const {
         if (color.a <= 0.0f)
             return;
-        const Vec2 mn = q.position.Min() + offset, mx = q.position.Max() + offset;
+        const glm::vec2 mn = q.position.Min() + offset, mx = q.position.Max() + offset;
         const Engine::Color tint{color.r, color.g, color.b, color.a};
-        auto at = [&](Vec2 p, float u, float v) {
-            const Vec2 s = toScreen.Apply(p) + snap;
+        auto at = [&](glm::vec2 p, float u, float v) {
+            const glm::vec2 s = toScreen.Apply(p) + snap;
             return OverlayVertex{{s.x, s.y}, {u, v}, tint};
         };
         const float u0 = q.uv.x, v0 = q.uv.y, u1 = q.uv.x + q.uv.width, v1 = q.uv.y + q.uv.height;
@@ -80,8 +80,8 @@ void Canvas::EmitNode(const UiNode& node, float alpha, DrawScratch& out) const {
             const Sprite& s = *img.sprite;
             texture = &s.Texture();
             hasGraphic = true;
-            const Vec2 texSize{static_cast<float>((*texture)->Width()),
-                               static_cast<float>((*texture)->Height())};
+            const glm::vec2 texSize{static_cast<float>((*texture)->Width()),
+                                    static_cast<float>((*texture)->Height())};
             if (img.type == ImageType::Sliced && !s.Border().IsZero()) {
                 const float unitsPerPixel =
                     scaler.referencePixelsPerUnit / std::max(s.PixelsPerUnit(), 0.0001f);
@@ -121,7 +121,7 @@ void Canvas::EmitNode(const UiNode& node, float alpha, DrawScratch& out) const {
         // Unrotated, unscaled text lands on whole screen pixels so glyphs stay as sharp as rasterised.
         const Affine2& m = node.LocalToCanvas();
         if (m.IsAxisAligned() && m.a == 1.0f && m.d == 1.0f) {
-            const Vec2 origin = em.toScreen.Apply({r.x, top});
+            const glm::vec2 origin = em.toScreen.Apply({r.x, top});
             em.snap = {std::round(origin.x) - origin.x, std::round(origin.y) - origin.y};
         }
     }

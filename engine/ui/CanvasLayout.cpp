@@ -30,7 +30,7 @@ bool VisibleChild(const UiNode& n) {
 
 } // namespace
 
-Vec2 Canvas::PreferredSize(UiNode& node) {
+glm::vec2 Canvas::PreferredSize(UiNode& node) {
     if (node.text) {
         const Text& t = *node.text;
         const float px = PixelSize(t, _scaleFactor);
@@ -49,7 +49,7 @@ Vec2 Canvas::PreferredSize(UiNode& node) {
         for (const auto& c : node.Children()) {
             if (!VisibleChild(*c))
                 continue;
-            const Vec2 s = g.childrenKeepSizes ? c->rect.sizeDelta : PreferredSize(*c);
+            const glm::vec2 s = g.childrenKeepSizes ? c->rect.sizeDelta : PreferredSize(*c);
             along += horizontal ? s.x : s.y;
             across = std::max(across, horizontal ? s.y : s.x);
             ++count;
@@ -60,8 +60,8 @@ Vec2 Canvas::PreferredSize(UiNode& node) {
             horizontal ? g.padding.left + g.padding.right : g.padding.top + g.padding.bottom;
         const float padAcross =
             horizontal ? g.padding.top + g.padding.bottom : g.padding.left + g.padding.right;
-        return horizontal ? Vec2{along + padAlong, across + padAcross}
-                          : Vec2{across + padAcross, along + padAlong};
+        return horizontal ? glm::vec2{along + padAlong, across + padAcross}
+                          : glm::vec2{across + padAcross, along + padAlong};
     }
     if (node.image && node.image->sprite && node.image->sprite->IsAlive()) {
         const Sprite& s = *node.image->sprite;
@@ -81,9 +81,9 @@ void Canvas::ApplyFitters(UiNode& node) {
     const bool fitH = node.fitter->verticalFit == FitMode::PreferredSize;
     if (!fitW && !fitH)
         return;
-    const Vec2 preferred = PreferredSize(node);
+    const glm::vec2 preferred = PreferredSize(node);
     // The size follows the content for point anchors; a stretched axis keeps its anchor span.
-    const Vec2 span = node.rect.anchorMax - node.rect.anchorMin;
+    const glm::vec2 span = node.rect.anchorMax - node.rect.anchorMin;
     if (fitW && span.x == 0.0f)
         node.rect.sizeDelta.x = preferred.x;
     if (fitH && span.y == 0.0f)
@@ -97,12 +97,12 @@ void Canvas::PositionGroupChildren(UiNode& node) {
     const float innerW = r.width - g.padding.left - g.padding.right;
     const float innerH = r.height - g.padding.top - g.padding.bottom;
 
-    std::vector<std::pair<UiNode*, Vec2>> items;
+    std::vector<std::pair<UiNode*, glm::vec2>> items;
     float total = 0.0f;
     for (const auto& c : node.Children()) {
         if (!VisibleChild(*c))
             continue; // hidden children take no room
-        Vec2 size = g.childrenKeepSizes ? c->rect.sizeDelta : PreferredSize(*c);
+        glm::vec2 size = g.childrenKeepSizes ? c->rect.sizeDelta : PreferredSize(*c);
         if (!g.childrenKeepSizes)
             (horizontal ? size.y : size.x) = horizontal ? innerH : innerW;
         total += horizontal ? size.x : size.y;
@@ -183,7 +183,7 @@ void Canvas::LayoutChildren(UiNode& node) {
     }
 }
 
-void Canvas::Layout(Vec2 screenSizePx) {
+void Canvas::Layout(glm::vec2 screenSizePx) {
     _screenSize = screenSizePx;
     _scaleFactor = scaler.ScaleFactor(screenSizePx.x, screenSizePx.y);
     _size = {screenSizePx.x / _scaleFactor, screenSizePx.y / _scaleFactor};

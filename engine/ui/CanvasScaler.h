@@ -6,7 +6,7 @@
 namespace Qiluan::Engine::UI {
 
 struct CanvasScaler {
-    Vec2 referenceResolution{1080.0f, 1920.0f};
+    glm::vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f; // 0 width, 1 height
     float referencePixelsPerUnit = 100.0f;
 

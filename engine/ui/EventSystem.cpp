@@ -79,7 +79,7 @@ PointerInput PointerFromInput(const ::Qiluan::Engine::Input& input) {
     return {{m.x, m.y}, true, input.GetMouseButton(MouseButton::Primary)};
 }
 
-UiNodePtr EventSystem::RaycastAll(std::span<Canvas* const> canvases, Vec2 screenPx) {
+UiNodePtr EventSystem::RaycastAll(std::span<Canvas* const> canvases, glm::vec2 screenPx) {
     std::vector<Canvas*> order(canvases.begin(), canvases.end());
     std::stable_sort(order.begin(), order.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });

@@ -13,7 +13,7 @@
 namespace Qiluan::Engine::UI {
 
 struct PointerInput {
-    Vec2 position{};      // screen pixels, origin bottom-left, y up
+    glm::vec2 position{}; // screen pixels, origin bottom-left, y up
     bool present = false; // a mouse, or a finger on the screen
     bool down = false;    // primary button or first touch held
 };
@@ -32,7 +32,7 @@ public:
     UiNodePtr Selected() const { return _selected.lock(); }
 
     // Topmost raycast target of the canvases at a screen pixel.
-    static UiNodePtr RaycastAll(std::span<Canvas* const> canvases, Vec2 screenPx);
+    static UiNodePtr RaycastAll(std::span<Canvas* const> canvases, glm::vec2 screenPx);
 
 private:
     void Select(const UiNodePtr& node);

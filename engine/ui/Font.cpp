@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,16 @@ const GlyphInfo& Font::Glyph(char32_t c, float pixelSize) {
     return _glyphs.emplace(key, info).first->second;
 }
 
+std::string Font::FaceFamilyName() const {
+    if (!_face || !AsFace(_face)->family_name)
+        return {};
+    return AsFace(_face)->family_name;
+}
+
+bool Font::HasGlyph(char32_t c) const {
+    return _face && FT_Get_Char_Index(AsFace(_face), c) != 0;
+}
+
 float Font::Advance(char32_t c, float pixelSize) {
     return Glyph(c, pixelSize).advance;
 }
@@ -182,14 +193,49 @@ std::optional<FontFaceLocation> FontLibrary::FindInstalledFamily(const std::stri
     return FirstUsable(_discovery->FacesOfFamily(family));
 }
 
+namespace {
+
+bool IsGenericFamily(const std::string& family) {
+    return family == "serif" || family == "sans-serif" || family == "sans" || family == "monospace";
+}
+
+// Family names compare as fontconfig does: ignoring case and blanks.
+std::string FoldFamily(const std::string& family) {
+    std::string out;
+    for (const char ch : family)
+        if (ch != ' ')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+} // namespace
+
+std::optional<FontFaceLocation> FontLibrary::ResolveFamily(const std::string& family) const {
+    if (!IsGenericFamily(family))
+        return FindInstalledFamily(family);
+    // A generic name counts only when the system's choice for it really draws Chinese.
+    for (const auto& where : _discovery->GenericFamilyFaces(family))
+        if (CoversChinese(_system->library, where) == 1)
+            return where;
+    return std::nullopt;
+}
+
+FontPtr FontLibrary::LoadVerified(const FontFaceLocation& where, bool generic, int defaultSize) {
+    auto font = std::make_shared<Font>(_system, where.family, where.file, where.faceIndex, defaultSize);
+    if (!font->HasFace())
+        return nullptr;
+    if (!generic && FoldFamily(font->FaceFamilyName()) != FoldFamily(where.family))
+        return nullptr;
+    if (!font->HasGlyph(U'绮') || !font->HasGlyph(U'鸾'))
+        return nullptr;
+    return font;
+}
+
 FontPtr FontLibrary::LoadFirstInstalled(const std::vector<std::string>& families, int defaultSize) {
     for (const auto& family : families)
-        if (auto where = FindInstalledFamily(family)) {
-            auto font =
-                std::make_shared<Font>(_system, where->family, where->file, where->faceIndex, defaultSize);
-            if (font->HasFace())
+        if (auto where = ResolveFamily(family))
+            if (auto font = LoadVerified(*where, IsGenericFamily(family), defaultSize))
                 return font;
-        }
     // Built-in fallback: whatever the system would use for Chinese text.
     if (auto where = FirstUsable(_discovery->DefaultChineseFaces())) {
         auto font =

@@ -48,6 +48,10 @@ public:
     int DefaultSize() const { return _defaultSize; }
     // False when no face could be opened: text still lays out (with estimated advances) but draws nothing.
     bool HasFace() const { return _face != nullptr; }
+    // The family the opened face calls itself (FreeType's name table), empty without a face.
+    std::string FaceFamilyName() const;
+    // Whether the face has a real glyph (not the missing-glyph box) for the character.
+    bool HasGlyph(char32_t c) const;
 
     // Sizes are em sizes in (possibly fractional) pixels, resolved to 1/64 pixel.
     FontMetrics Metrics(float pixelSize);
@@ -89,9 +93,15 @@ public:
     // The installed face of exactly this family (never a substitute), preferring the regular weight and a
     // face that covers Chinese (checked in the font file itself); empty when the family is not installed.
     std::optional<FontFaceLocation> FindInstalledFamily(const std::string& family) const;
-    // First family of the list that is really installed wins; otherwise the system's default face for Chinese
-    // text; with no fonts at all, a font without a face, and a warning (once per library) on stderr or
-    // the sink given to SetWarningSink.
+    // A named family as FindInstalledFamily; a generic name ("serif", "sans-serif", "monospace") as the
+    // system's choice for Chinese text, only when that face really covers Chinese.
+    std::optional<FontFaceLocation> ResolveFamily(const std::string& family) const;
+    // Opens a resolved location and checks it is what was asked for: the face opens, calls itself by the
+    // requested family (generic names excepted) and draws Chinese. Null when any check fails.
+    FontPtr LoadVerified(const FontFaceLocation& where, bool generic, int defaultSize);
+    // First family of the list that resolves and passes LoadVerified wins; otherwise the system's default
+    // face for Chinese text; with no fonts at all, a font without a face, and a warning (once per library)
+    // on stderr or to the sink given to SetWarningSink.
     FontPtr LoadFirstInstalled(const std::vector<std::string>& families, int defaultSize);
     void SetWarningSink(std::function<void(const std::string&)> sink) { _warn = std::move(sink); }
     FontPtr LoadFile(const std::string& file, int faceIndex, int defaultSize);

@@ -23,6 +23,9 @@ public:
     // The faces of exactly this family (never a substitute), best first: regular weight, upright, and (where
     // the backend can tell) covering Chinese. Empty when the family is not installed.
     virtual std::vector<FontFaceLocation> FacesOfFamily(const std::string& family) const = 0;
+    // The system's choice for Simplified Chinese text under a generic name ("serif", "sans-serif", "sans",
+    // "monospace"), best first.
+    virtual std::vector<FontFaceLocation> GenericFamilyFaces(const std::string& generic) const = 0;
     // What the system itself would use for Simplified Chinese text, best first.
     virtual std::vector<FontFaceLocation> DefaultChineseFaces() const = 0;
     // "fontconfig", "Android font list /system/etc/fonts.xml": for messages.

@@ -346,6 +346,21 @@ public:
         return Sorted(std::move(ranked));
     }
 
+    std::vector<FontFaceLocation> GenericFamilyFaces(const std::string& generic) const override {
+        // Android draws Chinese under "serif" with the zh-Hans entry marked fallbackFor="serif", and under
+        // every other generic name with the plain zh-Hans entry.
+        const bool serif = Lower(generic) == "serif";
+        std::vector<Ranked> ranked;
+        for (const auto& f : _list.families)
+            if (f.name.empty() && LangHas(f.lang, "zh-hans"))
+                for (const auto& font : f.fonts) {
+                    const bool serifFace = font.fallbackFor == "serif";
+                    ranked.push_back({Score(font) + (serifFace == serif ? 0 : 10000),
+                                      Location(FileStem(font.file), font)});
+                }
+        return Sorted(std::move(ranked));
+    }
+
     std::vector<FontFaceLocation> DefaultChineseFaces() const override {
         std::vector<Ranked> ranked;
         const char* langs[] = {"zh-hans", "zh-hant", "ja", "ko"};

@@ -88,21 +88,31 @@ public:
         return faces;
     }
 
+    std::vector<FontFaceLocation> GenericFamilyFaces(const std::string& generic) const override {
+        return Match(generic + ":lang=zh-cn");
+    }
+
     std::vector<FontFaceLocation> DefaultChineseFaces() const override {
-        PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn")));
+        return Match("sans-serif:lang=zh-cn");
+    }
+
+    std::string Describe() const override { return "fontconfig"; }
+
+private:
+    // What fontconfig picks for a pattern (with its usual substitutions).
+    static std::vector<FontFaceLocation> Match(const std::string& query) {
+        PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str())));
         if (!pattern)
             return {};
         FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
         FcDefaultSubstitute(pattern.get());
         FcResult result = FcResultNoMatch;
         PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-        if (!match || result != FcResultMatch)
+        if (!match || result != FcResultMatch || GetString(match.get(), FC_FILE).empty())
             return {};
         return {FontFaceLocation{GetString(match.get(), FC_FAMILY), GetString(match.get(), FC_FILE),
                                  GetInt(match.get(), FC_INDEX, 0)}};
     }
-
-    std::string Describe() const override { return "fontconfig"; }
 };
 
 } // namespace

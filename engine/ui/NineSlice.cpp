@@ -2,15 +2,15 @@
 
 namespace Qiluan::Engine::UI {
 
-Rect SpriteUv(const Rect& spritePixels, Vec2 textureSize) {
+Rect SpriteUv(const Rect& spritePixels, glm::vec2 textureSize) {
     if (textureSize.x <= 0 || textureSize.y <= 0)
         return {0, 0, 1, 1};
     return {spritePixels.x / textureSize.x, spritePixels.y / textureSize.y,
             spritePixels.width / textureSize.x, spritePixels.height / textureSize.y};
 }
 
-SliceQuads BuildNineSlice(const Rect& target, const Rect& spritePixels, SpriteBorder border, Vec2 textureSize,
-                          float unitsPerPixel) {
+SliceQuads BuildNineSlice(const Rect& target, const Rect& spritePixels, SpriteBorder border,
+                          glm::vec2 textureSize, float unitsPerPixel) {
     float l = border.left * unitsPerPixel, r = border.right * unitsPerPixel;
     float b = border.bottom * unitsPerPixel, t = border.top * unitsPerPixel;
     // When the target is smaller than both borders together, keep their ratio and fit them exactly.
@@ -45,7 +45,7 @@ SliceQuads BuildNineSlice(const Rect& target, const Rect& spritePixels, SpriteBo
     return out;
 }
 
-Rect FitRect(const Rect& target, float aspect, Vec2 pivot, AspectMode mode) {
+Rect FitRect(const Rect& target, float aspect, glm::vec2 pivot, AspectMode mode) {
     if (mode == AspectMode::Stretch || aspect <= 0.0f || target.width <= 0.0f || target.height <= 0.0f)
         return target;
     const float targetAspect = target.width / target.height;
@@ -55,7 +55,7 @@ Rect FitRect(const Rect& target, float aspect, Vec2 pivot, AspectMode mode) {
         h = w / aspect;
     else
         w = h * aspect;
-    const Vec2 p = target.Min() + target.Size() * pivot;
+    const glm::vec2 p = target.Min() + target.Size() * pivot;
     return {p.x - w * pivot.x, p.y - h * pivot.y, w, h};
 }
 

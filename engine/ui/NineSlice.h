@@ -21,11 +21,11 @@ struct SliceQuads {
 // Nine-slice of `target`: corners keep their size (`border` texture pixels at `unitsPerPixel` each), edges
 // stretch along one axis, the centre along both. Borders wider than the target shrink proportionally;
 // empty pieces are left out.
-SliceQuads BuildNineSlice(const Rect& target, const Rect& spritePixels, SpriteBorder border, Vec2 textureSize,
-                          float unitsPerPixel);
+SliceQuads BuildNineSlice(const Rect& target, const Rect& spritePixels, SpriteBorder border,
+                          glm::vec2 textureSize, float unitsPerPixel);
 
 // UV rectangle of the whole sprite.
-Rect SpriteUv(const Rect& spritePixels, Vec2 textureSize);
+Rect SpriteUv(const Rect& spritePixels, glm::vec2 textureSize);
 
 enum class AspectMode {
     Stretch,  // fill the rectangle
@@ -33,6 +33,6 @@ enum class AspectMode {
     Cover     // cover the whole rectangle, keeping the aspect ratio (overflows, centred on the pivot)
 };
 
-Rect FitRect(const Rect& target, float aspect, Vec2 pivot, AspectMode mode);
+Rect FitRect(const Rect& target, float aspect, glm::vec2 pivot, AspectMode mode);
 
 } // namespace Qiluan::Engine::UI

@@ -23,7 +23,7 @@ struct SpriteBorder {
 
 class Sprite {
 public:
-    Sprite(std::string name, TexturePtr texture, Rect pixelRect, Vec2 pivot, float pixelsPerUnit,
+    Sprite(std::string name, TexturePtr texture, Rect pixelRect, glm::vec2 pivot, float pixelsPerUnit,
            SpriteBorder border = {})
         : _name(std::move(name)), _texture(std::move(texture)), _rect(pixelRect), _pivot(pivot),
           _pixelsPerUnit(pixelsPerUnit), _border(border) {}
@@ -35,7 +35,7 @@ public:
     const std::string& Name() const { return _name; }
     const TexturePtr& Texture() const { return _texture; }
     Rect PixelRect() const { return _rect; }
-    Vec2 Pivot() const { return _pivot; }
+    glm::vec2 Pivot() const { return _pivot; }
     float PixelsPerUnit() const { return _pixelsPerUnit; }
     SpriteBorder Border() const { return _border; }
 
@@ -47,7 +47,7 @@ private:
     std::string _name;
     TexturePtr _texture;
     Rect _rect;
-    Vec2 _pivot;
+    glm::vec2 _pivot;
     float _pixelsPerUnit = 100.0f;
     SpriteBorder _border;
     bool _destroyed = false;
@@ -59,8 +59,8 @@ inline std::shared_ptr<Sprite> Sprite::WholeTexture(std::string name, TexturePtr
                                                     SpriteBorder border) {
     const Rect r{0, 0, static_cast<float>(texture ? texture->Width() : 0),
                  static_cast<float>(texture ? texture->Height() : 0)};
-    return std::make_shared<Sprite>(std::move(name), std::move(texture), r, Vec2{0.5f, 0.5f}, pixelsPerUnit,
-                                    border);
+    return std::make_shared<Sprite>(std::move(name), std::move(texture), r, glm::vec2{0.5f, 0.5f},
+                                    pixelsPerUnit, border);
 }
 
 } // namespace Qiluan::Engine::UI

@@ -61,7 +61,7 @@ struct TextCache {
 // Drop shadow: the graphic drawn once more underneath, offset and recoloured.
 struct Shadow {
     Color effectColor{0, 0, 0, 0.5f};
-    Vec2 effectDistance{1.0f, -1.0f};
+    glm::vec2 effectDistance{1.0f, -1.0f};
 };
 
 enum class LayoutAxis { Horizontal, Vertical };

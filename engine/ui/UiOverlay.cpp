@@ -23,7 +23,7 @@ void UiOverlay::ProcessPointer(const PointerInput& pointer) {
     _events.Process(list, pointer);
 }
 
-void UiOverlay::Update(float unscaledDt, Vec2 screenSizePx) {
+void UiOverlay::Update(float unscaledDt, glm::vec2 screenSizePx) {
     // Between frames, before any layout: the text laid out below rasterises into the fresh atlas.
     _context.fonts.TrimGlyphs(_context.maxGlyphAtlasPages);
     for (Canvas* c : Sorted()) {
@@ -37,15 +37,13 @@ void UiOverlay::Draw(OverlayBatch& out) const {
         c->BuildDrawList(out);
 }
 
-void UiOverlay::AttachTo(App& app) {
-    app.AddFrameHook(FrameStage::AfterInput,
-                     [this, &app] { ProcessPointer(PointerFromInput(app.GetEngine().GetInput())); });
-    app.AddFrameHook(FrameStage::AfterLateUpdate, [this, &app] {
-        Engine& engine = app.GetEngine();
-        const glm::ivec2 size = app.Device().DrawableSize();
-        Update(engine.GetTime().RealDeltaTime, {static_cast<float>(size.x), static_cast<float>(size.y)});
-        Draw(engine.Overlay());
-    });
+void UiOverlay::HandlePointer(const Input& input) {
+    ProcessPointer(PointerFromInput(input));
+}
+
+void UiOverlay::LayoutAndDraw(glm::vec2 screenSizePx, float unscaledDeltaSeconds, OverlayBatch& out) {
+    Update(unscaledDeltaSeconds, {screenSizePx.x, screenSizePx.y});
+    Draw(out);
 }
 
 } // namespace Qiluan::Engine::UI

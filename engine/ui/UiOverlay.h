@@ -1,8 +1,10 @@
-// Puts the UI into the app's frame: pointer events right after input, then button transitions, layout and
-// the draw list (into the engine's overlay, drawn after the 3D pass) after the late updates.
+// Puts the UI into the app's frame as its interface part: pointer events right after input, then button
+// transitions, layout and the draw list (into the engine's overlay, drawn after the 3D pass) after the late
+// updates.
 #pragma once
 
 #include "engine/App.h"
+#include "engine/FrameParts.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiContext.h"
@@ -13,7 +15,7 @@
 
 namespace Qiluan::Engine::UI {
 
-class UiOverlay {
+class UiOverlay : public FrameInterface {
 public:
     explicit UiOverlay(UiContext& context) : _context(context) {}
     UiOverlay(const UiOverlay&) = delete;
@@ -26,12 +28,15 @@ public:
 
     void ProcessPointer(const PointerInput& pointer);
     // Button transitions and removal of destroyed elements, then layout for the screen size.
-    void Update(float unscaledDt, Vec2 screenSizePx);
+    void Update(float unscaledDt, glm::vec2 screenSizePx);
     // Every canvas, lowest sorting order first.
     void Draw(OverlayBatch& out) const;
 
-    // Registers the frame hooks; the overlay must outlive the app's frames.
-    void AttachTo(App& app);
+    // Takes the app's interface slot; the overlay must outlive the app's frames.
+    void AttachTo(App& app) { app.SetInterface(this); }
+
+    void HandlePointer(const Input& input) override;
+    void LayoutAndDraw(glm::vec2 screenSizePx, float unscaledDeltaSeconds, OverlayBatch& out) override;
 
 private:
     std::vector<Canvas*> Sorted() const;

@@ -1,41 +1,20 @@
-// Small value types shared by the UI toolkit: 2D vectors, colours, rectangles and 2D affine transforms.
+// Small value types shared by the UI toolkit: rectangles and 2D affine maps over glm vectors, and the
+// alignment of content in a box.
 #pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <algorithm>
 #include <cmath>
 
+namespace Qiluan::Engine {
+// Straight (not premultiplied) RGBA, channels nominally in [0, 1]: the one colour type of the engine (the
+// same alias as in engine/Math.h, declared here too so the toolkit does not pull in the scene maths).
+using Color = glm::vec4;
+} // namespace Qiluan::Engine
+
 namespace Qiluan::Engine::UI {
-
-struct Vec2 {
-    float x = 0.0f;
-    float y = 0.0f;
-
-    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-    constexpr Vec2 operator*(Vec2 o) const { return {x * o.x, y * o.y}; }
-    constexpr bool operator==(const Vec2&) const = default;
-};
-
-constexpr Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t) {
-    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
-}
-
-// Straight (not premultiplied) RGBA colour, channels nominally in [0, 1].
-struct Color {
-    float r = 1.0f;
-    float g = 1.0f;
-    float b = 1.0f;
-    float a = 1.0f;
-
-    constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
-    constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
-    constexpr bool operator==(const Color&) const = default;
-};
-
-constexpr Color LerpColor(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 
 // Axis-aligned rectangle by its minimum corner and size (y up).
 struct Rect {
@@ -44,10 +23,10 @@ struct Rect {
     float width = 0.0f;
     float height = 0.0f;
 
-    constexpr Vec2 Min() const { return {x, y}; }
-    constexpr Vec2 Max() const { return {x + width, y + height}; }
-    constexpr Vec2 Size() const { return {width, height}; }
-    constexpr bool Contains(Vec2 p) const {
+    constexpr glm::vec2 Min() const { return {x, y}; }
+    constexpr glm::vec2 Max() const { return {x + width, y + height}; }
+    constexpr glm::vec2 Size() const { return {width, height}; }
+    constexpr bool Contains(glm::vec2 p) const {
         return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
     }
     constexpr bool operator==(const Rect&) const = default;
@@ -57,15 +36,15 @@ struct Rect {
 struct Affine2 {
     float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
 
-    constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    constexpr Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    constexpr glm::vec2 Apply(glm::vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    constexpr glm::vec2 ApplyVector(glm::vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     constexpr Affine2 operator*(const Affine2& o) const {
         return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     constexpr bool IsAxisAligned() const { return b == 0.0f && c == 0.0f; }
-    static constexpr Affine2 Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
-    static constexpr Affine2 Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
+    static constexpr Affine2 Translate(glm::vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+    static constexpr Affine2 Scale(glm::vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
     static Affine2 Rotate(float degrees) {
         const float r = degrees * 3.14159265358979f / 180.0f;
         const float cs = std::cos(r), sn = std::sin(r);

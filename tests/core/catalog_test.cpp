@@ -2,6 +2,7 @@
 #include "core/Int3.h"
 #include "core/LevelDefinition.h"
 #include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
 #include "core/PuzzleState.h"
 #include "core/TangLevelCatalog.h"
@@ -65,16 +66,9 @@ std::vector<int32_t> StatesFacingUp(const LevelDefinition& level, int32_t nodeId
 // Plays `steps` from `state` through the rules; a step the rules refuse fails the test.
 PuzzleState Replay(const LevelDefinition& level, PuzzleState state, const std::vector<SolverStep>& steps) {
     for (const SolverStep& step : steps) {
-        if (step.Kind == SolverActionKind::WalkToNode) {
-            state = PuzzleGraphEngine::ApplyArrivalTrigger(level, state, step.TargetId);
-            continue;
-        }
-        PuzzleState next;
-        std::string reason;
-        EXPECT_TRUE(PuzzleGraphEngine::TryOperateMechanism(level, state, step.TargetId, step.Delta, true,
-                                                           next, reason))
-            << step.Note << ": " << reason;
-        state = next;
+        const MoveResult move = ApplyMove(level, state, Move::FromStep(step));
+        EXPECT_TRUE(move.Ok()) << step.Note << ": " << move.Reason();
+        state = move.After;
     }
     return state;
 }

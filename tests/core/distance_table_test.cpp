@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "core/DistanceTable.h"
+#include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
 #include "core/TangLevelCatalog.h"
 
@@ -30,10 +31,10 @@ TEST(DistanceTable, AgreesWithSolverOnEveryChapter) {
                 const MechanismDef& m = level.Mechanisms[(seed >> 8) % level.Mechanisms.size()];
                 const Fixture::OpResult r = Fixture::Operate(level, s, m.Id, (seed >> 20) & 1 ? 1 : -1);
                 s = r.Ok ? r.Next : start;
-            } else if (step->Kind == SolverActionKind::WalkToNode) {
-                s = PuzzleGraphEngine::ApplyArrivalTrigger(level, s, step->TargetId);
             } else {
-                s = Fixture::Operate(level, s, step->TargetId, step->Delta).Next;
+                const MoveResult move = ApplyMove(level, s, Move::FromStep(*step));
+                ASSERT_TRUE(move.Ok()) << level.Id << ": " << move.Reason();
+                s = move.After;
             }
             ASSERT_TRUE(table.Contains(s)) << level.Id;
             states.push_back(s);
@@ -71,20 +72,17 @@ TEST(DistanceTable, KnowsEveryStateAPlayerCanReach) {
             seed = seed * 1664525u + 1013904223u;
             if ((seed >> 29) == 0) {
                 s = start;
-            } else if ((seed >> 24) & 1u) {
-                const NodeDef& target = level.Nodes[(seed >> 8) % level.Nodes.size()];
-                const auto path = PuzzleGraphEngine::FindWalkPath(level, s, s.PlayerNodeId(), target.Id);
-                if (!path || path->empty()) {
-                    continue;
-                }
-                s = PuzzleGraphEngine::ApplyArrivalTrigger(level, s, target.Id);
             } else {
-                const MechanismDef& m = level.Mechanisms[(seed >> 8) % level.Mechanisms.size()];
-                const Fixture::OpResult r = Fixture::Operate(level, s, m.Id, (seed >> 20) & 1 ? 1 : -1);
-                if (!r.Ok) {
+                const Move tap =
+                    (seed >> 24) & 1u
+                        ? Move::WalkTo(level.Nodes[(seed >> 8) % level.Nodes.size()].Id)
+                        : Move::Operate(level.Mechanisms[(seed >> 8) % level.Mechanisms.size()].Id,
+                                        (seed >> 20) & 1 ? 1 : -1);
+                const MoveResult r = ApplyMove(level, s, tap);
+                if (!r.Ok()) {
                     continue;
                 }
-                s = r.Next;
+                s = r.After;
             }
             ASSERT_TRUE(table.Contains(s)) << level.Id << " after move " << move << ": " << s.Packed;
             const NodeDef* here = level.GetNode(s.PlayerNodeId());
@@ -150,9 +148,7 @@ TEST(DistanceTable, HashedNumberingMatchesDense) {
         const auto step = a.NextStep(s);
         ASSERT_TRUE(step.has_value());
         ASSERT_EQ(b.NextStep(s), step);
-        s = step->Kind == SolverActionKind::WalkToNode
-                ? PuzzleGraphEngine::ApplyArrivalTrigger(plain, s, step->TargetId)
-                : Operate(plain, s, step->TargetId, step->Delta).Next;
+        s = ApplyMove(plain, s, Move::FromStep(*step)).After;
     }
     EXPECT_EQ(a.DistanceToGoal(s), 0);
     EXPECT_EQ(b.DistanceToGoal(s), 0);

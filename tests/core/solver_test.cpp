@@ -2,6 +2,7 @@
 #include "ReferenceSolver.h"
 
 #include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleMove.h"
 #include "core/PuzzleMoveGenerator.h"
 #include "core/PuzzleSolver.h"
 #include "core/TangLevelCatalog.h"
@@ -30,15 +31,9 @@ LevelDefinition Corridor() {
 }
 
 PuzzleState Apply(const LevelDefinition& level, PuzzleState s, const SolverStep& step) {
-    if (step.Kind == SolverActionKind::WalkToNode) {
-        return PuzzleGraphEngine::ApplyArrivalTrigger(level, s, step.TargetId);
-    }
-    PuzzleState next = s;
-    std::string reason;
-    EXPECT_TRUE(
-        PuzzleGraphEngine::TryOperateMechanism(level, s, step.TargetId, step.Delta, true, next, reason))
-        << reason;
-    return next;
+    const MoveResult move = ApplyMove(level, s, Move::FromStep(step));
+    EXPECT_TRUE(move.Ok()) << step.Note << ": " << move.Reason();
+    return move.After;
 }
 
 void ExpectSameReport(const SolverReport& fast, const SolverReport& plain, const std::string& what) {

@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
-#include "app/sandbox/SandboxScene.h"
 #include "engine/App.h"
 #include "engine/Camera.h"
 #include "engine/DataDir.h"
 #include "engine/InputScript.h"
 #include "engine/MeshRenderer.h"
+#include "samples/SandboxScene.h"
 
 #include <fstream>
 #include <string>
@@ -148,7 +148,58 @@ TEST(InputScript, ParsesCommandsAndReportsBadLines) {
     ASSERT_EQ(s.Errors.size(), 3u);
     EXPECT_EQ(s.Errors[0], "line 4: unknown command 'tapp'");
     EXPECT_EQ(s.Errors[1], "line 7: unknown key 'Hyper'");
-    EXPECT_EQ(s.Errors[2], "line 9: bad arguments for 'tap'");
+    EXPECT_EQ(s.Errors[2], "line 9: bad arguments for 'tap': needs X Y, got 1 word");
+}
+
+// Every number is read whole: a line with anything left over, or a number that is not finite, is refused
+// with its line number instead of being taken for what its first characters say.
+TEST(InputScript, RefusesTrailingJunkAndNonFiniteNumbers) {
+    struct Case {
+        const char* Line;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"frames 2147483647x", "line 1: bad arguments for 'frames': '2147483647x' is not a whole number"},
+        {"frames 99999999999", "line 1: bad arguments for 'frames': '99999999999' is too large"},
+        {"frames -1", "line 1: bad arguments for 'frames': '-1' is below 0"},
+        {"frames 2 3", "line 1: bad arguments for 'frames': needs COUNT, got 2 words"},
+        {"wait 0.5s", "line 1: bad arguments for 'wait': '0.5s' is not a number"},
+        {"wait inf", "line 1: bad arguments for 'wait': 'inf' is not a finite number"},
+        {"wait nan", "line 1: bad arguments for 'wait': 'nan' is not a finite number"},
+        {"tap 10 20 30", "line 1: bad arguments for 'tap': needs X Y, got 3 words"},
+        {"tap 10 nan", "line 1: bad arguments for 'tap': 'nan' is not a finite number"},
+        {"move 1e30 0", "line 1: bad arguments for 'move': '1e30' is outside the screen"},
+        {"drag 0 0 100 0 inf", "line 1: bad arguments for 'drag': 'inf' is not a finite number"},
+        {"drag 0 0 100 0", "line 1: bad arguments for 'drag': needs X1 Y1 X2 Y2 SECONDS, got 4 words"},
+        {"key R R", "line 1: bad arguments for 'key': needs a key name, got 2 words"},
+        {"quit now", "line 1: bad arguments for 'quit': needs nothing after it, got 1 word"},
+    };
+    for (const Case& c : cases) {
+        const ParsedScript s = ParseInputScript(c.Line);
+        EXPECT_TRUE(s.Commands.empty()) << c.Line;
+        ASSERT_EQ(s.Errors.size(), 1u) << c.Line;
+        EXPECT_EQ(s.Errors[0], c.Error);
+    }
+    // Comments and spacing still pass.
+    const ParsedScript fine = ParseInputScript("  frames 3   # settle\nwait\t0.25\n");
+    EXPECT_TRUE(fine.Errors.empty());
+    ASSERT_EQ(fine.Commands.size(), 2u);
+    EXPECT_EQ(fine.Commands[0].FrameCount, 3);
+    EXPECT_EQ(fine.Commands[1].Seconds, 0.25);
+}
+
+TEST(ScriptedApp, AScriptWithABadLineIsRefusedNamingTheLine) {
+    TempDir dir;
+    const auto script = dir.Path() / "bad.script";
+    std::ofstream(script) << "tap 10 10\nframes 2147483647x\n";
+    AppConfig cfg;
+    cfg.Backend = RenderBackend::Null;
+    cfg.DataDir = dir.Path().string();
+    cfg.ScriptPath = script.string();
+    App app(cfg);
+    EXPECT_FALSE(app.Ok());
+    EXPECT_NE(app.Error().find("line 2: bad arguments for 'frames'"), std::string::npos) << app.Error();
+    EXPECT_FALSE(app.RunFrame());
 }
 
 TEST(InputScript, DragMovesThePointerOverTimeThenReleases) {
@@ -261,30 +312,6 @@ TEST(ScriptedApp, ScriptFilesAreRegularFilesOfBoundedSize) {
         EXPECT_FALSE(app.Ok()) << c.Path;
         EXPECT_NE(app.Error().find(c.Reason), std::string::npos) << app.Error();
     }
-}
-
-TEST(CommandLine, EngineSwitches) {
-    const char* argv[] = {"x",       "--capture",  "out.png", "--capture-frame", "120",       "--script",
-                          "s.txt",   "--data-dir", "/tmp/q",  "--size",          "1080x1920", "--headless",
-                          "--level", "3"};
-    std::string error;
-    std::vector<std::string> rest;
-    auto cfg = ParseCommandLine(14, argv, {}, &error, &rest);
-    ASSERT_TRUE(cfg.has_value()) << error;
-    EXPECT_EQ(cfg->CapturePath, "out.png");
-    EXPECT_EQ(cfg->CaptureFrames, std::vector<int>{120});
-    EXPECT_EQ(cfg->ScriptPath, "s.txt");
-    EXPECT_EQ(cfg->DataDir, "/tmp/q");
-    EXPECT_EQ(cfg->Width, 1080);
-    EXPECT_EQ(cfg->Height, 1920);
-    EXPECT_EQ(cfg->Backend, RenderBackend::Null);
-    EXPECT_EQ(rest, (std::vector<std::string>{"--level", "3"}));
-
-    const char* bad[] = {"x", "--capture-frame", "zero"};
-    EXPECT_FALSE(ParseCommandLine(3, bad, {}, &error).has_value());
-    EXPECT_FALSE(error.empty());
-    const char* unknown[] = {"x", "--what"};
-    EXPECT_FALSE(ParseCommandLine(2, unknown, {}, &error).has_value());
 }
 
 TEST(DataDirSwitch, SettingsLiveInTheChosenDirectory) {

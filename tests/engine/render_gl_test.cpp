@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "app/sandbox/SandboxScene.h"
 #include "engine/App.h"
 #include "engine/Camera.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Texture.h"
+#include "samples/SandboxScene.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-// qiluan-solve --state: any argument text is parsed, and any state the parser accepts is solved from (with
-// a small search bound) on the chapter the first byte picks, without fault.
-#include "app/solve/StateArgument.h"
+// qiluan-solve --state: any argument text is parsed; a state the parser accepts is checked against the
+// chapter the first byte picks, and one that fits is solved from (with a small search bound), without fault.
+#include "core/PackedStateText.h"
 #include "core/PuzzleSolver.h"
 #include "core/TangLevelCatalog.h"
 
@@ -19,18 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const LevelDefinition& level = levels[data[0] % levels.size()];
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::string error;
-    const auto state = Qiluan::Solve::ParsePackedStateArgument(text, &error);
-    if (!state) {
-        if (error.empty()) {
-            std::abort(); // a refusal always says why
-        }
+    uint64_t packed = 0;
+    if (!Qiluan::Core::ParsePackedState(text, packed).empty()) {
         return 0;
     }
-    if ((*state >> 48) != 0) {
-        std::abort();
+    if ((packed >> 48) != 0) {
+        std::abort(); // accepted a state with its top bits set
     }
-    const SolverReport report = PuzzleSolver::SolveFromState(level, PuzzleState(*state), 2000, false);
+    if (!Qiluan::Core::CheckStateFitsChapter(level, PuzzleState(packed)).empty()) {
+        return 0;
+    }
+    const SolverReport report = PuzzleSolver::SolveFromState(level, PuzzleState(packed), 2000, false);
     (void)PuzzleSolver::FormatReport(report);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "gameplay/NodeView.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
+#include "visuals/TangAtmosphereRig.h"
 
 #include <algorithm>
 #include <optional>
@@ -45,6 +46,7 @@ struct RecordingAudio : IGameAudio {
 using StartupLog = std::vector<std::string>;
 
 struct RecordingHud : IGameHud {
+    std::vector<std::string> NudgeBubbles;
     StartupLog* Startup = nullptr;
     TangGameController* InitializedWith = nullptr;
     // Presses inside this screen rectangle (min, max) land on the interface.
@@ -80,6 +82,9 @@ struct RecordingHud : IGameHud {
         LastVictoryOptimum = optimum;
     }
     void RefreshMuteButton() override { ++MuteRefreshed; }
+    void ShowHintNudge(const std::string& bubble) override { NudgeBubbles.push_back(bubble); }
+    void HideHintNudge() override { NudgeBubbles.clear(); }
+    void OpenHintModal(const std::string&, const std::string&) override {}
     bool IsScreenPointOverUi(glm::vec2 p) const override {
         return UiRect && glm::all(glm::greaterThanEqual(p, UiRect->first)) &&
                glm::all(glm::lessThanEqual(p, UiRect->second));
@@ -263,26 +268,40 @@ public:
 
 protected:
     virtual Engine::Engine& EngineRef() const = 0;
-    void AttachController(Engine::Engine& engine, glm::ivec2 screen) {
-        engine.GetScene().SetScreenSize(screen);
-        TangGameHooks hooks;
-        hooks.Audio = &Audio;
-        hooks.Hud = &Hud;
-        hooks.Guidance = &Guidance;
-        hooks.Platform = &Platform;
+    // Composes the game as app/ does (camera and atmosphere rig on objects after the controller's) with
+    // the recording fakes; `levels` empty: the six chapters.
+    void AttachController(Engine::Engine& engine, glm::ivec2 screen,
+                          std::vector<Core::LevelDefinition> levels) {
+        Engine::Scene& scene = engine.GetScene();
+        scene.SetScreenSize(screen);
         Hud.Startup = &Startup;
         Platform.Startup = &Startup;
-        Engine::GameObject& obj = engine.GetScene().CreateObject("GameController");
-        Controller = &obj.AddComponent<TangGameController>(std::move(hooks));
+        Engine::GameObject& obj = scene.CreateObject("GameController");
+        Engine::GameObject& camObject = scene.CreateObject("Main Camera");
+        auto& cam = camObject.AddComponent<Engine::Camera>();
+        scene.SetMainCamera(&cam);
+        auto& rig = scene.CreateObject("TangServices").AddComponent<Visuals::TangAtmosphereRig>();
+        rig.Initialize(cam);
+        TangGameServices services;
+        services.Camera = &cam;
+        services.Atmosphere = &rig;
+        services.Audio = &Audio;
+        services.Hud = &Hud;
+        services.Guidance = &Guidance;
+        services.Platform = &Platform;
+        Controller = &obj.AddComponent<TangGameController>(std::move(services), std::move(levels));
     }
 };
 
 // The game on the engine services alone: no window, no GL (what CI runs everywhere).
 class GameHarness : public GameHarnessBase {
 public:
-    explicit GameHarness(glm::ivec2 screen = {720, 1280}) : Eng(Engine::EngineConfig{}) {
-        AttachController(Eng, screen);
+    explicit GameHarness(glm::ivec2 screen = {720, 1280}, std::vector<Core::LevelDefinition> levels = {})
+        : Eng(Engine::EngineConfig{}) {
+        AttachController(Eng, screen, std::move(levels));
     }
+    explicit GameHarness(std::vector<Core::LevelDefinition> levels)
+        : GameHarness({720, 1280}, std::move(levels)) {}
     void Frame(float seconds = FrameSeconds) override {
         Eng.GetTime().Advance(seconds);
         Eng.GetInput().BeginFrame();

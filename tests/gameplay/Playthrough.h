@@ -3,6 +3,7 @@
 
 #include "GameHarness.h"
 
+#include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,9 @@ inline std::vector<uint64_t> ExpectedStates(const Core::LevelDefinition& level,
     std::vector<uint64_t> states;
     PuzzleState s = PuzzleState::CreateInitial(level);
     for (const SolverStep& step : steps) {
-        if (step.Kind == SolverActionKind::WalkToNode) {
-            s = PuzzleGraphEngine::ApplyArrivalTrigger(level, s, step.TargetId);
-        } else {
-            PuzzleState next;
-            std::string reason;
-            EXPECT_TRUE(PuzzleGraphEngine::TryOperateMechanism(level, s, step.TargetId, step.Delta, true,
-                                                               next, reason))
-                << reason;
-            s = next;
-        }
+        const Core::MoveResult move = Core::ApplyMove(level, s, Core::Move::FromStep(step));
+        EXPECT_TRUE(move.Ok()) << step.Note << ": " << move.Reason();
+        s = move.After;
         states.push_back(s.Packed);
     }
     return states;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "core/LevelDefinition.h"
+#include "core/TangLevelCatalog.h"
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Qiluan::Gameplay::Testing {
 
@@ -63,6 +65,14 @@ inline Core::LevelDefinition MakeWorkshopLevel() {
                    MakeNode(30, {0, -3, 1}, NodeKind::Walkable, 1)};
     level.RebuildIndices();
     return level;
+}
+
+// The six chapters with chapter `index` replaced by `level`: the chapter list a test hands the controller.
+inline std::vector<Core::LevelDefinition> CatalogWith(int index, Core::LevelDefinition level) {
+    std::vector<Core::LevelDefinition> levels = Core::TangLevelCatalog::CreateAllLevels();
+    level.Index = index;
+    levels.at(static_cast<size_t>(index)) = std::move(level);
+    return levels;
 }
 
 } // namespace Qiluan::Gameplay::Testing

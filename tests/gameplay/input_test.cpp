@@ -12,54 +12,55 @@ using Core::NodeKind;
 
 class WorkshopInput : public ::testing::Test {
 protected:
+    // A fresh game whose chapter 1 is `level`, playing it.
     void Load(Core::LevelDefinition level) {
-        game.Controller->Levels[1] = std::move(level);
-        game.Controller->StartLevel(1, false);
-        game.Frame();
+        game = std::make_unique<GameHarness>(CatalogWith(1, std::move(level)));
+        game->Controller->StartLevel(1, false);
+        game->Frame();
     }
     void SetUp() override { Load(MakeWorkshopLevel()); }
     glm::vec2 Handle(int mechId) {
-        auto p = game.ScreenPointForHandle(mechId);
+        auto p = game->ScreenPointForHandle(mechId);
         EXPECT_TRUE(p.has_value());
         return p.value_or(glm::vec2(0.0f));
     }
     glm::vec2 Tile(int nodeId) {
-        auto p = game.ScreenPointForTile(nodeId);
+        auto p = game->ScreenPointForTile(nodeId);
         EXPECT_TRUE(p.has_value());
         return p.value_or(glm::vec2(0.0f));
     }
-    int WheelState() const { return game.Controller->CurrentState().GetMechState(0); }
+    int WheelState() const { return game->Controller->CurrentState().GetMechState(0); }
 
-    GameHarness game;
+    std::unique_ptr<GameHarness> game;
 };
 
 TEST_F(WorkshopInput, TapTurnsAHandleForwardAndSecondaryClickTurnsItBack) {
-    game.Tap(Handle(0));
+    game->Tap(Handle(0));
     EXPECT_EQ(WheelState(), 1);
-    ASSERT_TRUE(game.WaitWhileBusy());
-    game.RightTap(Handle(0));
+    ASSERT_TRUE(game->WaitWhileBusy());
+    game->RightTap(Handle(0));
     EXPECT_EQ(WheelState(), 0);
-    EXPECT_EQ(game.Controller->MoveCount(), 2);
+    EXPECT_EQ(game->Controller->MoveCount(), 2);
     // A secondary click on a tile does nothing.
-    game.RightTap(Tile(2));
-    game.Frames(30);
-    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 0);
-    EXPECT_EQ(game.Controller->MoveCount(), 2);
+    game->RightTap(Tile(2));
+    game->Frames(30);
+    EXPECT_EQ(game->Controller->CurrentState().PlayerNodeId(), 0);
+    EXPECT_EQ(game->Controller->MoveCount(), 2);
 }
 
 TEST_F(WorkshopInput, PressesOverTheInterfaceDoNotReachTheWorld) {
     const glm::vec2 handle = Handle(0);
     const glm::vec2 tile = Tile(2);
-    game.Hud.UiRect = {glm::min(handle, tile) - 5.0f, glm::max(handle, tile) + 5.0f};
-    game.Tap(handle);
-    game.RightTap(handle);
-    game.Tap(tile);
-    game.Frames(30);
+    game->Hud.UiRect = {glm::min(handle, tile) - 5.0f, glm::max(handle, tile) + 5.0f};
+    game->Tap(handle);
+    game->RightTap(handle);
+    game->Tap(tile);
+    game->Frames(30);
     EXPECT_EQ(WheelState(), 0);
-    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 0);
-    EXPECT_EQ(game.Controller->MoveCount(), 0);
-    game.Hud.UiRect.reset();
-    game.Tap(handle);
+    EXPECT_EQ(game->Controller->CurrentState().PlayerNodeId(), 0);
+    EXPECT_EQ(game->Controller->MoveCount(), 0);
+    game->Hud.UiRect.reset();
+    game->Tap(handle);
     EXPECT_EQ(WheelState(), 1);
 }
 
@@ -71,35 +72,35 @@ TEST_F(WorkshopInput, TheFirstTouchWorksLikeTheMouse) {
                                                       : Engine::InputEvent::Kind::TouchUp;
         e.Position = pos;
         e.FingerId = finger;
-        game.Queued.push_back(e);
+        game->Queued.push_back(e);
     };
     const glm::vec2 handle = Handle(0);
     touch(Engine::TouchPhase::Began, handle);
-    game.Frame();
+    game->Frame();
     touch(Engine::TouchPhase::Ended, handle);
-    game.Frame();
+    game->Frame();
     EXPECT_EQ(WheelState(), 1) << "a touch tap on a handle turns it forward";
-    ASSERT_TRUE(game.WaitWhileBusy());
+    ASSERT_TRUE(game->WaitWhileBusy());
 
     // A touch drag of 100 px to the left: two steps back.
     touch(Engine::TouchPhase::Began, handle);
-    game.Frame();
+    game->Frame();
     for (int i = 1; i <= 10; ++i) {
         touch(Engine::TouchPhase::Moved, handle - glm::vec2(10.0f * i, 0.0f));
-        game.Frame();
+        game->Frame();
     }
     touch(Engine::TouchPhase::Ended, handle - glm::vec2(100.0f, 0.0f));
-    game.Frame();
+    game->Frame();
     EXPECT_EQ(WheelState(), 3);
-    ASSERT_TRUE(game.WaitWhileBusy());
+    ASSERT_TRUE(game->WaitWhileBusy());
 
     const glm::vec2 tile = Tile(2);
     touch(Engine::TouchPhase::Began, tile);
-    game.Frame();
+    game->Frame();
     touch(Engine::TouchPhase::Ended, tile);
-    game.Frame();
-    ASSERT_TRUE(game.WaitWhileBusy());
-    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 2);
+    game->Frame();
+    ASSERT_TRUE(game->WaitWhileBusy());
+    EXPECT_EQ(game->Controller->CurrentState().PlayerNodeId(), 2);
 }
 
 TEST_F(WorkshopInput, DragsStepOncePerThresholdWithVerticalMovementWeighted) {
@@ -113,50 +114,51 @@ TEST_F(WorkshopInput, DragsStepOncePerThresholdWithVerticalMovementWeighted) {
     for (const Case& c : cases) {
         SetUp();
         const glm::vec2 from = Handle(0);
-        game.Drag(from, from + c.Offset, c.Steps);
+        game->Drag(from, from + c.Offset, c.Steps);
         EXPECT_EQ(WheelState(), c.ExpectedState) << "drag by " << c.Offset.x << ", " << c.Offset.y;
     }
 }
 
 TEST_F(WorkshopInput, TapAtEndOfTravelIsRefusedThenTurnsBack) {
-    game.Tap(Handle(1));
-    ASSERT_TRUE(game.WaitWhileBusy());
-    game.Tap(Handle(1));
-    ASSERT_TRUE(game.WaitWhileBusy());
-    ASSERT_EQ(game.Controller->CurrentState().GetMechState(1), 2);
-    game.Hud.Toasts.clear();
-    game.Audio.Calls.clear();
-    game.Tap(Handle(1));
-    EXPECT_EQ(game.Controller->CurrentState().GetMechState(1), 1);
-    ASSERT_EQ(game.Hud.Toasts.size(), 1u);
-    EXPECT_EQ(game.Hud.Toasts[0], "「试桥」已达尽头，请反向拨动");
-    EXPECT_EQ(game.Audio.Count("blocked"), 1);
-    EXPECT_EQ(game.Controller->MoveCount(), 3);
+    game->Tap(Handle(1));
+    ASSERT_TRUE(game->WaitWhileBusy());
+    game->Tap(Handle(1));
+    ASSERT_TRUE(game->WaitWhileBusy());
+    ASSERT_EQ(game->Controller->CurrentState().GetMechState(1), 2);
+    game->Hud.Toasts.clear();
+    game->Audio.Calls.clear();
+    game->Tap(Handle(1));
+    EXPECT_EQ(game->Controller->CurrentState().GetMechState(1), 1);
+    ASSERT_EQ(game->Hud.Toasts.size(), 1u);
+    EXPECT_EQ(game->Hud.Toasts[0], "「试桥」已达尽头，请反向拨动");
+    EXPECT_EQ(game->Audio.Count("blocked"), 1);
+    EXPECT_EQ(game->Controller->MoveCount(), 3);
 }
 
 TEST_F(WorkshopInput, WalkCountsOneMoveWhateverItsLengthAndOwnTileTapDoesNothing) {
-    game.Tap(Tile(0));
-    game.Frames(5);
-    EXPECT_EQ(game.Controller->MoveCount(), 0);
-    game.Tap(Tile(3));
-    EXPECT_TRUE(game.Controller->IsBusyAnimating());
-    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 0) << "the state changes only on arrival";
-    ASSERT_TRUE(game.WaitWhileBusy());
-    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 3);
-    EXPECT_EQ(game.Controller->MoveCount(), 1);
-    EXPECT_EQ(
-        game.Audio.Count("footstep 0") + game.Audio.Count("footstep 1") + game.Audio.Count("footstep 2"), 3);
+    game->Tap(Tile(0));
+    game->Frames(5);
+    EXPECT_EQ(game->Controller->MoveCount(), 0);
+    game->Tap(Tile(3));
+    EXPECT_TRUE(game->Controller->IsBusyAnimating());
+    EXPECT_EQ(game->Controller->CurrentState().PlayerNodeId(), 0) << "the state changes only on arrival";
+    ASSERT_TRUE(game->WaitWhileBusy());
+    EXPECT_EQ(game->Controller->CurrentState().PlayerNodeId(), 3);
+    EXPECT_EQ(game->Controller->MoveCount(), 1);
+    EXPECT_EQ(game->Audio.Count("footstep 0") + game->Audio.Count("footstep 1") +
+                  game->Audio.Count("footstep 2"),
+              3);
     // Mechanism moves are refused silently while she walks.
-    game.Tap(Tile(0));
-    EXPECT_FALSE(game.Controller->ExecuteMechanismStep(0, 1));
+    game->Tap(Tile(0));
+    EXPECT_FALSE(game->Controller->ExecuteMechanismStep(0, 1));
 }
 
 TEST_F(WorkshopInput, UnreachableTilesAreRefusedWithTheirMessages) {
-    game.Tap(Tile(30));
-    ASSERT_EQ(game.Hud.Toasts.size(), 1u);
-    EXPECT_EQ(game.Hud.Toasts[0], "此路尚未贯通，试转机关以借视错觉成桥");
-    EXPECT_EQ(game.Controller->MoveCount(), 0);
-    EXPECT_EQ(game.Guidance.Blocked, 1);
+    game->Tap(Tile(30));
+    ASSERT_EQ(game->Hud.Toasts.size(), 1u);
+    EXPECT_EQ(game->Hud.Toasts[0], "此路尚未贯通，试转机关以借视错觉成桥");
+    EXPECT_EQ(game->Controller->MoveCount(), 0);
+    EXPECT_EQ(game->Guidance.Blocked, 1);
 }
 
 TEST_F(WorkshopInput, ATappedTiltedTileIsSkippedAndTheTileBehindItIsUsed) {
@@ -170,19 +172,19 @@ TEST_F(WorkshopInput, ATappedTiltedTileIsSkippedAndTheTileBehindItIsUsed) {
     level.RebuildIndices();
     Load(std::move(level));
 
-    const glm::vec2 onTilted = game.ToScreen(game.Controller->GetNodeWorldCenter(3));
+    const glm::vec2 onTilted = game->ToScreen(game->Controller->GetNodeWorldCenter(3));
     const auto hits =
-        Engine::Physics::RaycastAll(game.Eng.GetScene(), game.Cam().ScreenPointToRay(onTilted), 200.0f);
+        Engine::Physics::RaycastAll(game->Eng.GetScene(), game->Cam().ScreenPointToRay(onTilted), 200.0f);
     ASSERT_GE(hits.size(), 2u);
-    ASSERT_EQ(game.Eng.GetScene().Get(hits[0].Object)->Name(), "Node_5_Walkable");
-    game.Tap(onTilted);
-    ASSERT_TRUE(game.WaitWhileBusy());
+    ASSERT_EQ(game->Eng.GetScene().Get(hits[0].Object)->Name(), "Node_5_Walkable");
+    game->Tap(onTilted);
+    ASSERT_TRUE(game->WaitWhileBusy());
     // The tilted tile itself is never a destination; the ray goes on to the tile behind it.
-    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 3);
+    EXPECT_EQ(game->Controller->CurrentState().PlayerNodeId(), 3);
 
-    game.Tap(game.ToScreen(game.Controller->GetNodeWorldCenter(2)));
-    ASSERT_TRUE(game.WaitWhileBusy());
-    EXPECT_EQ(game.Controller->CurrentState().PlayerNodeId(), 2)
+    game->Tap(game->ToScreen(game->Controller->GetNodeWorldCenter(2)));
+    ASSERT_TRUE(game->WaitWhileBusy());
+    EXPECT_EQ(game->Controller->CurrentState().PlayerNodeId(), 2)
         << "the decorative tile in front is not picked";
 }
 
@@ -193,30 +195,34 @@ TEST(FailReasonText, EveryReasonMapsToItsMessage) {
     altarLocked.RequiredAltarMask = 1;
     Core::MechanismDef yinLocked = plain;
     yinLocked.RequiredToggleMask = 1;
-    using E = Core::PuzzleGraphEngine;
+    using F = Core::MoveFailure;
     struct Case {
-        std::string_view Reason;
+        F Failure;
         const Core::MechanismDef* Mech;
         const char* Expected;
     };
     const Case cases[] = {
-        {"", &plain, "机关受阻"},
-        {E::ReasonLocked, &altarLocked, "「云轮」封印未解：需先点亮青龙玉玺"},
-        {E::ReasonLocked, &yinLocked, "「云轮」属阴仪机关：需踏阴阳离合印切换"},
-        {E::ReasonLocked, &plain, "「云轮」属阳仪机关：需切回阳仪模式"},
-        {E::ReasonLocked, nullptr, "「」属阳仪机关：需切回阳仪模式"},
-        {E::ReasonStandingOn, &plain, "「云轮」为禁乘机关：请先移步离桥"},
-        {E::ReasonCoupledRide, &plain, "「云轮」为禁乘机关：请先移步离桥"},
-        {E::ReasonInterlock, &plain, "「云轮」榫卯互锁：需先调整关联机关"},
-        {E::ReasonTravelLimit, &plain, "「云轮」已达尽头，请反向拨动"},
-        {E::ReasonCoupledLimit, &plain, "「云轮」已达尽头，请反向拨动"},
-        {E::ReasonTilt, &plain, "翻转将致失足，请先移至平地"},
-        {E::ReasonUnknownMechanism, nullptr, "机关受阻"},
-        {E::ReasonSealDriven, &plain, "机关受阻"},
-        {E::ReasonCollision, &plain, "机关受阻"},
+        {F::None, &plain, "机关受阻"},
+        {F::Locked, &altarLocked, "「云轮」封印未解：需先点亮青龙玉玺"},
+        {F::Locked, &yinLocked, "「云轮」属阴仪机关：需踏阴阳离合印切换"},
+        {F::Locked, &plain, "「云轮」属阳仪机关：需切回阳仪模式"},
+        {F::Locked, nullptr, "「」属阳仪机关：需切回阳仪模式"},
+        {F::StandingOn, &plain, "「云轮」为禁乘机关：请先移步离桥"},
+        {F::CoupledRide, &plain, "「云轮」为禁乘机关：请先移步离桥"},
+        {F::Interlock, &plain, "「云轮」榫卯互锁：需先调整关联机关"},
+        {F::TravelLimit, &plain, "「云轮」已达尽头，请反向拨动"},
+        {F::CoupledLimit, &plain, "「云轮」已达尽头，请反向拨动"},
+        {F::Tilt, &plain, "翻转将致失足，请先移至平地"},
+        {F::UnknownMechanism, nullptr, "机关受阻"},
+        {F::SealDriven, &plain, "机关受阻"},
+        {F::Collision, &plain, "机关受阻"},
+        {F::AlreadyThere, nullptr, "机关受阻"},
+        {F::NoRoute, nullptr, "此路尚未贯通，试转机关以借视错觉成桥"},
+        {F::NoRouteToSealedGoal, nullptr, "天路未通，且尚有玉玺未启"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TangGameController::LocalizeFailReason(c.Reason, c.Mech), c.Expected) << c.Reason;
+        EXPECT_EQ(TangGameController::LocalizeFailReason(c.Failure, c.Mech), c.Expected)
+            << Core::MoveFailureText(c.Failure);
     }
 }
 
@@ -279,8 +285,7 @@ Core::LevelDefinition MakeSealRowLevel() {
 }
 
 TEST(ArrivalMessages, EachArrivalGivesItsToastAndSoundInOrder) {
-    GameHarness game;
-    game.Controller->Levels[1] = MakeSealRowLevel();
+    GameHarness game(CatalogWith(1, MakeSealRowLevel()));
     game.Controller->StartLevel(1, false);
     game.Frame();
     struct Case {
@@ -334,11 +339,10 @@ TEST(ArrivalMessages, EachArrivalGivesItsToastAndSoundInOrder) {
 }
 
 TEST(ArrivalMessages, AnUnreachableSealedGoalHasItsOwnMessage) {
-    GameHarness game;
     Core::LevelDefinition level = MakeSealRowLevel();
     level.Nodes[4].LocalPos = {4, 0, -6};
     level.RebuildIndices();
-    game.Controller->Levels[1] = std::move(level);
+    GameHarness game(CatalogWith(1, std::move(level)));
     game.Controller->StartLevel(1, false);
     game.Frame();
     game.Controller->ExecuteWalkToNode(9);

@@ -12,7 +12,7 @@ namespace {
 TEST(ControllerLifecycle, StartUpBuildsChapterZeroBehindTheTitleScreen) {
     GameHarness game;
     TangGameController& c = *game.Controller;
-    EXPECT_EQ(c.Levels.size(), 6u);
+    EXPECT_EQ(c.Levels().size(), 6u);
     ASSERT_NE(c.CurrentLevel(), nullptr);
     EXPECT_EQ(c.CurrentLevel()->Index, 0);
     EXPECT_FALSE(c.IsPlaying());
@@ -245,21 +245,24 @@ TEST(ControllerLifecycle, RestartDuringAWalkDropsTheWalk) {
     }
 }
 
-TEST(ControllerLifecycle, WithAMixerTheAudioEngineJoinsTheControllerAndFollowsTheChapters) {
+TEST(ControllerLifecycle, TheComposedAudioEngineFollowsTheChaptersAndTheMuteKey) {
     Engine::AudioMixer mixer;
     std::vector<std::string> requested;
     Engine::Engine engine;
-    TangGameHooks hooks;
-    hooks.Mixer = &mixer;
-    hooks.MusicLoader = [&](const std::string& path) -> Engine::AudioClipHandle {
-        requested.push_back(path);
-        return nullptr; // no music resources: the synthesized drone stands in
-    };
     Engine::GameObject& obj = engine.GetScene().CreateObject("TangGame");
-    auto& controller = obj.AddComponent<TangGameController>(std::move(hooks));
+    auto& engineAudio = engine.GetScene()
+                            .CreateObject("TangServices")
+                            .AddComponent<Audio::TangAudioEngine>(
+                                mixer, [&](const std::string& path) -> Engine::AudioClipHandle {
+                                    requested.push_back(path);
+                                    return nullptr; // no music resources: the synthesized drone stands in
+                                });
+    engineAudio.Initialize();
+    TangGameServices services;
+    services.AudioEngine = &engineAudio;
+    auto& controller = obj.AddComponent<TangGameController>(std::move(services));
     Audio::TangAudioEngine* audio = controller.AudioEngine();
-    ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(obj.GetComponent<Audio::TangAudioEngine>(), audio);
+    ASSERT_EQ(audio, &engineAudio);
     ASSERT_TRUE(audio->CurrentBgmKey().has_value());
     EXPECT_EQ(*audio->CurrentBgmKey(), "Audio/BGM_MainMenu");
     controller.StartLevel(3, false);
@@ -275,6 +278,69 @@ TEST(ControllerLifecycle, WithAMixerTheAudioEngineJoinsTheControllerAndFollowsTh
     engine.GetInput().Apply(key);
     engine.RunScenePhases();
     EXPECT_TRUE(audio->IsMuted());
+}
+
+TEST(ControllerLifecycle, WithoutAnyCollaboratorTheStandInsKeepTheGameWhole) {
+    Engine::Engine engine;
+    auto& controller = engine.GetScene().CreateObject("TangGame").AddComponent<TangGameController>();
+    EXPECT_EQ(controller.Levels().size(), 6u);
+    ASSERT_NE(controller.Platform(), nullptr);
+    EXPECT_EQ(controller.AudioEngine(), nullptr);
+    controller.StartLevel(0, false);
+    const Core::LevelDefinition& level = *controller.CurrentLevel();
+    const Core::SolverReport report =
+        Core::PuzzleSolver::SolveFromState(level, Core::PuzzleState::CreateInitial(level), 100000, false);
+    ASSERT_TRUE(report.Solvable);
+    for (const Core::SolverStep& step : report.Solution) {
+        for (int i = 0; i < 600 && controller.IsBusyAnimating(); ++i) {
+            engine.GetTime().Advance(1.0 / 60.0);
+            engine.GetInput().BeginFrame();
+            engine.RunScenePhases();
+        }
+        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
+            EXPECT_TRUE(controller.ExecuteMechanismStep(step.TargetId, step.Delta)) << step.Note;
+        } else {
+            controller.ExecuteWalkToNode(step.TargetId);
+        }
+    }
+    for (int i = 0; i < 600 && controller.IsBusyAnimating(); ++i) {
+        engine.GetTime().Advance(1.0 / 60.0);
+        engine.GetInput().BeginFrame();
+        engine.RunScenePhases();
+    }
+    EXPECT_TRUE(controller.IsLevelCleared());
+    EXPECT_EQ(controller.MoveCount(), controller.GetOptimalSteps(0));
+}
+
+TEST(ControllerLifecycle, ARestartIsExactlyAFreshAttempt) {
+    GameHarness game;
+    game.Controller->StartLevel(1, false);
+    game.Frame();
+    const Core::LevelDefinition& level = *game.Controller->CurrentLevel();
+    const Core::SolverReport report =
+        Core::PuzzleSolver::SolveFromState(level, Core::PuzzleState::CreateInitial(level), 10'000'000, false);
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(game.WaitWhileBusy());
+        const Core::SolverStep& step = report.Solution[i];
+        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
+            game.Controller->ExecuteMechanismStep(step.TargetId, step.Delta);
+        } else {
+            game.Controller->ExecuteWalkToNode(step.TargetId);
+        }
+    }
+    ASSERT_TRUE(game.WaitWhileBusy());
+    ASSERT_EQ(game.Controller->MoveCount(), 3);
+    game.Controller->ResetCurrentLevel();
+    const PlaySession& after = game.Controller->Session();
+    PlaySession fresh = PlaySession::Begin(level, after.LastValidMoveRealtime, true);
+    EXPECT_EQ(after.State, fresh.State);
+    EXPECT_EQ(after.MoveCount, 0);
+    EXPECT_TRUE(after.IsPlaying);
+    EXPECT_FALSE(after.IsLevelCleared);
+    EXPECT_EQ(after.AdHintStepsRemaining, 0);
+    EXPECT_EQ(after.VisitedStateCounts, fresh.VisitedStateCounts);
+    EXPECT_EQ(after.ConsecutiveBlockedCount, 0);
+    EXPECT_FALSE(after.ActiveGuidedStep.has_value());
 }
 
 } // namespace

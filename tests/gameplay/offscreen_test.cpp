@@ -28,7 +28,13 @@ public:
         }
         return std::unique_ptr<AppHarness>(new AppHarness(std::move(app)));
     }
-    void Frame(float /*seconds*/ = FrameSeconds) override { _app->RunFrame(); }
+    void Frame(float /*seconds*/ = FrameSeconds) override {
+        for (const Engine::InputEvent& e : Queued) {
+            _app->QueueInput(e);
+        }
+        Queued.clear();
+        _app->RunFrame();
+    }
     Engine::App& GetApp() { return *_app; }
 
 protected:
@@ -36,13 +42,7 @@ protected:
 
 private:
     explicit AppHarness(std::unique_ptr<Engine::App> app) : _app(std::move(app)) {
-        _app->AddFrameHook(Engine::FrameStage::AfterInput, [this] {
-            for (const Engine::InputEvent& e : Queued) {
-                _app->GetEngine().GetInput().Apply(e);
-            }
-            Queued.clear();
-        });
-        AttachController(_app->GetEngine(), _app->GetEngine().GetScene().ScreenSize());
+        AttachController(_app->GetEngine(), _app->GetEngine().GetScene().ScreenSize(), {});
     }
     std::unique_ptr<Engine::App> _app;
 };

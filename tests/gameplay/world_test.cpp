@@ -2,6 +2,7 @@
 // sparks and their announcement, the tethers.
 #include "GameHarness.h"
 #include "TestLevels.h"
+#include "visuals/CoreToScene.h"
 
 #include "engine/LineRenderer.h"
 #include "engine/MeshRenderer.h"
@@ -21,6 +22,17 @@ using Core::NodeKind;
 Engine::GameObject* Child(Engine::GameObject& parent, std::string_view name) {
     Engine::Transform* t = parent.GetTransform().Find(name);
     return t != nullptr ? &t->Owner() : nullptr;
+}
+
+// What the world holds, or nothing once it is gone.
+size_t WorldMeshCount(const GameHarness& game) {
+    const ChapterWorld* world = game.Controller->World();
+    return world != nullptr ? world->MeshCount() : 0;
+}
+
+std::shared_ptr<Engine::Material> ArchitectureMaterial(const GameHarness& game) {
+    const ChapterWorld* world = game.Controller->World();
+    return world != nullptr ? world->ArchitectureMaterial() : nullptr;
 }
 
 bool IsBelow(const Engine::Transform& t, const Engine::Transform& ancestor) {
@@ -71,11 +83,11 @@ TEST(WorldAssembly, EveryChapterBuildsItsNamedHierarchy) {
             EXPECT_EQ(Child(obj, "GoldenLotusCrown") != nullptr, node.Kind == NodeKind::Goal);
             EXPECT_EQ(Child(obj, "MoonGate") != nullptr, node.Kind == NodeKind::Portal);
             // Every tile sits where the rules put it.
-            const glm::vec3 expected = Engine::ToVec3(Core::TangPaletteUtil::ToScene(
+            const glm::vec3 expected = Visuals::ToVec3(Core::ToScene(
                 Core::PuzzleGraphEngine::GetWorldPos(level, game.Controller->CurrentState(), node)));
             EXPECT_NEAR(glm::distance(obj.GetTransform().Position(), expected), 0.0f, 1e-4f) << node.Id;
             const glm::vec3 up = obj.GetTransform().Up();
-            const glm::vec3 normal = Engine::ToVec3(Core::TangPaletteUtil::ToScene(
+            const glm::vec3 normal = Visuals::ToVec3(Core::ToScene(
                 Core::PuzzleGraphEngine::GetWorldNormal(level, game.Controller->CurrentState(), node)));
             EXPECT_NEAR(glm::distance(up, normal), 0.0f, 1e-4f) << node.Id;
         }
@@ -89,22 +101,22 @@ TEST(WorldAssembly, EveryChapterBuildsItsNamedHierarchy) {
         for (const auto& mech : level.Mechanisms) {
             couplings += mech.Couplings.size();
         }
-        EXPECT_EQ(game.Controller->Tethers().size(), couplings);
-        EXPECT_GT(game.Controller->WorldMeshCount(), level.Nodes.size());
+        EXPECT_EQ(game.Controller->World()->Tethers().size(), couplings);
+        EXPECT_GT(WorldMeshCount(game), level.Nodes.size());
     }
 }
 
 TEST(WorldAssembly, ArchitectureMaterialCarriesThePaletteAndRenderersShareIt) {
     GameHarness game;
     game.Controller->StartLevel(1, false);
-    const auto& mat = game.Controller->ArchitectureMaterial();
+    const auto& mat = ArchitectureMaterial(game);
     ASSERT_TRUE(mat);
     EXPECT_EQ(mat->GetColor("_TopColor"), Engine::Color(1.0f, 0.97f, 0.92f, 1.0f));
     EXPECT_FLOAT_EQ(mat->GetFloat("_FogBottomY"), -7.8f);
     EXPECT_FLOAT_EQ(mat->GetFloat("_FogTopY"), 0.5f);
     const auto gold =
         Core::TangPaletteUtil::ParseHex(game.Controller->CurrentLevel()->Palette.GoldTrimHex, {});
-    EXPECT_EQ(mat->GetColor("_GoldLineColor"), Engine::ToColor(gold));
+    EXPECT_EQ(mat->GetColor("_GoldLineColor"), Visuals::ToColor(gold));
     for (Engine::GameObject* obj : game.Eng.GetScene().Objects()) {
         auto* r = obj->GetComponent<Engine::MeshRenderer>();
         if (r != nullptr && !obj->IsDestroyPending() && obj->Name().rfind("Node_", 0) == 0) {
@@ -120,9 +132,9 @@ TEST(WorldAssembly, FaceColoursDeriveFromThePaletteAndTethersUseTheSpriteShader)
         const Core::PaletteDef& pal = game.Controller->CurrentLevel()->Palette;
         SCOPED_TRACE(game.Controller->CurrentLevel()->Id);
         auto hex = [](const std::string& h, Core::Rgba fallback) {
-            return Engine::ToColor(Core::TangPaletteUtil::ParseHex(h, fallback));
+            return Visuals::ToColor(Core::TangPaletteUtil::ParseHex(h, fallback));
         };
-        const auto& mat = *game.Controller->ArchitectureMaterial();
+        const auto& mat = *ArchitectureMaterial(game);
         const Engine::Color shadow = hex(pal.ShadowWallHex, {0.32f, 0.24f, 0.40f, 1.0f});
         const Engine::Color right =
             (shadow * 0.62f + Engine::Color(0.48f, 0.42f, 0.60f, 1.0f) * 0.38f) * 1.25f;
@@ -140,9 +152,9 @@ TEST(WorldAssembly, FaceColoursDeriveFromThePaletteAndTethersUseTheSpriteShader)
         EXPECT_EQ(mat.GetShader()->Name(), "Qiluan/TangArchitecture");
         const auto sprite = game.Eng.Shaders().Find(Engine::ShaderRegistry::DefaultSprite);
         ASSERT_TRUE(sprite);
-        EXPECT_EQ(game.Controller->TetherMaterial()->GetShader(), sprite);
-        for (const auto& tether : game.Controller->Tethers()) {
-            EXPECT_EQ(tether.Line->GetMaterial(), game.Controller->TetherMaterial());
+        EXPECT_EQ(game.Controller->World()->TetherMaterial()->GetShader(), sprite);
+        for (const auto& tether : game.Controller->World()->Tethers()) {
+            EXPECT_EQ(tether.Line->GetMaterial(), game.Controller->World()->TetherMaterial());
         }
     }
 }
@@ -180,7 +192,7 @@ TEST(WorldAssembly, OrnamentsSparksAndTheProtagonistGlowAsBuilt) {
                 ++seen[g.Name];
                 auto* r = obj->GetComponent<Engine::MeshRenderer>();
                 ASSERT_NE(r, nullptr);
-                EXPECT_EQ(r->GetMaterial(), game.Controller->ArchitectureMaterial());
+                EXPECT_EQ(r->GetMaterial(), ArchitectureMaterial(game));
                 const auto& block = r->GetPropertyBlock();
                 EXPECT_EQ(block.GetColor("_EmissionColor"), g.Colour);
                 EXPECT_FLOAT_EQ(block.GetFloat("_EmissionStrength", -1.0f), g.Strength);
@@ -218,8 +230,7 @@ TEST(WorldAssembly, HandlesCarryTheirColliderAndLieInThePlaneOfTheirWheel) {
             ASSERT_NE(handle, nullptr);
             kinds.insert({mech.Kind, mech.Axis});
             Engine::Transform& t = handle->GetTransform();
-            EXPECT_EQ(t.LocalPosition(),
-                      Engine::ToVec3(Core::TangPaletteUtil::ToScene(mech.HandleLocalOffset)));
+            EXPECT_EQ(t.LocalPosition(), Visuals::ToVec3(Core::ToScene(mech.HandleLocalOffset)));
             EXPECT_EQ(view->HandleTransform, &t);
             EXPECT_EQ(view->HandleRenderer.Get(),
                       static_cast<Engine::Renderer*>(handle->GetComponent<Engine::MeshRenderer>()));
@@ -262,7 +273,7 @@ TEST(WorldAssembly, SeamsGetOneSparkEachAndOnlyNewSeamsAreAnnounced) {
         }
         return pairs.size();
     };
-    EXPECT_EQ(game.Controller->OpticalMarkerCount(), countSeams());
+    EXPECT_EQ(game.Controller->World()->OpticalMarkerCount(), countSeams());
     // Light the first seal (it unlocks the wheel), then turn the wheel until a new seam appears.
     game.Controller->ExecuteWalkToNode(2);
     ASSERT_TRUE(game.WaitWhileBusy());
@@ -273,7 +284,7 @@ TEST(WorldAssembly, SeamsGetOneSparkEachAndOnlyNewSeamsAreAnnounced) {
         ASSERT_TRUE(game.Controller->ExecuteMechanismStep(0, 1));
         ASSERT_TRUE(game.WaitWhileBusy());
         const size_t now = countSeams();
-        EXPECT_EQ(game.Controller->OpticalMarkerCount(), now);
+        EXPECT_EQ(game.Controller->World()->OpticalMarkerCount(), now);
         EXPECT_EQ(game.Controller->LastOpticalEdgeCount(), static_cast<int>(now));
         EXPECT_EQ(game.Audio.Count("optical") - sounds, now > before ? 1 : 0);
         opened = now > before;
@@ -284,7 +295,8 @@ TEST(WorldAssembly, SeamsGetOneSparkEachAndOnlyNewSeamsAreAnnounced) {
     for (Engine::GameObject* obj : game.Eng.GetScene().Objects()) {
         sparks += obj->Name() == "OpticalSeamSpark" && !obj->IsDestroyPending() ? 1 : 0;
     }
-    EXPECT_EQ(sparks, static_cast<int>(game.Controller->OpticalMarkerCount())) << "old sparks are removed";
+    EXPECT_EQ(sparks, static_cast<int>(game.Controller->World()->OpticalMarkerCount()))
+        << "old sparks are removed";
 }
 
 TEST(WorldAssembly, TethersFollowTheirToggleConditionAndBendBelowTheMechanisms) {
@@ -297,7 +309,7 @@ TEST(WorldAssembly, TethersFollowTheirToggleConditionAndBendBelowTheMechanisms) 
         const auto state = game.Controller->CurrentState();
         const Engine::Color expectedColor = state.GetToggle(0) ? Engine::Color(1.0f, 0.72f, 0.30f, 0.55f)
                                                                : Engine::Color(0.32f, 0.92f, 0.76f, 0.5f);
-        for (const auto& tether : game.Controller->Tethers()) {
+        for (const auto& tether : game.Controller->World()->Tethers()) {
             Engine::LineRenderer* line = tether.Line.Get();
             ASSERT_NE(line, nullptr);
             EXPECT_EQ(line->Owner().Name(), "Tether_" + std::to_string(tether.MechanismId) + "_to_" +
@@ -336,8 +348,9 @@ TEST(WorldAssembly, ClearingTheWorldRemovesItsObjectsAtTheEndOfTheFrame) {
     game.Controller->ClearWorld();
     EXPECT_EQ(game.Controller->WorldRoot(), nullptr);
     EXPECT_EQ(game.Controller->Protagonist(), nullptr);
-    EXPECT_EQ(game.Controller->WorldMeshCount(), 0u);
-    EXPECT_FALSE(game.Controller->ArchitectureMaterial());
+    EXPECT_EQ(game.Controller->World(), nullptr);
+    EXPECT_EQ(WorldMeshCount(game), 0u);
+    EXPECT_FALSE(ArchitectureMaterial(game));
     game.Frame();
     EXPECT_LT(game.Eng.GetScene().ObjectCount(), withWorld / 4);
     EXPECT_EQ(game.Eng.GetScene().Find("Protagonist_YunShang"), nullptr);

@@ -1,6 +1,6 @@
 // A phone may drop the GL context of a backgrounded game. Sprites, nine-slices and every glyph atlas page
 // live on as CPU pixels, so the first frame on a new context must equal the last one on the old.
-#include "UiGalleryScreen.h"
+#include "ui/UiGalleryScreen.h"
 
 #include "engine/App.h"
 #include "engine/ui/UiOverlay.h"
@@ -22,9 +22,9 @@ TEST(GpuContextLoss, TheInterfaceLooksTheSameOnANewContext) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
-    const auto font = context.fonts.LoadFirstInstalled(UiGallery::PreferredFontFamilies(), 36);
-    const auto targets = UiGallery::BuildUiGallery(canvas, font);
-    const auto before = UiGallery::RenderGalleryShot(app, ui, {360, 640}, targets, {});
+    const auto font = context.fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
+    const auto targets = UI::Gallery::BuildUiGallery(canvas, font);
+    const auto before = UI::Gallery::RenderGalleryShot(app, ui, {360, 640}, targets, {});
     ASSERT_TRUE(before.has_value());
     const Engine::Gl* oldTable = app.GL();
 

@@ -80,7 +80,7 @@ TEST(TangUiSpriteFactory, TexturesAreWhiteClampedBilinearAndSpritesCentred) {
         ASSERT_EQ(tex.Pixels()[i + 1], 255);
         ASSERT_EQ(tex.Pixels()[i + 2], 255);
     }
-    EXPECT_EQ(s->Pivot(), (Qiluan::Engine::UI::Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(s->Pivot(), (glm::vec2{0.5f, 0.5f}));
     EXPECT_EQ(s->PixelsPerUnit(), 100.0f);
     // Nine-slice border: min(0.48 * size, r + border + 3.5) on every side.
     EXPECT_FLOAT_EQ(s->Border().left, 31.5f);

@@ -1,4 +1,4 @@
-#include "UiGalleryScreen.h"
+#include "ui/UiGalleryScreen.h"
 
 #include "engine/App.h"
 #include "engine/ui/UiOverlay.h"
@@ -21,12 +21,12 @@ TEST(UiGalleryGolden, MatchesReviewedPictureAt720x1280) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
-    const auto font = context.fonts.LoadFirstInstalled(UiGallery::PreferredFontFamilies(), 36);
+    const auto font = context.fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
     if (font->FamilyName() != "Noto Serif CJK SC")
         GTEST_SKIP() << "the reviewed picture uses Noto Serif CJK SC; this machine picked '"
                      << font->FamilyName() << "'";
-    const auto targets = UiGallery::BuildUiGallery(canvas, font);
-    const auto image = UiGallery::RenderGalleryShot(app, ui, {720, 1280}, targets, {});
+    const auto targets = UI::Gallery::BuildUiGallery(canvas, font);
+    const auto image = UI::Gallery::RenderGalleryShot(app, ui, {720, 1280}, targets, {});
     ASSERT_TRUE(image.has_value());
     ASSERT_EQ(image->Width, 720);
     ASSERT_EQ(image->Height, 1280);

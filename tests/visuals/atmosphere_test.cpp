@@ -1,3 +1,4 @@
+#include "visuals/CoreToScene.h"
 #include "visuals/TangAtmosphereRig.h"
 
 #include "core/PuzzleGraphEngine.h"
@@ -227,8 +228,8 @@ TEST_F(AtmosphereRigTest, EveryChapterFitsOnAPortraitScreen) {
         rig->ApplyLevelAtmosphere(level);
         const Core::PuzzleState state = Core::PuzzleState::CreateInitial(level);
         for (const Core::NodeDef& node : level.Nodes) {
-            const glm::vec3 p = Engine::ToVec3(
-                Core::TangPaletteUtil::ToScene(Core::PuzzleGraphEngine::GetWorldPos(level, state, node)));
+            const glm::vec3 p =
+                Visuals::ToVec3(Core::ToScene(Core::PuzzleGraphEngine::GetWorldPos(level, state, node)));
             const glm::vec3 s = cam->WorldToScreenPoint(p);
             EXPECT_GT(s.x, 0.0f) << level.Id << " node " << node.Id;
             EXPECT_LT(s.x, 1080.0f) << level.Id << " node " << node.Id;
@@ -249,7 +250,7 @@ TEST_F(AtmosphereRigTest, PaintsTheSkyFromThePalette) {
         const auto& sky = *rig->SkyMaterial();
         const Core::PaletteDef& p = level.Palette;
         const auto hex = [](const std::string& h) {
-            return Engine::ToColor(Core::TangPaletteUtil::ParseHex(h, {}));
+            return Visuals::ToColor(Core::TangPaletteUtil::ParseHex(h, {}));
         };
         // No chapter picture ships yet: every chapter shows its painted gradient.
         EXPECT_EQ(sky.GetFloat("_UseTexture", -1.0f), 0.0f) << level.Id;

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace Qiluan::Engine::UI;
+using Qiluan::Engine::Color;
 
 class CanvasTest : public ::testing::Test {
 protected:
@@ -21,7 +22,8 @@ protected:
 
     void SetUp() override { canvas.Layout({1080, 1920}); }
 
-    UiNode& Box(UiNode& parent, const std::string& name, Vec2 anchor, Vec2 size, bool target = true) {
+    UiNode& Box(UiNode& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+                bool target = true) {
         UiNode& n = parent.AddChild(name);
         n.rect.AnchorAt(anchor, size);
         n.image = Image{};
@@ -42,13 +44,13 @@ protected:
         };
         n.listeners.push_back(l);
     }
-    void Pointer(Vec2 screen, bool down) {
+    void Pointer(glm::vec2 screen, bool down) {
         Canvas* list[] = {&canvas};
         canvas.Layout({1080, 1920});
         events.Process(list, {screen, true, down});
         canvas.Update(0.0f);
     }
-    void Tap(Vec2 screen) {
+    void Tap(glm::vec2 screen) {
         Pointer(screen, false);
         Pointer(screen, true);
         Pointer(screen, false);
@@ -341,7 +343,7 @@ TEST(TextDrawing, GlyphsLandOnWholePixelsAtEveryScale) {
     const auto font = context.fonts.LoadFirstInstalled({"Noto Serif CJK SC", "Noto Sans CJK SC"}, 36);
     if (!font->HasFace())
         GTEST_SKIP() << "no fonts on this machine";
-    for (const Vec2 screen : {Vec2{1080, 1920}, Vec2{720, 1280}, Vec2{1242, 2688}}) {
+    for (const glm::vec2 screen : {glm::vec2{1080, 1920}, glm::vec2{720, 1280}, glm::vec2{1242, 2688}}) {
         Canvas canvas(context, "Text", 0);
         UiNode& t = canvas.Root().AddChild("Poem");
         // Five glyphs fit a line, but "，" may not begin the next one, so "汉" moves down with it.
@@ -369,17 +371,17 @@ TEST(PointerFromInput, FirstTouchWinsOverTheMouseUntilItEnds) {
     PointerInput p = PointerFromInput(input);
     EXPECT_TRUE(p.present);
     EXPECT_FALSE(p.down);
-    EXPECT_EQ(p.position, (Vec2{10, 20}));
+    EXPECT_EQ(p.position, (glm::vec2{10, 20}));
     input.InjectTouch(7, Qiluan::Engine::TouchPhase::Began, {300, 400});
     input.InjectTouch(8, Qiluan::Engine::TouchPhase::Began, {900, 900});
     p = PointerFromInput(input);
     EXPECT_TRUE(p.down);
-    EXPECT_EQ(p.position, (Vec2{300, 400}));
+    EXPECT_EQ(p.position, (glm::vec2{300, 400}));
     input.BeginFrame();
     input.InjectTouch(7, Qiluan::Engine::TouchPhase::Ended, {310, 400});
     p = PointerFromInput(input);
     EXPECT_FALSE(p.down); // the release is seen where the finger left
-    EXPECT_EQ(p.position, (Vec2{310, 400}));
+    EXPECT_EQ(p.position, (glm::vec2{310, 400}));
 }
 
 } // namespace

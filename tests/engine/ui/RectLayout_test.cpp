@@ -19,7 +19,7 @@ TEST(RectTransform, AnchorPivotOffsetTable) {
     const Rect parent{100, 200, 1000, 2000};
     struct Case {
         const char* what;
-        Vec2 anchorMin, anchorMax, pivot, pos, size;
+        glm::vec2 anchorMin, anchorMax, pivot, pos, size;
         Rect expected;
     };
     const Case cases[] = {
@@ -65,16 +65,16 @@ TEST(RectTransform, AnchorPivotOffsetTable) {
 TEST(RectTransform, OffsetsRoundTripAndStretchInsets) {
     RectTransform t;
     t.Stretch({14, 4}, {-14, -4});
-    EXPECT_EQ(t.OffsetMin(), (Vec2{14, 4}));
-    EXPECT_EQ(t.OffsetMax(), (Vec2{-14, -4}));
+    EXPECT_EQ(t.OffsetMin(), (glm::vec2{14, 4}));
+    EXPECT_EQ(t.OffsetMax(), (glm::vec2{-14, -4}));
     ExpectRect(ComputeRect(t, {0, 0, 500, 100}), 14, 4, 472, 92);
 
     RectTransform u;
     u.pivot = {0.2f, 0.9f};
     u.AnchorAt({0.3f, 0.6f}, {50, 40}, {5, 6});
     const Rect before = ComputeRect(u, {0, 0, 400, 300});
-    u.SetOffsetMin(u.OffsetMin() + Vec2{-10, 0});
-    u.SetOffsetMax(u.OffsetMax() + Vec2{0, 20});
+    u.SetOffsetMin(u.OffsetMin() + glm::vec2{-10, 0});
+    u.SetOffsetMax(u.OffsetMax() + glm::vec2{0, 20});
     ExpectRect(ComputeRect(u, {0, 0, 400, 300}), before.x - 10, before.y, before.width + 10,
                before.height + 20);
 }
@@ -85,11 +85,11 @@ TEST(RectTransform, ScaleAndRotationActAboutThePivot) {
     t.localScale = {2, 2};
     const Rect r = ComputeRect(t, {0, 0, 200, 200});
     const Affine2 m = LocalToParent(t, r);
-    EXPECT_EQ(m.Apply({100, 100}), (Vec2{100, 100}));
-    EXPECT_EQ(m.Apply({150, 125}), (Vec2{200, 150}));
+    EXPECT_EQ(m.Apply({100, 100}), (glm::vec2{100, 100}));
+    EXPECT_EQ(m.Apply({150, 125}), (glm::vec2{200, 150}));
     t.localScale = {1, 1};
     t.localRotationDeg = 90;
-    const Vec2 p = LocalToParent(t, r).Apply({150, 100});
+    const glm::vec2 p = LocalToParent(t, r).Apply({150, 100});
     EXPECT_NEAR(p.x, 100, 1e-3f);
     EXPECT_NEAR(p.y, 150, 1e-3f);
 }

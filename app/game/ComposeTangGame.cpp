@@ -1,0 +1,35 @@
+// The game's composition: which collaborators exist, in which order they are made, and where they live.
+#include "app/game/ComposeTangGame.h"
+
+#include "audio/TangAudioEngine.h"
+#include "engine/Camera.h"
+#include "engine/Scene.h"
+#include "visuals/TangAtmosphereRig.h"
+
+namespace Qiluan::Game {
+
+Gameplay::TangGameController& ComposeTangGame(Engine::Scene& scene, TangGameOptions options) {
+    Engine::GameObject& host = scene.CreateObject("TangGame");
+    Engine::Camera* cam = scene.MainCamera();
+    if (cam == nullptr) {
+        Engine::GameObject& camObject = scene.CreateObject("Main Camera");
+        cam = &camObject.AddComponent<Engine::Camera>();
+        scene.SetMainCamera(cam);
+    }
+    Engine::GameObject& services = scene.CreateObject("TangServices");
+    auto& rig = services.AddComponent<Visuals::TangAtmosphereRig>();
+    rig.Initialize(cam);
+
+    Gameplay::TangGameServices game;
+    game.Camera = cam;
+    game.Atmosphere = &rig;
+    if (options.Mixer != nullptr) {
+        auto& audio =
+            services.AddComponent<Audio::TangAudioEngine>(*options.Mixer, std::move(options.MusicLoader));
+        audio.Initialize();
+        game.AudioEngine = &audio;
+    }
+    return host.AddComponent<Gameplay::TangGameController>(std::move(game));
+}
+
+} // namespace Qiluan::Game

@@ -1,0 +1,61 @@
+// The interface as the game controller reaches it: screens, toasts, the hint bubble and modal, the victory
+// panel. The interface lives in ui/, which gameplay does not include: app/ bridges the two.
+#pragma once
+
+#include "core/LevelDefinition.h"
+#include "core/PuzzleState.h"
+#include "engine/Math.h"
+
+#include <functional>
+#include <string>
+
+namespace Qiluan::Audio {
+class TangAudioEngine;
+}
+
+namespace Qiluan::Gameplay {
+
+class TangGameController;
+
+class IGameHud {
+public:
+    virtual ~IGameHud() = default;
+    // Builds the interface once at start-up; `audio` is null when the game runs without sound.
+    virtual void Initialize(TangGameController& game, Audio::TangAudioEngine* audio) = 0;
+    virtual void ShowTitleScreen() = 0;
+    virtual void ShowChapterIntro(const Core::LevelDefinition& level, std::function<void()> onDone) = 0;
+    // Shows (or refreshes) the gameplay interface: chapter, seals lit, move count.
+    virtual void ShowGameplayHud(const Core::LevelDefinition& level, Core::PuzzleState state,
+                                 int moveCount) = 0;
+    // Refusals, arrivals and the tutorial's step prompts all arrive as toasts.
+    virtual void ShowToast(const std::string& message) = 0;
+    // The highlighted hint button with its bubble text, and taking it down again.
+    virtual void ShowHintNudge(const std::string& bubbleText) = 0;
+    virtual void HideHintNudge() = 0;
+    // The rewarded-hint offer opened by itself for a strong stuck signal.
+    virtual void OpenHintModal(const std::string& title, const std::string& lead) = 0;
+    virtual void ShowVictoryScreen(const Core::LevelDefinition& level, int moveCount, int optimalSteps) = 0;
+    virtual void RefreshMuteButton() = 0;
+    // Whether a screen point (pixels, origin bottom-left) lies over an interface element, so that a press
+    // there is the interface's and not the world's.
+    virtual bool IsScreenPointOverUi(glm::vec2 screenPx) const = 0;
+};
+
+// A game without an interface (tools, benchmarks): nothing is shown and no press belongs to it. A chapter
+// intro never ends there, so such a game starts chapters without one.
+class NullGameHud final : public IGameHud {
+public:
+    void Initialize(TangGameController&, Audio::TangAudioEngine*) override {}
+    void ShowTitleScreen() override {}
+    void ShowChapterIntro(const Core::LevelDefinition&, std::function<void()>) override {}
+    void ShowGameplayHud(const Core::LevelDefinition&, Core::PuzzleState, int) override {}
+    void ShowToast(const std::string&) override {}
+    void ShowHintNudge(const std::string&) override {}
+    void HideHintNudge() override {}
+    void OpenHintModal(const std::string&, const std::string&) override {}
+    void ShowVictoryScreen(const Core::LevelDefinition&, int, int) override {}
+    void RefreshMuteButton() override {}
+    bool IsScreenPointOverUi(glm::vec2) const override { return false; }
+};
+
+} // namespace Qiluan::Gameplay

@@ -1,0 +1,202 @@
+#include "services/CloudSavePayload.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Qiluan::Services {
+
+ChapterProgressEntry* CloudSavePayloadV2::Find(std::string_view chapterId) {
+    for (auto& e : chapters) {
+        if (e.chapterId == chapterId) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+const ChapterProgressEntry* CloudSavePayloadV2::Find(std::string_view chapterId) const {
+    return const_cast<CloudSavePayloadV2*>(this)->Find(chapterId);
+}
+
+ChapterProgressEntry& CloudSavePayloadV2::GetOrCreate(std::string_view chapterId) {
+    if (auto* e = Find(chapterId)) {
+        return *e;
+    }
+    chapters.push_back(ChapterProgressEntry{std::string(chapterId), false, 0});
+    return chapters.back();
+}
+
+namespace {
+
+using Json = nlohmann::json;
+
+// An integer within [lo, hi]; integral floats count too (other writers may emit 14.0). NaN and infinities
+// (1e400 parses as one) never do.
+template <typename T>
+std::optional<T> ReadInteger(const Json& v) {
+    constexpr auto lo = std::numeric_limits<T>::min();
+    constexpr auto hi = std::numeric_limits<T>::max();
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        return u <= static_cast<uint64_t>(hi) ? std::optional<T>(static_cast<T>(u)) : std::nullopt;
+    }
+    if (v.is_number_integer()) {
+        const auto i = v.get<int64_t>();
+        return (i >= lo && i <= hi) ? std::optional<T>(static_cast<T>(i)) : std::nullopt;
+    }
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(lo) &&
+            d < -static_cast<double>(lo)) { // -lo is 2^63 or 2^31: exact in a double
+            const auto i = static_cast<int64_t>(d);
+            if (i >= lo && i <= hi) {
+                return static_cast<T>(i);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+class FieldReader {
+public:
+    FieldReader(const Json& object, std::string prefix, std::vector<std::string>& fallbacks)
+        : _object(object), _prefix(std::move(prefix)), _fallbacks(fallbacks) {}
+
+    template <typename T>
+    void Integer(const char* key, T& out) {
+        if (const Json* v = Get(key)) {
+            if (auto i = ReadInteger<T>(*v)) {
+                out = *i;
+            } else {
+                Fallback(key);
+            }
+        }
+    }
+    void Bool(const char* key, bool& out) {
+        if (const Json* v = Get(key)) {
+            if (v->is_boolean()) {
+                out = v->get<bool>();
+            } else {
+                Fallback(key);
+            }
+        }
+    }
+    void String(const char* key, std::string& out) {
+        if (const Json* v = Get(key)) {
+            if (v->is_string()) {
+                out = v->get<std::string>();
+            } else {
+                Fallback(key);
+            }
+        }
+    }
+    const Json* Get(const char* key) const {
+        const auto it = _object.find(key);
+        return it == _object.end() ? nullptr : &*it;
+    }
+    void Fallback(const std::string& key) { _fallbacks.push_back(_prefix + key); }
+
+private:
+    const Json& _object;
+    std::string _prefix;
+    std::vector<std::string>& _fallbacks;
+};
+
+void Absorb(CloudSavePayloadV2& into, const CloudSavePayloadV2* from) {
+    if (!from) {
+        return;
+    }
+    for (const auto& e : from->chapters) {
+        if (e.chapterId.empty()) {
+            continue;
+        }
+        auto& target = into.GetOrCreate(e.chapterId);
+        target.cleared = target.cleared || e.cleared;
+        if (e.bestSteps > 0 && (target.bestSteps <= 0 || e.bestSteps < target.bestSteps)) {
+            target.bestSteps = e.bestSteps;
+        }
+    }
+}
+
+} // namespace
+
+ParsedCloudSave ParseCloudSavePayload(std::string_view bytes) {
+    ParsedCloudSave result;
+    // No exceptions and no parser text: a message quoting the input could carry anything into a log.
+    const Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        result.Error = "not valid JSON";
+        return result;
+    }
+    if (!doc.is_object()) {
+        result.Error = "not a JSON object";
+        return result;
+    }
+    CloudSavePayloadV2 p;
+    FieldReader top(doc, "", result.FallbackFields);
+    top.Integer("version", p.version);
+    top.Integer("updatedAtUnix", p.updatedAtUnix);
+    top.Integer("totalPlaySeconds", p.totalPlaySeconds);
+    top.Integer("adHintsUsed", p.adHintsUsed);
+    if (const Json* chapters = top.Get("chapters"); chapters && !chapters->is_null()) {
+        if (!chapters->is_array()) {
+            top.Fallback("chapters");
+        } else {
+            for (size_t i = 0; i < chapters->size(); ++i) {
+                const Json& item = (*chapters)[i];
+                const std::string prefix = "chapters[" + std::to_string(i) + "]";
+                if (!item.is_object()) {
+                    if (!item.is_null()) {
+                        result.FallbackFields.push_back(prefix);
+                    }
+                    continue; // a null or foreign entry carries no progress
+                }
+                ChapterProgressEntry e;
+                FieldReader entry(item, prefix + ".", result.FallbackFields);
+                entry.String("chapterId", e.chapterId);
+                entry.Bool("cleared", e.cleared);
+                entry.Integer("bestSteps", e.bestSteps);
+                p.chapters.push_back(std::move(e));
+            }
+        }
+    }
+    result.Payload = std::move(p);
+    return result;
+}
+
+std::string SerializeCloudSavePayload(const CloudSavePayloadV2& payload) {
+    nlohmann::ordered_json doc;
+    doc["version"] = 2;
+    doc["updatedAtUnix"] = payload.updatedAtUnix;
+    doc["totalPlaySeconds"] = payload.totalPlaySeconds;
+    doc["adHintsUsed"] = payload.adHintsUsed;
+    doc["chapters"] = nlohmann::ordered_json::array();
+    for (const auto& e : payload.chapters) {
+        nlohmann::ordered_json entry;
+        entry["chapterId"] = e.chapterId;
+        entry["cleared"] = e.cleared;
+        entry["bestSteps"] = e.bestSteps;
+        doc["chapters"].push_back(std::move(entry));
+    }
+    // Replace, not throw, on invalid UTF-8 in an id carried over from a foreign file.
+    return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+CloudSavePayloadV2 MergeSaves(const CloudSavePayloadV2* local, const CloudSavePayloadV2* remote) {
+    CloudSavePayloadV2 merged;
+    auto maxOf = [&](auto field) {
+        using T = std::remove_cvref_t<decltype(CloudSavePayloadV2{}.*field)>;
+        return std::max(local ? local->*field : T{0}, remote ? remote->*field : T{0});
+    };
+    merged.updatedAtUnix = maxOf(&CloudSavePayloadV2::updatedAtUnix);
+    merged.totalPlaySeconds = maxOf(&CloudSavePayloadV2::totalPlaySeconds);
+    merged.adHintsUsed = maxOf(&CloudSavePayloadV2::adHintsUsed);
+    Absorb(merged, local);
+    Absorb(merged, remote);
+    return merged;
+}
+
+} // namespace Qiluan::Services

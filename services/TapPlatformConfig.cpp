@@ -1,0 +1,239 @@
+#include "services/TapPlatformConfig.h"
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+#include <optional>
+
+namespace Qiluan::Services {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view Space = " \t\r\n\f\v";
+
+// Parse errors report where, never what: nlohmann's messages quote the text around the error, which in
+// this file may be a credential.
+std::optional<Json> ParseObject(std::string_view bytes, std::string& error) {
+    Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (doc.is_discarded()) {
+        // Find the failing byte offset without keeping the exception's text.
+        size_t where = 0;
+        try {
+            [[maybe_unused]] const Json again = Json::parse(bytes.begin(), bytes.end());
+        } catch (const Json::parse_error& e) {
+            where = e.byte;
+        } catch (...) {
+        }
+        error = "invalid JSON near byte " + std::to_string(where);
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    return doc;
+}
+
+struct Fields {
+    const Json& doc;
+    std::vector<std::string>& wrong;
+
+    void Str(const char* key, std::string& out) {
+        const auto it = doc.find(key);
+        if (it == doc.end() || it->is_null()) {
+            return;
+        }
+        if (it->is_string()) {
+            out = it->get<std::string>();
+        } else {
+            wrong.emplace_back(key);
+        }
+    }
+    void Bool(const char* key, bool& out) {
+        const auto it = doc.find(key);
+        if (it == doc.end() || it->is_null()) {
+            return;
+        }
+        if (it->is_boolean()) {
+            out = it->get<bool>();
+        } else {
+            wrong.emplace_back(key);
+        }
+    }
+    template <typename T>
+    void Int(const char* key, T& out) {
+        const auto it = doc.find(key);
+        if (it == doc.end() || it->is_null()) {
+            return;
+        }
+        if (it->is_number_unsigned() &&
+            it->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+            out = static_cast<T>(it->get<uint64_t>());
+        } else if (it->is_number_integer() && !it->is_number_unsigned() &&
+                   it->get<int64_t>() >= std::numeric_limits<T>::min() &&
+                   it->get<int64_t>() <= std::numeric_limits<T>::max()) {
+            out = static_cast<T>(it->get<int64_t>());
+        } else {
+            wrong.emplace_back(key);
+        }
+    }
+};
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const auto& n : names) {
+        s += (s.empty() ? "" : ", ") + n;
+    }
+    return s;
+}
+
+} // namespace
+
+bool IsBlank(std::string_view s) {
+    return s.find_first_not_of(Space) == std::string_view::npos;
+}
+
+std::string Trim(std::string_view s) {
+    const auto b = s.find_first_not_of(Space);
+    if (b == std::string_view::npos) {
+        return {};
+    }
+    const auto e = s.find_last_not_of(Space);
+    return std::string(s.substr(b, e - b + 1));
+}
+
+bool TapPlatformConfig::HasTapSdkCredentials() const {
+    return !IsBlank(clientId) && !IsBlank(clientToken);
+}
+
+bool TapPlatformConfig::HasLiveAdConfig() const {
+    return !IsBlank(tapAdnMediaId) && !IsBlank(tapAdnRewardSpaceId);
+}
+
+std::vector<std::string> TapPlatformConfig::Secrets() const {
+    std::vector<std::string> s;
+    for (const std::string* v : {&clientToken, &clientPublicKey, &tapAdnMediaKey}) {
+        if (!IsBlank(*v)) {
+            s.push_back(*v);
+            // A trimmed copy too: a message may hold the value without its padding.
+            if (const std::string t = Trim(*v); t != *v) {
+                s.push_back(t);
+            }
+        }
+    }
+    return s;
+}
+
+ConfigParseResult ParseTapPlatformConfig(std::string_view bytes, TapPlatformConfig& c) {
+    ConfigParseResult r;
+    const auto doc = ParseObject(bytes, r.Error);
+    if (!doc) {
+        return r;
+    }
+    Fields f{*doc, r.WrongTypes};
+    f.Int("appId", c.appId);
+    f.Int("developerId", c.developerId);
+    f.Bool("offlineMode", c.offlineMode);
+    f.Str("clientId", c.clientId);
+    f.Str("clientToken", c.clientToken);
+    f.Str("clientPublicKey", c.clientPublicKey);
+    f.Str("region", c.region);
+    f.Str("scoreLeaderboardId", c.scoreLeaderboardId);
+    f.Str("scoreLeaderboardOpenId", c.scoreLeaderboardOpenId);
+    f.Str("scoreLeaderboardTitle", c.scoreLeaderboardTitle);
+    f.Str("stepsLeaderboardId", c.stepsLeaderboardId);
+    f.Str("stepsLeaderboardOpenId", c.stepsLeaderboardOpenId);
+    f.Str("stepsLeaderboardTitle", c.stepsLeaderboardTitle);
+    f.Str("tapAdnMediaId", c.tapAdnMediaId);
+    f.Str("tapAdnMediaKey", c.tapAdnMediaKey);
+    f.Str("tapAdnRewardSpaceId", c.tapAdnRewardSpaceId);
+    f.Str("adActivationUrl", c.adActivationUrl);
+    f.Int("adHintStepsPerReward", c.adHintStepsPerReward);
+    r.Ok = true;
+    return r;
+}
+
+ConfigParseResult ParseTapRuntimeSecretOverlay(std::string_view bytes, TapRuntimeSecretOverlay& o) {
+    ConfigParseResult r;
+    const auto doc = ParseObject(bytes, r.Error);
+    if (!doc) {
+        return r;
+    }
+    Fields f{*doc, r.WrongTypes};
+    f.Str("clientId", o.clientId);
+    f.Str("clientToken", o.clientToken);
+    f.Str("clientPublicKey", o.clientPublicKey);
+    f.Str("tapAdnMediaId", o.tapAdnMediaId);
+    f.Str("tapAdnMediaKey", o.tapAdnMediaKey);
+    f.Str("tapAdnRewardSpaceId", o.tapAdnRewardSpaceId);
+    r.Ok = true;
+    return r;
+}
+
+void ApplyOverlay(TapPlatformConfig& c, const TapRuntimeSecretOverlay& o) {
+    const std::pair<std::string*, const std::string*> pairs[] = {
+        {&c.clientId, &o.clientId},
+        {&c.clientToken, &o.clientToken},
+        {&c.clientPublicKey, &o.clientPublicKey},
+        {&c.tapAdnMediaId, &o.tapAdnMediaId},
+        {&c.tapAdnMediaKey, &o.tapAdnMediaKey},
+        {&c.tapAdnRewardSpaceId, &o.tapAdnRewardSpaceId},
+    };
+    for (const auto& [target, value] : pairs) {
+        if (!IsBlank(*value)) {
+            *target = Trim(*value);
+        }
+    }
+}
+
+TapPlatformConfig LoadConfigFromTexts(const std::string* configText, const std::string* overlayText,
+                                      const Engine::Log& log) {
+    TapPlatformConfig config;
+    if (configText && !IsBlank(*configText)) {
+        TapPlatformConfig parsed;
+        const auto r = ParseTapPlatformConfig(*configText, parsed);
+        if (!r.Ok) {
+            log.Warning("[TapPlatform] Failed to parse TapPlatformConfig.json: " + r.Error);
+        } else {
+            config = std::move(parsed);
+            if (!r.WrongTypes.empty()) {
+                log.Warning("[TapPlatform] TapPlatformConfig.json: wrong type for " + Joined(r.WrongTypes) +
+                            "; defaults kept for those fields");
+            }
+        }
+    }
+    if (overlayText && !IsBlank(*overlayText)) {
+        TapRuntimeSecretOverlay overlay;
+        // A damaged overlay is ignored quietly: it is optional and holds nothing but credentials.
+        if (ParseTapRuntimeSecretOverlay(*overlayText, overlay).Ok) {
+            ApplyOverlay(config, overlay);
+        }
+    }
+    return config;
+}
+
+TapPlatformConfig LoadConfig(const Engine::Resources& resources, const Engine::Log& log) {
+    const auto configText = resources.LoadText("TapPlatformConfig");
+    const auto overlayText = resources.LoadText("TapPlatformBuildOverlay");
+    return LoadConfigFromTexts(configText ? &*configText : nullptr, overlayText ? &*overlayText : nullptr,
+                               log);
+}
+
+std::string RedactSecrets(std::string text, const std::vector<std::string>& secrets) {
+    for (const auto& s : secrets) {
+        if (s.empty()) {
+            continue;
+        }
+        for (size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + 3)) {
+            text.replace(at, s.size(), "***");
+        }
+    }
+    return text;
+}
+
+} // namespace Qiluan::Services

@@ -1,0 +1,22 @@
+# Runs PROGRAM with ARGS (space-separated words) in a fresh WORKDIR and checks the outcome:
+#   EXIT      "0" (must succeed) or "fail" (must exit non-zero)
+#   EXPECT    a regular expression the output (stdout and stderr together) must match
+#   FORBID    a path, relative to WORKDIR, that must not exist afterwards (a folder made of a switch)
+file(REMOVE_RECURSE "${WORKDIR}")
+file(MAKE_DIRECTORY "${WORKDIR}")
+separate_arguments(arg_list UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND "${PROGRAM}" ${arg_list} WORKING_DIRECTORY "${WORKDIR}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(EXIT STREQUAL "0" AND NOT rc EQUAL 0)
+  message(FATAL_ERROR "expected exit 0, got '${rc}'; output: ${out}${err}")
+endif()
+if(EXIT STREQUAL "fail" AND (rc EQUAL 0 OR NOT rc MATCHES "^[0-9]+$"))
+  message(FATAL_ERROR "expected a non-zero exit code, got '${rc}'; output: ${out}${err}")
+endif()
+if(NOT "${out}${err}" MATCHES "${EXPECT}")
+  message(FATAL_ERROR "output does not match '${EXPECT}': ${out}${err}")
+endif()
+if(DEFINED FORBID AND NOT FORBID STREQUAL "" AND EXISTS "${WORKDIR}/${FORBID}")
+  message(FATAL_ERROR "'${FORBID}' was created; output: ${out}${err}")
+endif()
+file(REMOVE_RECURSE "${WORKDIR}")

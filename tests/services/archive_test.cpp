@@ -1,0 +1,370 @@
+#include "ServicesTestSupport.h"
+
+#include "engine/MainThreadQueue.h"
+#include "services/CloudSavePayload.h"
+#include "services/TapPlatformService.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qiluan::Services;
+using namespace Qiluan::Services::Testing;
+
+namespace {
+
+CloudSavePayloadV2 Record(std::vector<ChapterProgressEntry> chapters, int hints = 0, int play = 0,
+                          int64_t at = 0) {
+    CloudSavePayloadV2 p;
+    p.chapters = std::move(chapters);
+    p.adHintsUsed = hints;
+    p.totalPlaySeconds = play;
+    p.updatedAtUnix = at;
+    return p;
+}
+
+struct FakeClock {
+    double real = 1000.0;
+    int64_t unix = 1'767'000'000;
+    ServiceClock Clock() {
+        return {[this] { return real; },
+                [this] {
+                    return unix;
+                }};
+    }
+};
+
+struct ServiceFixture {
+    TempDir dir;
+    CapturedLog log;
+    FakeClock clock;
+    TapPlatformService svc{log.log, std::make_shared<Qiluan::Engine::MainThreadQueue>(),
+                           std::make_unique<DesktopRewardedVideoBridge>(), clock.Clock()};
+    ServiceFixture() { svc.Initialize(TapPlatformConfig{}, dir.Path()); }
+    std::filesystem::path File() const { return dir.Path() / LocalSaveFileName; }
+};
+
+} // namespace
+
+TEST(CloudSaveMerge, OnlyEverImprovesProgress) {
+    struct Case {
+        const char* name;
+        std::optional<CloudSavePayloadV2> local, remote;
+        std::vector<ChapterProgressEntry> expected;
+    };
+    const Case cases[] = {
+        {"cleared beats not cleared",
+         Record({{"A", true, 14}}),
+         Record({{"A", false, 0}}),
+         {{"A", true, 14}}},
+        {"not cleared loses either way round",
+         Record({{"A", false, 0}}),
+         Record({{"A", true, 14}}),
+         {{"A", true, 14}}},
+        {"best goes down", Record({{"A", true, 14}}), Record({{"A", true, 11}}), {{"A", true, 11}}},
+        {"best never goes up", Record({{"A", true, 11}}), Record({{"A", true, 14}}), {{"A", true, 11}}},
+        {"0 is none, not a best", Record({{"A", true, 0}}), Record({{"A", true, 11}}), {{"A", true, 11}}},
+        {"0 and 0 stay 0", Record({{"A", false, 0}}), Record({{"A", false, 0}}), {{"A", false, 0}}},
+        {"negative never overrides", Record({{"A", true, 9}}), Record({{"A", true, -3}}), {{"A", true, 9}}},
+        {"unknown remote chapter carried after local ones",
+         Record({{"A", true, 5}}),
+         Record({{"ZZ_Unknown", true, 3}}),
+         {{"A", true, 5}, {"ZZ_Unknown", true, 3}}},
+        {"duplicates inside one record fold",
+         Record({{"A", false, 9}, {"A", true, 12}, {"B", false, 0}, {"A", false, 7}}),
+         std::nullopt,
+         {{"A", true, 7}, {"B", false, 0}}},
+        {"empty ids are skipped",
+         Record({{"", true, 1}, {"A", false, 4}}),
+         Record({{"", true, 2}}),
+         {{"A", false, 4}}},
+        {"missing local", std::nullopt, Record({{"B", true, 8}}), {{"B", true, 8}}},
+        {"both missing", std::nullopt, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        const auto merged = MergeSaves(c.local ? &*c.local : nullptr, c.remote ? &*c.remote : nullptr);
+        EXPECT_EQ(merged.chapters, c.expected) << c.name;
+        EXPECT_EQ(merged.version, 2) << c.name;
+    }
+}
+
+TEST(CloudSaveMerge, CountersTakeTheMaximumAndMissingRecordsCountAsZero) {
+    const auto local = Record({}, 3, 100, 50);
+    const auto remote = Record({}, 5, 40, 70);
+    const auto m = MergeSaves(&local, &remote);
+    EXPECT_EQ(m.adHintsUsed, 5);
+    EXPECT_EQ(m.totalPlaySeconds, 100);
+    EXPECT_EQ(m.updatedAtUnix, 70);
+    const auto none = MergeSaves(nullptr, nullptr);
+    EXPECT_EQ(none, CloudSavePayloadV2{});
+    const auto negative = Record({}, -4, -1, -9);
+    EXPECT_EQ(MergeSaves(&negative, nullptr).adHintsUsed, 0);
+}
+
+TEST(CloudSaveRecord, FindIsOrdinalAndGetOrCreateAppends) {
+    CloudSavePayloadV2 p = Record({{"L1_A", true, 3}});
+    EXPECT_EQ(p.Find("l1_a"), nullptr);
+    EXPECT_EQ(p.Find("L1_A")->bestSteps, 3);
+    auto& e = p.GetOrCreate("L2_B");
+    EXPECT_EQ(e, (ChapterProgressEntry{"L2_B", false, 0}));
+    EXPECT_EQ(p.chapters.size(), 2u);
+    EXPECT_EQ(&p.GetOrCreate("L1_A"), &p.chapters[0]);
+}
+
+TEST(CloudSaveJson, FieldNamesAndOrderAreFixedAndRoundTrip) {
+    const auto p = Record({{"L0_TutorialPenglai", true, 9}, {"L1_A", false, 0}}, 2, 61, 1767225600);
+    const std::string text = SerializeCloudSavePayload(p);
+    const char* order[] = {"\"version\": 2",           "\"updatedAtUnix\": 1767225600",
+                           "\"totalPlaySeconds\": 61", "\"adHintsUsed\": 2",
+                           "\"chapters\": [",          "\"chapterId\": \"L0_TutorialPenglai\"",
+                           "\"cleared\": true",        "\"bestSteps\": 9",
+                           "\"chapterId\": \"L1_A\"",  "\"cleared\": false"};
+    size_t at = 0;
+    for (const char* piece : order) {
+        const size_t found = text.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << piece << "\n" << text;
+        at = found;
+    }
+    EXPECT_NE(text.find('\n'), std::string::npos); // pretty-printed
+    EXPECT_NE(text.substr(0, 3), "\xEF\xBB\xBF");  // no byte-order mark
+    auto parsed = ParseCloudSavePayload(text);
+    ASSERT_TRUE(parsed.Payload);
+    EXPECT_EQ(*parsed.Payload, p);
+    EXPECT_TRUE(parsed.FallbackFields.empty());
+}
+
+TEST(CloudSaveJson, WrongTypesFallBackFieldByFieldNotAllOrNothing) {
+    const auto parsed = ParseCloudSavePayload(R"({
+        "version": "two", "updatedAtUnix": 1.5, "totalPlaySeconds": 30, "adHintsUsed": 4, "extra": {"x": 1},
+        "chapters": [
+            {"chapterId": "L1_A", "cleared": "yes", "bestSteps": 12},
+            7,
+            null,
+            {"chapterId": "L2_B", "cleared": true, "bestSteps": 99999999999},
+            {"chapterId": 5, "cleared": true, "bestSteps": 14.0},
+            {"cleared": true}
+        ]})");
+    ASSERT_TRUE(parsed.Payload);
+    const auto& p = *parsed.Payload;
+    EXPECT_EQ(p.version, 2);
+    EXPECT_EQ(p.updatedAtUnix, 0);
+    EXPECT_EQ(p.totalPlaySeconds, 30);
+    EXPECT_EQ(p.adHintsUsed, 4);
+    const std::vector<ChapterProgressEntry> expected = {
+        {"L1_A", false, 12}, {"L2_B", true, 0}, {"", true, 14}, {"", true, 0}};
+    EXPECT_EQ(p.chapters, expected);
+    const std::vector<std::string> fallbacks = {
+        "version",     "updatedAtUnix",         "chapters[0].cleared",
+        "chapters[1]", "chapters[3].bestSteps", "chapters[4].chapterId"};
+    EXPECT_EQ(parsed.FallbackFields, fallbacks);
+    // A chapters field that is not a list costs the list only.
+    const auto noList = ParseCloudSavePayload(R"({"adHintsUsed": 6, "chapters": {"L1_A": true}})");
+    ASSERT_TRUE(noList.Payload);
+    EXPECT_EQ(noList.Payload->adHintsUsed, 6);
+    EXPECT_TRUE(noList.Payload->chapters.empty());
+}
+
+TEST(LocalDiskSave, MissingFileOrPathIsNoRecordWithoutAWarning) {
+    ServiceFixture f;
+    EXPECT_FALSE(f.svc.LoadLocalDiskSave());
+    CapturedLog log;
+    TapPlatformService noPath(log.log, nullptr, std::make_unique<DesktopRewardedVideoBridge>());
+    noPath.Initialize(TapPlatformConfig{}, {});
+    EXPECT_FALSE(noPath.LoadLocalDiskSave());
+    const auto p = Record({{"A", true, 1}});
+    EXPECT_FALSE(noPath.WriteLocalDiskSave(&p));
+    EXPECT_TRUE(f.log.warnings.empty());
+    EXPECT_TRUE(log.warnings.empty());
+}
+
+TEST(LocalDiskSave, BadInputIsSetAsideWithAWarningAndTheGameGoesOn) {
+    std::string deep(200000, '[');
+    deep += std::string(200000, ']');
+    // Valid JSON, 50 MB of it: refused by size before any parsing.
+    const std::string huge = "{\"adHintsUsed\": 3" + std::string(50u * 1024 * 1024, ' ') + "}";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"truncated", R"({"version": 2, "chapters": [{"chapterId": "L1_A", "clea)"},
+        {"binary", std::string("\x00\x9f\xff\x01PK\x03\x04", 8)},
+        {"50 MB", huge},
+        {"deeply nested", deep},
+        {"NaN", R"({"version": 2, "adHintsUsed": NaN})"},
+        {"not an object", "[1,2,3]"},
+    };
+    for (const Case& c : cases) {
+        ServiceFixture f;
+        WriteFile(f.File(), c.text);
+        EXPECT_FALSE(f.svc.LoadLocalDiskSave()) << c.name;
+        ASSERT_EQ(f.log.warnings.size(), 1u) << c.name;
+        EXPECT_EQ(f.log.warnings[0].rfind("[TapPlatform] Failed reading local disk save: ", 0), 0u) << c.name;
+        EXPECT_LT(f.log.warnings[0].size(), 300u) << c.name; // says why, never echoes the file
+        // Set aside, byte for byte, and the archive path is free for a fresh file.
+        const auto aside = FilesStartingWith(f.dir.Path(), std::string(LocalSaveFileName) + ".damaged-");
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        EXPECT_EQ(ReadFile(aside[0]), c.text) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(f.File())) << c.name;
+        // A sync still succeeds and recreates the file from the keys.
+        const auto local = Record({{"L1_A", true, 9}});
+        bool answered = false;
+        f.svc.SyncCloudSaveAsync(&local, nullptr, [&](bool ok, const std::string&) { answered = ok; });
+        EXPECT_TRUE(answered) << c.name;
+        const auto again = f.svc.LoadLocalDiskSave();
+        ASSERT_TRUE(again) << c.name;
+        EXPECT_EQ(again->chapters, local.chapters) << c.name;
+    }
+}
+
+TEST(LocalDiskSave, WrongTypesAndDuplicateKeysLoadWhatIsGood) {
+    ServiceFixture f;
+    WriteFile(f.File(), R"({"version": 2, "adHintsUsed": "5", "adHintsUsed": 5, "totalPlaySeconds": 7,
+                           "chapters": [{"chapterId": "L1_A", "cleared": true, "bestSteps": "12"}]})");
+    const auto p = f.svc.LoadLocalDiskSave();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->adHintsUsed, 5); // the later duplicate wins
+    EXPECT_EQ(p->totalPlaySeconds, 7);
+    EXPECT_EQ(p->chapters, (std::vector<ChapterProgressEntry>{{"L1_A", true, 0}}));
+    ASSERT_EQ(f.log.warnings.size(), 1u);
+    EXPECT_NE(f.log.warnings[0].find("chapters[0].bestSteps"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(f.File())); // readable: nothing set aside
+}
+
+TEST(LocalDiskSave, ADirectoryInPlaceOfTheFileIsReportedAndTheSyncSaysItFailed) {
+    ServiceFixture f;
+    std::filesystem::create_directory(f.File());
+    WriteFile(f.File() / "keep.txt", "someone's");
+    EXPECT_FALSE(f.svc.LoadLocalDiskSave());
+    ASSERT_EQ(f.log.warnings.size(), 1u);
+    const auto local = Record({{"L1_A", true, 9}});
+    int answers = 0;
+    bool ok = true;
+    std::string message;
+    bool applied = false;
+    f.svc.SyncCloudSaveAsync(
+        &local, [&](const CloudSavePayloadV2&) { applied = true; },
+        [&](bool o, const std::string& m) {
+            ++answers;
+            ok = o;
+            message = m;
+        });
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(applied); // the keys still get what the merge found
+    EXPECT_EQ(message, Texts::SyncWriteFailed);
+    EXPECT_EQ(f.svc.LastSyncMessage(), Texts::SyncWriteFailed);
+    EXPECT_EQ(f.svc.LastCloudSyncUnix(), 0);
+    EXPECT_EQ(ReadFile(f.File() / "keep.txt"), "someone's");
+}
+
+TEST(LocalDiskSave, AReadOnlyDataDirIsReportedAtStartAndEverySyncAnswersFalse) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root ignores directory permissions";
+    }
+    TempDir dir;
+    CapturedLog log;
+    const auto data = dir.Path() / "data";
+    std::filesystem::create_directory(data);
+    WriteFile(data / LocalSaveFileName, SerializeCloudSavePayload(Record({{"L1_A", true, 5}}, 2)));
+    ::chmod(data.c_str(), 0555);
+    TapPlatformService svc(log.log, nullptr, std::make_unique<DesktopRewardedVideoBridge>());
+    svc.Initialize(TapPlatformConfig{}, data);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("not a writable directory"), std::string::npos);
+    const auto local = Record({{"L1_A", true, 4}});
+    std::vector<bool> answers;
+    svc.SyncCloudSaveAsync(&local, nullptr, [&](bool ok, const std::string&) { answers.push_back(ok); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    ::chmod(data.c_str(), 0755);
+    // The old archive is untouched.
+    const auto kept = svc.LoadLocalDiskSave();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->chapters[0].bestSteps, 5);
+}
+
+TEST(LocalSync, MergesWithTheFileWritesItAndAnswersOnceWithTheTruth) {
+    ServiceFixture f;
+    const auto onDisk = Record({{"L1_A", true, 11}, {"ZZ_Unknown", true, 2}}, 5, 300, 10);
+    ASSERT_TRUE(f.svc.WriteLocalDiskSave(&onDisk));
+    EXPECT_FALSE(std::filesystem::exists(f.File().string() + ".tmp"));
+    const auto local = Record({{"L1_A", false, 14}, {"L2_B", true, 20}}, 3, 12, 5);
+    f.clock.unix = 1'800'000'000;
+    std::optional<CloudSavePayloadV2> applied;
+    int answers = 0;
+    f.svc.SyncCloudSaveAsync(
+        &local, [&](const CloudSavePayloadV2& m) { applied = m; },
+        [&](bool ok, const std::string& m) {
+            ++answers;
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(m, "本机离线存档已安全备份");
+        });
+    EXPECT_EQ(answers, 1);
+    ASSERT_TRUE(applied);
+    const std::vector<ChapterProgressEntry> expected = {
+        {"L1_A", true, 11}, {"L2_B", true, 20}, {"ZZ_Unknown", true, 2}};
+    EXPECT_EQ(applied->chapters, expected);
+    EXPECT_EQ(applied->adHintsUsed, 5);
+    EXPECT_EQ(applied->updatedAtUnix, 1'800'000'000);
+    EXPECT_EQ(f.svc.LastCloudSyncUnix(), 1'800'000'000);
+    EXPECT_EQ(*f.svc.LoadLocalDiskSave(), *applied);
+}
+
+TEST(LocalSync, AFailingApplyStillAnswersOnce) {
+    ServiceFixture f;
+    const auto local = Record({{"L1_A", true, 4}});
+    int answers = 0;
+    bool ok = true;
+    f.svc.SyncCloudSaveAsync(
+        &local, [](const CloudSavePayloadV2&) { throw std::runtime_error("apply"); },
+        [&](bool o, const std::string&) {
+            ++answers;
+            ok = o;
+        });
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(ok);
+}
+
+TEST(LocalSnapshot, FromTheKeyReadersInCatalogOrderWithThisRunsPlayTime) {
+    ServiceFixture f;
+    const auto levels = SixChapters();
+    const struct {
+        double elapsed;
+        int expected;
+    } times[] = {{2.5, 2}, {3.5, 4}, {0.4, 0}, {-5.0, 0}, {61.6, 62}};
+    for (const auto& t : times) {
+        f.clock.real = 1000.0 + t.elapsed;
+        const auto snap = f.svc.BuildLocalSaveSnapshot(
+            &levels, [](int i) { return i % 2 == 1; }, [](int i) { return i * 10; }, 7);
+        EXPECT_EQ(snap.totalPlaySeconds, t.expected) << t.elapsed;
+        EXPECT_EQ(snap.version, 2);
+        EXPECT_EQ(snap.updatedAtUnix, f.clock.unix);
+        EXPECT_EQ(snap.adHintsUsed, 7);
+        ASSERT_EQ(snap.chapters.size(), 6u);
+        EXPECT_EQ(snap.chapters[0], (ChapterProgressEntry{"L0_TutorialPenglai", false, 0}));
+        EXPECT_EQ(snap.chapters[5], (ChapterProgressEntry{"L5_TaijiPalace", true, 50}));
+    }
+    const auto noReaders = f.svc.BuildLocalSaveSnapshot(&levels, nullptr, nullptr, 0);
+    EXPECT_EQ(noReaders.chapters[3], (ChapterProgressEntry{"L3_C", false, 0}));
+    EXPECT_TRUE(f.svc.BuildLocalSaveSnapshot(nullptr, nullptr, nullptr, 1).chapters.empty());
+}
+
+TEST(LocalDiskSave, ADataDirThatIsAFileIsReportedAtStartAndTheSyncSaysItFailed) {
+    TempDir dir;
+    CapturedLog log;
+    const auto notADir = dir.Path() / "data";
+    WriteFile(notADir, "a file");
+    TapPlatformService svc(log.log, nullptr, std::make_unique<DesktopRewardedVideoBridge>());
+    svc.Initialize(TapPlatformConfig{}, notADir);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("not a writable directory"), std::string::npos);
+    EXPECT_FALSE(svc.LoadLocalDiskSave());
+    const auto local = Record({{"L1_A", true, 4}});
+    std::vector<std::pair<bool, std::string>> answers;
+    svc.SyncCloudSaveAsync(&local, nullptr,
+                           [&](bool ok, const std::string& m) { answers.emplace_back(ok, m); });
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].first);
+    EXPECT_EQ(answers[0].second, Texts::SyncWriteFailed);
+    EXPECT_EQ(ReadFile(notADir), "a file");
+}

@@ -1,0 +1,492 @@
+// Behaviour of the screens with stand-in game data: intro timing and skipping, HUD pips, badge and toasts,
+// the hint pill in the prologue, the drawer's cards and the victory panel's rank, labels and buttons.
+#include "ui/HudSandbox.h"
+
+#include "core/TangLevelCatalog.h"
+#include "engine/Log.h"
+#include "services/RewardedVideoBridge.h"
+#include "services/TapPlatformService.h"
+#include "ui/TangUiFonts.h"
+#include "ui/TangUiText.h"
+
+#include "engine/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace Qiluan;
+using Engine::UI::UiNode;
+using UI::HudScene;
+
+class HudScreens : public ::testing::Test {
+protected:
+    HudScreens() : overlay(context), sandbox(overlay, context.fonts.LoadFile("", 0, 36)) {
+        hud().SetScreen({{1080, 1920}, {}});
+    }
+    UI::TangHudController& hud() { return sandbox.Hud; }
+    const UI::HudChapter& chapter(int i) { return hud().Model().Chapters[static_cast<std::size_t>(i)]; }
+    UiNode& find(const std::string& path) {
+        UiNode* n = hud().Find(path);
+        EXPECT_NE(n, nullptr) << path;
+        static UiNode missing("missing");
+        return n ? *n : missing;
+    }
+    void frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) {
+            overlay.Update(dt, {1080, 1920});
+            hud().Update(dt, dt);
+        }
+    }
+    int count(const std::string& action) {
+        return static_cast<int>(std::count(sandbox.ActionLog.begin(), sandbox.ActionLog.end(), action));
+    }
+
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay;
+    UI::HudSandbox sandbox;
+};
+
+TEST_F(HudScreens, ExactlyOneOfTitleIntroAndHudShows) {
+    hud().ShowTitleScreen();
+    EXPECT_TRUE(hud().IsTitleShown());
+    EXPECT_FALSE(hud().IsHudShown() || hud().IsIntroShown() || hud().IsDrawerShown() ||
+                 hud().IsVictoryShown());
+    hud().ShowChapterIntro(chapter(1), nullptr);
+    EXPECT_TRUE(hud().IsIntroShown());
+    EXPECT_FALSE(hud().IsTitleShown() || hud().IsHudShown());
+    hud().ShowGameplayHud(chapter(1), {}, 0);
+    EXPECT_TRUE(hud().IsHudShown());
+    EXPECT_FALSE(hud().IsTitleShown() || hud().IsIntroShown());
+}
+
+TEST_F(HudScreens, TappingTheIntroDuringItsFadeCompletesExactlyOnce) {
+    int done = 0;
+    hud().ShowChapterIntro(chapter(1), [&] { ++done; });
+    EXPECT_EQ(hud().IntroAlpha(), 0.0f);
+    EXPECT_EQ(find("IntroPanel/IntroTitle").text->content, "丹 阙 折 檐");
+    EXPECT_EQ(find("IntroPanel/IntroChap").text->content, "第 一 回");
+    frames(12); // 0.2 s into the 0.55 s fade-in
+    EXPECT_GT(hud().IntroAlpha(), 0.2f);
+    EXPECT_LT(hud().IntroAlpha(), 0.5f);
+    // The real input path: a press and release in the middle of the screen.
+    overlay.ProcessPointer({{540, 960}, true, true});
+    overlay.ProcessPointer({{540, 960}, true, false});
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(hud().IsIntroShown());
+    frames(300); // long past the natural end
+    hud().FinishIntroNow();
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(HudScreens, IntroRunsItsWholeSequenceInAboutThreeSeconds) {
+    int done = 0;
+    hud().ShowChapterIntro(chapter(2), [&] { ++done; });
+    frames(60); // 1 s: faded in, holding
+    EXPECT_EQ(hud().IntroAlpha(), 1.0f);
+    frames(120); // 3 s: fading out
+    EXPECT_EQ(done, 0);
+    EXPECT_LT(hud().IntroAlpha(), 1.0f);
+    frames(30); // 3.5 s
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(HudScreens, StillsShowTheIntroAndToastAtFullOpacity) {
+    hud().SetRunning(false);
+    hud().ShowChapterIntro(chapter(1), nullptr);
+    EXPECT_EQ(hud().IntroAlpha(), 1.0f);
+    hud().ShowToast("局势已复原，请再思天机");
+    EXPECT_EQ(hud().ToastAlpha(), 1.0f);
+}
+
+TEST_F(HudScreens, SealPipsFollowTheRequiredCountAndPulseOnlyTheLastLit) {
+    UI::HudChapter c = chapter(3);
+    c.RequiredAltarSealMask = 0b111;
+    hud().ShowGameplayHud(c, {}, 0);
+    UiNode& row = find("HudPanel/HudSafe/StatusStrip/SealPips");
+    ASSERT_EQ(row.Children().size(), 3u);
+    EXPECT_FLOAT_EQ(row.rect.sizeDelta.x, 30 * 3 + 10 * 2);
+    frames(2);
+    for (const auto& pip : row.Children())
+        EXPECT_FLOAT_EQ(pip->rect.localScale.x, 1.0f) << "the first refresh never pulses";
+
+    // Two seals lit in one move: only the second pip pulses.
+    hud().ShowGameplayHud(c, Core::PuzzleState{}.WithAltarSealMask(0b011), 1);
+    frames(8);
+    EXPECT_FLOAT_EQ(row.Children()[0]->rect.localScale.x, 1.0f);
+    EXPECT_GT(row.Children()[1]->rect.localScale.x, 1.05f);
+    EXPECT_FLOAT_EQ(row.Children()[2]->rect.localScale.x, 1.0f);
+    frames(30);
+    EXPECT_FLOAT_EQ(row.Children()[1]->rect.localScale.x, 1.0f);
+
+    // Fewer required: the third pip hides but stays.
+    c.RequiredAltarSealMask = 0b011;
+    hud().ShowGameplayHud(c, {}, 2);
+    ASSERT_EQ(row.Children().size(), 3u);
+    EXPECT_FALSE(row.Children()[2]->ActiveSelf());
+    c.RequiredAltarSealMask = 0;
+    hud().ShowGameplayHud(c, {}, 3);
+    EXPECT_FALSE(row.ActiveSelf());
+}
+
+TEST_F(HudScreens, YinYangBadgeFollowsTheToggleAndPulsesOnEachSwitch) {
+    UI::HudChapter c = chapter(2);
+    c.HasToggleSeal = true;
+    hud().ShowGameplayHud(c, {}, 0);
+    UiNode& badge = find("HudPanel/HudSafe/StatusStrip/TaijiBadge");
+    UiNode& icon = *badge.FindChild("Icon");
+    EXPECT_TRUE(badge.ActiveSelf());
+    EXPECT_EQ(icon.rect.localRotationDeg, 0.0f);
+    EXPECT_EQ(icon.image->color, hud().Theme().ActiveGlow);
+    hud().ShowGameplayHud(c, Core::PuzzleState{}.WithToggleMask(1), 1);
+    frames(3);
+    EXPECT_GT(badge.rect.localScale.x, 1.0f);
+    EXPECT_EQ(icon.rect.localRotationDeg, 180.0f);
+    EXPECT_EQ(icon.image->color, hud().Theme().PrimaryAccent);
+    hud().ShowGameplayHud(c, {}, 2); // switched back quickly: pulses again
+    frames(3);
+    EXPECT_GT(badge.rect.localScale.x, 1.0f);
+    EXPECT_EQ(icon.rect.localRotationDeg, 0.0f);
+    c.HasToggleSeal = false;
+    hud().ShowGameplayHud(c, {}, 3);
+    EXPECT_FALSE(badge.ActiveSelf());
+}
+
+TEST_F(HudScreens, ChapterLabelStepsAndHintSteps) {
+    UI::HudChapter c = chapter(1);
+    hud().Model().AdHintStepsRemaining = 0;
+    hud().ShowGameplayHud(c, {}, 27);
+    EXPECT_EQ(find("HudPanel/HudSafe/HudChapter").text->content, "一 · 丹阙折檐");
+    EXPECT_EQ(find("HudPanel/HudSafe/StatusStrip/StepPill/HudMoves").text->content, "27");
+    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn/HintLabel").text->content, "天机指引");
+    hud().Model().AdHintStepsRemaining = 3;
+    c.Index = 12;
+    hud().ShowGameplayHud(c, {}, 1234);
+    EXPECT_EQ(find("HudPanel/HudSafe/HudChapter").text->content, "13 · 丹阙折檐");
+    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn/HintLabel").text->content, "指引 · 余3步");
+    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn/HintLabel").text->color, hud().Theme().ActiveGlow);
+    // The step pill grows with its count.
+    const float wide = find("HudPanel/HudSafe/StatusStrip/StepPill").rect.sizeDelta.x;
+    hud().ShowGameplayHud(c, {}, 1);
+    EXPECT_LT(find("HudPanel/HudSafe/StatusStrip/StepPill").rect.sizeDelta.x, wide);
+}
+
+TEST_F(HudScreens, TheTutorialNeverShowsTheHintPillOrTheBubble) {
+    hud().ShowGameplayHud(chapter(0), {}, 0);
+    hud().ShowHintNudgeBubble("思索良久？看广告亮出下一步", true);
+    EXPECT_FALSE(find("HudPanel/HudSafe/HintBtn").ActiveSelf());
+    EXPECT_FALSE(find("HudPanel/HudSafe/HintNudgeBubble").ActiveSelf());
+    hud().ShowGameplayHud(chapter(1), {}, 0);
+    hud().ShowHintNudgeBubble("思索良久？看广告亮出下一步", true);
+    EXPECT_TRUE(find("HudPanel/HudSafe/HintNudgeBubble").ActiveSelf());
+    EXPECT_EQ(find("HudPanel/HudSafe/HintNudgeBubble/BubbleText").text->content,
+              "思索良久？看广告亮出下一步");
+    frames(10);
+    EXPECT_GT(find("HudPanel/HudSafe/HintBtn").rect.localScale.x, 1.0f);
+    hud().HideHintNudgeBubble();
+    EXPECT_FALSE(find("HudPanel/HudSafe/HintNudgeBubble").ActiveSelf());
+    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn").rect.localScale.x, 1.0f);
+}
+
+TEST_F(HudScreens, ASecondToastReplacesTheFirstAndRestartsItsTiming) {
+    hud().ShowGameplayHud(chapter(1), {}, 0);
+    hud().ShowToast("机关受阻");
+    frames(60);
+    EXPECT_EQ(hud().ToastAlpha(), 1.0f);
+    hud().ShowToast("局势已复原，请再思天机");
+    EXPECT_EQ(find("HudPanel/HudSafe/ToastBox/ToastText").text->content, "局势已复原，请再思天机");
+    frames(1);
+    EXPECT_LT(hud().ToastAlpha(), 0.2f);
+    frames(60 + 60); // 2 s: still holding (0.16 + 1.85)
+    EXPECT_EQ(hud().ToastAlpha(), 1.0f);
+    frames(30);
+    EXPECT_LT(hud().ToastAlpha(), 1.0f);
+    frames(30);
+    EXPECT_EQ(hud().ToastAlpha(), 0.0f);
+}
+
+TEST_F(HudScreens, DrawerCardsShowMarksAndCountsInTheirOwnColours) {
+    sandbox.Show(HudScene::Drawer, 2); // chapter 2 current; 0, 1 cleared with bests; 2 cleared without one
+    ASSERT_TRUE(hud().IsDrawerShown());
+    UiNode& rows = find("ChapterDrawer/DrawerCard/RowsRoot");
+    ASSERT_EQ(rows.Children().size(), 6u);
+    auto num = [&](int i) {
+        return rows.Children()[static_cast<std::size_t>(i)]->FindChild("StatusNum")->text->content;
+    };
+    EXPECT_EQ(num(0), "9");
+    EXPECT_EQ(num(1), "17");
+    EXPECT_EQ(num(2), "") << "cleared without a best shows the tick alone, never 0";
+    EXPECT_EQ(num(3), std::to_string(chapter(3).OptimalSteps));
+    // The current card has the strongest ring even though it is cleared.
+    EXPECT_FLOAT_EQ(rows.Children()[2]->FindChild("Ring")->image->color.a, 0.85f);
+    EXPECT_FLOAT_EQ(rows.Children()[1]->FindChild("Ring")->image->color.a, 0.45f);
+    EXPECT_FLOAT_EQ(rows.Children()[4]->FindChild("Ring")->image->color.a, 0.22f);
+    // Each card wears its own chapter's colours.
+    const UI::UiThemeTokens t4 = UI::TangHudController::ThemeFor(&chapter(4));
+    EXPECT_EQ(rows.Children()[4]->image->color, t4.RowSurface);
+    EXPECT_EQ(rows.Children()[4]->FindChild("RowTitle")->text->content, "四 · " + chapter(4).Title);
+
+    // Reopening rebuilds the cards from the latest progress.
+    hud().Model().Chapters[3].Cleared = true;
+    hud().Model().Chapters[3].BestSteps = 30;
+    hud().OpenChapterDrawer();
+    frames(1);
+    ASSERT_EQ(rows.Children().size(), 6u);
+    EXPECT_EQ(rows.Children()[3]->FindChild("StatusNum")->text->content, "30");
+}
+
+TEST_F(HudScreens, ChoosingACardFromTheVictoryPanelHidesBothAndStartsWithTheIntro) {
+    sandbox.Show(HudScene::Victory, 1);
+    hud().OpenChapterDrawer();
+    const auto& canvasChildren = hud().Canvas()->Root().Children();
+    EXPECT_EQ(canvasChildren.back()->name, "ChapterDrawer") << "the drawer draws above the victory panel";
+    frames(2);
+    UiNode& card = *find("ChapterDrawer/DrawerCard/RowsRoot").Children()[3];
+    card.button->Click();
+    EXPECT_FALSE(hud().IsDrawerShown());
+    EXPECT_FALSE(hud().IsVictoryShown());
+    EXPECT_EQ(count("StartLevel 3 intro"), 1);
+    EXPECT_EQ(count("PlayUiClick"), 1);
+}
+
+TEST_F(HudScreens, VictoryRankLinesAndTheRetryButton) {
+    struct Case {
+        int extra;
+        const char* rank;
+        bool retry;
+    };
+    const Case cases[] = {{0, "天机宗师 · 0.1%", false},
+                          {4, "天机宗师 · 0.1%", false},
+                          {5, "破局奇才 · 1%", true},
+                          {14, "破局奇才 · 1%", true},
+                          {15, "登坛雅士", true}};
+    const int optimal = 20;
+    for (const Case& c : cases) {
+        hud().ShowVictoryScreen(chapter(2), optimal + c.extra, optimal);
+        EXPECT_EQ(find("VictoryPanel/VictoryCard/RankPill/VRankText").text->content, c.rank) << c.extra;
+        EXPECT_EQ(find("VictoryPanel/VictoryCard/VictoryAdRetryBtn").ActiveSelf(), c.retry) << c.extra;
+    }
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/VTitle").text->content, UI::SpaceChineseChars(chapter(2).Title));
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/VStepsVal").text->content, "35");
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/VOptVal").text->content, "20");
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/NextChapBtn/Label").text->content, "下 一 回");
+}
+
+TEST_F(HudScreens, TheRetryLabelUsesTheConfiguredStepCount) {
+    hud().Model().RetryForRankHintSteps = 5;
+    hud().ShowVictoryScreen(chapter(2), 90, 20);
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/VictoryAdRetryBtn/Label").text->content,
+              "看激励视频 · 携 5 步指引再战冲榜");
+    EXPECT_EQ(UI::TangHudController::RetryForRankLabel(3), "看激励视频 · 携 3 步指引再战冲榜");
+    find("VictoryPanel/VictoryCard/VictoryAdRetryBtn").button->Click();
+    EXPECT_FALSE(hud().IsVictoryShown());
+    EXPECT_EQ(count("RequestRewardedAdRetryForRank"), 1);
+}
+
+TEST_F(HudScreens, TheTutorialVictoryHasItsFixedRankAndNoRetry) {
+    hud().Model().CurrentChapter = 0;
+    hud().ShowVictoryScreen(chapter(0), 200, 9);
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/RankPill/VRankText").text->content, "初窥天机 · 正篇无自动指引");
+    EXPECT_FALSE(find("VictoryPanel/VictoryCard/VictoryAdRetryBtn").ActiveSelf());
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/NextChapBtn/Label").text->content, "进 入 第 一 回");
+    find("VictoryPanel/VictoryCard/NextChapBtn").button->Click();
+    EXPECT_EQ(count("StartLevel 1 intro"), 1);
+}
+
+TEST_F(HudScreens, TheLastChapterVictoryOpensTheDrawer) {
+    const int last = static_cast<int>(hud().Model().Chapters.size()) - 1;
+    hud().Model().CurrentChapter = last;
+    hud().ShowVictoryScreen(chapter(last), 40, 31);
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/VTitle").text->content, "五 阙 皆 破");
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/NextChapBtn/Label").text->content, "绮 鸾 六 卷");
+    find("VictoryPanel/VictoryCard/NextChapBtn").button->Click();
+    EXPECT_TRUE(hud().IsDrawerShown());
+    EXPECT_EQ(sandbox.ActionLog.back(), "PlayUiClick");
+}
+
+TEST_F(HudScreens, TitleButtonsReachTheGame) {
+    hud().ShowTitleScreen();
+    find("TitlePanel/TitleSafe/StartBtn").button->Click();
+    EXPECT_EQ(count("StartGameFromTitle"), 1);
+    find("TitlePanel/TitleSafe/TitleAudioBtn").button->Click();
+    EXPECT_TRUE(hud().Model().Muted);
+    EXPECT_FLOAT_EQ(find("HudPanel/HudSafe/AudioBtn/Icon").image->color.a, 0.58f);
+    EXPECT_FLOAT_EQ(find("TitlePanel/TitleSafe/TitleAudioBtn/Icon").image->color.a, 0.58f);
+    find("TitlePanel/TitleSafe/ChaptersBtn").button->Click();
+    EXPECT_TRUE(hud().IsDrawerShown());
+}
+
+TEST_F(HudScreens, EveryButtonIsAtLeastFortyFourReferencePixels) {
+    for (const auto& scene : UI::HudScenes()) {
+        sandbox.Show(scene.Scene, 2);
+        frames(1);
+        std::vector<const UiNode*> stack{&hud().Canvas()->Root()};
+        while (!stack.empty()) {
+            const UiNode* n = stack.back();
+            stack.pop_back();
+            if (n->button && n->ActiveInHierarchy() &&
+                n->button->transition != Engine::UI::ButtonTransition::None) {
+                const auto& r = n->LayoutRect();
+                EXPECT_GE(std::min(r.width, r.height), 44.0f) << scene.Name << " " << n->name;
+            }
+            for (const auto& c : n->Children())
+                stack.push_back(c.get());
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every text of every screen, laid out with the real font at both phone sizes, fits its box: no line wraps
+// onto a second line it was not written with and no line runs past its sides (what would show as clipped
+// or overlapping text).
+TEST(HudScreenTexts, EveryTextFitsItsBoxInBothPalettes) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    UI::HudSandbox sandbox(overlay, UI::LoadChineseCalligraphyFont(context.fonts));
+    if (!sandbox.Hud.Kit().Font()->HasFace())
+        GTEST_SKIP() << "no Chinese font installed";
+    for (const glm::vec2 screen : {glm::vec2{1080, 1920}, glm::vec2{720, 1280}})
+        for (const int chapter : {sandbox.DarkestChapter(), sandbox.LightestChapter(), 5})
+            for (const auto& scene : UI::HudScenes()) {
+                sandbox.Show(scene.Scene, chapter);
+                sandbox.Hud.SetScreen({screen, {}});
+                overlay.Update(1.0f / 60.0f, screen);
+                overlay.Update(1.0f / 60.0f, screen);
+                std::vector<const UiNode*> stack{&sandbox.Hud.Canvas()->Root()};
+                while (!stack.empty()) {
+                    const UiNode* n = stack.back();
+                    stack.pop_back();
+                    if (!n->ActiveSelf())
+                        continue;
+                    for (const auto& c : n->Children())
+                        stack.push_back(c.get());
+                    if (!n->text || n->text->content.empty())
+                        continue;
+                    const Engine::UI::TextCache& cache = n->LaidOutText();
+                    const std::string where = std::string(scene.Name) + " ch" + std::to_string(chapter) +
+                                              " " + n->name + " \"" + n->text->content + "\"";
+                    // A one-line box is drawn a little shorter than the font's line height (the line gap), so
+                    // the test is on lines: none may wrap beyond the text's own line breaks.
+                    const auto explicitLines =
+                        1 + static_cast<std::size_t>(
+                                std::count(n->text->content.begin(), n->text->content.end(), '\n'));
+                    EXPECT_LE(cache.layout.lines.size(), explicitLines) << where;
+                    for (const auto& line : cache.layout.lines)
+                        EXPECT_LE(line.width, cache.width + 2.0f) << where;
+                }
+            }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HudTitleKeyArt, ShownCoveringTheScreenAndBreathingWhenThePictureLoads) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    UI::HudSandbox sandbox(overlay, context.fonts.LoadFile("", 0, 36), Engine::Texture::Create(16, 9));
+    UI::TangHudController& hud = sandbox.Hud;
+    hud.ShowTitleScreen();
+    UiNode* art = hud.Find("TitlePanel/TitleKeyArt");
+    ASSERT_NE(art, nullptr);
+    EXPECT_TRUE(art->ActiveSelf());
+    EXPECT_EQ(art->image->aspect, Engine::UI::AspectMode::Cover);
+    EXPECT_FALSE(hud.Find("TitlePanel/TitleDuskWash")->ActiveSelf());
+    EXPECT_FALSE(hud.Find("TitlePanel/TitleSafe/TitleMoon")->ActiveSelf());
+    float lo = 10.0f, hi = 0.0f;
+    for (int i = 0; i < 60 * 20; ++i) { // 20 s: more than one breath (2 pi / 0.35 s)
+        hud.Update(1.0f / 60.0f, 1.0f / 60.0f);
+        lo = std::min(lo, art->rect.localScale.x);
+        hi = std::max(hi, art->rect.localScale.x);
+    }
+    EXPECT_GE(lo, 1.002f - 1e-4f);
+    EXPECT_NEAR(lo, 1.002f, 0.002f);
+    EXPECT_NEAR(hi, 1.034f, 0.002f);
+}
+
+TEST(HudTitleKeyArt, AMissingPictureLeavesTheWashAndEverythingElse) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    UI::HudSandbox sandbox(overlay, context.fonts.LoadFile("", 0, 36), nullptr);
+    sandbox.Hud.ShowTitleScreen();
+    EXPECT_FALSE(sandbox.Hud.Find("TitlePanel/TitleKeyArt")->ActiveSelf());
+    EXPECT_TRUE(sandbox.Hud.Find("TitlePanel/TitleDuskWash")->ActiveSelf());
+    EXPECT_TRUE(sandbox.Hud.Find("TitlePanel/TitleSafe/StartBtn")->ActiveSelf());
+    EXPECT_TRUE(sandbox.Hud.Find("TitlePanel/TopVignette")->ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+TEST(HudPointer, OnlyElementsThatTakeClicksKeepTapsFromTheWorld) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    UI::HudSandbox sandbox(overlay, context.fonts.LoadFile("", 0, 36));
+    UI::TangHudController& hud = sandbox.Hud;
+    hud.SetScreen({{1080, 1920}, {}});
+    hud.ShowGameplayHud(hud.Model().Chapters[1], {}, 0);
+    hud.ShowToast("机关受阻");
+    overlay.Update(1.0f / 60.0f, {1080, 1920});
+    EXPECT_TRUE(hud.IsScreenPointOverUi({1080 - 76, 1920 - 72})) << "the audio button";
+    EXPECT_FALSE(hud.IsScreenPointOverUi({540, 960})) << "the world in the middle";
+    EXPECT_FALSE(hud.IsScreenPointOverUi({540, 0.068f * 1920})) << "a toast never blocks a tap";
+    hud.OpenChapterDrawer();
+    overlay.Update(1.0f / 60.0f, {1080, 1920});
+    EXPECT_TRUE(hud.IsScreenPointOverUi({540, 960})) << "the drawer's backdrop catches everything";
+}
+
+} // namespace
+
+namespace {
+
+// The interface as the platform's preview handler: registered while it lives, and the configured number of
+// guided steps in its retry label.
+TEST(HudPlatform, PreviewHandlerWhileAliveAndTheConfiguredRetrySteps) {
+    Engine::Log log(Engine::LogLevel::Silent);
+    double now = 0.0;
+    Services::TapPlatformService platform(log, nullptr,
+                                          std::make_unique<Services::DesktopRewardedVideoBridge>(),
+                                          Services::ServiceClock{[&now] { return now; },
+                                                                 [] {
+                                                                     return int64_t{0};
+                                                                 }});
+    Services::TapPlatformConfig config;
+    config.adHintStepsPerReward = 4;
+    platform.Initialize(config, {});
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    std::vector<std::string> results;
+    auto onResult = [&](bool granted, int, const std::string&) {
+        results.push_back(granted ? "granted" : "refused");
+    };
+    {
+        UI::TangHudController hud;
+        UI::HudGameModel model;
+        model.Chapters.push_back(
+            UI::HudChapterFromLevel(Core::TangLevelCatalog::BuildLevel1_VermilionEaves()));
+        hud.Initialize(overlay, model, {},
+                       UI::TangHudSetup{context.fonts.LoadFile("", 0, 36), nullptr, &platform});
+        EXPECT_EQ(hud.Model().RetryForRankHintSteps, 4);
+        hud.ShowVictoryScreen(hud.Model().Chapters[0], 60, 20);
+        EXPECT_EQ(hud.Find("VictoryPanel/VictoryCard/VictoryAdRetryBtn/Label")->text->content,
+                  "看激励视频 · 携 4 步指引再战冲榜");
+        EXPECT_TRUE(platform.RequestRewardedHintAd("hint", onResult));
+        EXPECT_EQ(hud.LastModalRequest(), "preview");
+        EXPECT_TRUE(results.empty()) << "the overlay answers, not the handler at once";
+    }
+    // The pending preview times out as not granted; the controller is gone, so the next request finds no
+    // handler and is refused at once instead of calling it.
+    now += Services::TapPlatformService::RequestTimeoutSeconds + 1.0;
+    platform.Update();
+    ASSERT_EQ(results, (std::vector<std::string>{"refused"}));
+    EXPECT_FALSE(platform.RequestRewardedHintAd("hint", onResult));
+    EXPECT_EQ(results.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// What the screens read of the game, as plain data the app fills in (the interface never sees the game
+// controller), and the actions the screens ask of the game.
+#pragma once
+
+#include "core/LevelDefinition.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Qiluan::UI {
+
+// One chapter as the screens show it: names, poem, colours, what its HUD needs, and saved progress.
+struct HudChapter {
+    int Index = 0;
+    bool IsTutorial = false;
+    std::string ChapterNumber; // "第一回"
+    std::string Title;         // "丹阙折檐"
+    std::string PoemLine1;
+    std::string PoemLine2;
+    Core::PaletteDef Palette;
+    Core::ArchTheme Theme = Core::ArchTheme::HangingTemplePenglai;
+    bool HasToggleSeal = false;
+    int RequiredAltarSealMask = 0;
+    bool Cleared = false; // saved progress
+    int BestSteps = 0;    // saved best; 0 = none recorded (a merged record may be cleared without one)
+    int OptimalSteps = 0;
+};
+
+// The display fields of a level (progress left at "not cleared").
+HudChapter HudChapterFromLevel(const Core::LevelDefinition& level);
+// True when any node of the level is a toggle seal.
+bool LevelHasToggleSeal(const Core::LevelDefinition& level);
+
+struct HudGameModel {
+    std::vector<HudChapter> Chapters;
+    int CurrentChapter = -1; // position in Chapters; -1 before any chapter is loaded
+    int AdHintStepsRemaining = 0;
+    bool Muted = false;
+    // Guided steps a rewarded retry-for-rank grants (from the platform configuration).
+    int RetryForRankHintSteps = 3;
+
+    const HudChapter* Current() const {
+        return CurrentChapter >= 0 && CurrentChapter < static_cast<int>(Chapters.size())
+                   ? &Chapters[static_cast<std::size_t>(CurrentChapter)]
+                   : nullptr;
+    }
+};
+
+// What the screens ask of the game; any of them may be empty (the button then only plays its click).
+struct HudActions {
+    std::function<void()> StartGameFromTitle;
+    std::function<void(int index, bool showPoemIntro)> StartLevel;
+    std::function<void()> ResetCurrentLevel;
+    std::function<void()> RequestRewardedAdRetryForRank;
+    // Toggles the mute state and returns the new one.
+    std::function<bool()> ToggleMute;
+    std::function<void()> PlayUiClick;
+};
+
+} // namespace Qiluan::UI

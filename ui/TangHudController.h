@@ -1,0 +1,259 @@
+// The whole interface of the game on one canvas: title screen, chapter intro, gameplay HUD, chapter drawer
+// and victory panel (and the modals built on the same kit). Built once by Initialize; screens are only shown
+// and hidden afterwards, except the drawer's cards, which are rebuilt on every opening. The game talks to it
+// through the operations below; it answers through HudActions and reads HudGameModel.
+#pragma once
+
+#include "core/LevelDefinition.h"
+#include "core/PuzzleState.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiOverlay.h"
+#include "services/PreviewAdHandler.h"
+#include "services/RewardedAdSession.h"
+#include "ui/HudGameModel.h"
+#include "ui/TangUiKit.h"
+#include "ui/UiThemeTokens.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Qiluan::Services {
+class TapPlatformService;
+}
+
+namespace Qiluan::UI {
+
+// What Initialize needs besides the game's model and actions.
+struct TangHudSetup {
+    Engine::UI::FontPtr Font; // null: LoadChineseCalligraphyFont from the overlay's font library
+    // The title key art ("Backdrops/BG_MainMenu_YunShang"); null when the resource does not load.
+    Engine::UI::TexturePtr TitleKeyArt;
+    // The platform service, when the game has one: the interface becomes its handler of preview videos.
+    Services::TapPlatformService* Platform = nullptr;
+};
+
+class TangHudController : public Services::IPreviewAdHandler {
+public:
+    TangHudController();
+    // Stops being the platform's preview handler, so the service never calls a controller that is gone.
+    ~TangHudController() override;
+    TangHudController(const TangHudController&) = delete;
+    TangHudController& operator=(const TangHudController&) = delete;
+
+    // Builds the canvas "TangUICanvas" on the overlay and every screen, each hidden until shown. The buttons
+    // call back into this controller: it must outlive the overlay's frames.
+    void Initialize(Engine::UI::UiOverlay& overlay, HudGameModel model, HudActions actions,
+                    TangHudSetup setup = {});
+
+    // The game keeps this up to date (chapter list and progress, current chapter, hint steps, mute).
+    HudGameModel& Model() { return _model; }
+    const HudGameModel& Model() const { return _model; }
+    HudActions& Actions() { return _actions; }
+
+    // False while nothing runs the frame loop (a still for review): cards show at full opacity, no pulses.
+    void SetRunning(bool running) { _running = running; }
+    // Screen and safe area in pixels; safe roots follow it.
+    void SetScreen(const ScreenSafeArea& area);
+    // One frame: unscaled (real) time for toasts, pulses and buttons; game time for the intro.
+    void Update(float unscaledDt, float gameDt);
+
+    // Whether a screen point (pixels, origin bottom-left) lies over an element that takes clicks, so that a
+    // press there belongs to the interface and not to the world.
+    bool IsScreenPointOverUi(glm::vec2 screenPx) const;
+
+    // Screens.
+    void ShowTitleScreen();
+    void ShowChapterIntro(const HudChapter& chapter, std::function<void()> onComplete);
+    void ShowChapterIntro(const Core::LevelDefinition& level, std::function<void()> onComplete);
+    void FinishIntroNow();
+    void ShowGameplayHud(const HudChapter& chapter, Core::PuzzleState state, int moves);
+    void ShowGameplayHud(const Core::LevelDefinition& level, Core::PuzzleState state, int moves);
+    void RefreshAudioButton();
+    void ShowHintNudgeBubble(const std::string& message, bool pulseHighlight);
+    void HideHintNudgeBubble();
+    void ShowToast(const std::string& message);
+    // Stops a running toast and hides it at once.
+    void StopToast();
+    void HideSubModals();
+    void OpenChapterDrawer();
+    void ShowVictoryScreen(const HudChapter& chapter, int moves, int optimalSteps);
+    void ShowVictoryScreen(const Core::LevelDefinition& level, int moves, int optimalSteps);
+    void OnVictoryNextClicked();
+    void ApplyThemeForLevel(const HudChapter* chapter);
+    void ApplyThemeForLevel(const Core::LevelDefinition* level);
+
+    // Modals built on this kit (hint, video preview, boards, backup, codex). Until they exist these only
+    // record what was asked, so the buttons that open them already work end to end.
+    void OpenHintAdModal();
+    void OpenCodexModal(int tab);
+    void OpenLeaderboardModal();
+    void OpenCloudSaveModal();
+    // The platform service's preview video: shows the timed preview overlay for the session, which the
+    // overlay completes (or cancels) itself.
+    void ShowPreviewAd(std::shared_ptr<Services::RewardedAdSession> session) override;
+    void BeginPreviewAdOverlay(std::shared_ptr<Services::RewardedAdSession> session);
+    std::string LastModalRequest() const { return _lastModalRequest; }
+
+    static TangUiIconKind GetChapterEmblem(int index);
+    static UiThemeTokens ThemeFor(const HudChapter* chapter);
+    // "看激励视频 · 携 N 步指引再战冲榜" with the configured step count.
+    static std::string RetryForRankLabel(int steps);
+    // The rank line of a clear.
+    static std::string RankLine(bool isTutorial, int moves, int optimalSteps);
+
+    // State the tests and the capture tool look at.
+    const UiThemeTokens& Theme() const { return _theme; }
+    Engine::UI::Canvas* Canvas() const { return _canvas; }
+    TangUiKit& Kit() { return *_kit; }
+    bool IsTitleShown() const;
+    bool IsIntroShown() const;
+    bool IsHudShown() const;
+    bool IsDrawerShown() const;
+    bool IsVictoryShown() const;
+    float IntroAlpha() const;
+    float ToastAlpha() const;
+    // Any widget by its path of names from the canvas root ("HudPanel/HudSafe/StepPill"), or null.
+    UiNode* Find(const std::string& path) const;
+
+private:
+    // Timed fade of a card or a toast: in, hold, out; advanced by frame time.
+    struct FadeSequence {
+        bool Running = false;
+        int Phase = 0; // 0 in, 1 hold, 2 out
+        float T = 0.0f;
+    };
+    struct Pulse {
+        std::weak_ptr<UiNode> Target;
+        float Peak = 1.0f;
+        float Duration = 0.0f;
+        float T = 0.0f;
+    };
+
+    void BuildCanvas(Engine::UI::UiOverlay& overlay);
+    void BuildTitlePanel();
+    void BuildIntroPanel();
+    void BuildHudPanel();
+    void BuildProminentHintPill(UiNode& safe);
+    void BuildChapterDrawer();
+    void BuildVictoryPanel();
+    // Hint and video modals, boards, backup and codex, built last so they cover every screen.
+    void BuildModals();
+    // Per-frame part of the modals (the video preview countdown), on real time.
+    void UpdateModals(float unscaledDt);
+    void RebuildChapterCards();
+    void BuildChapterCard(const HudChapter& chapter, int position, bool current);
+    void SyncSealPips(int requiredCount, int litCount);
+    void SizeStepPill();
+    void PulseTransform(UiNode* target, float peakScale, float duration);
+    void ToggleMuteClicked();
+    void UpdateIntro(float dt);
+    void UpdateToast(float dt);
+    void UpdatePulses(float dt);
+    void UpdateHintPulse(float dt);
+
+    HudGameModel _model;
+    HudActions _actions;
+    UiThemeTokens _theme;
+    std::unique_ptr<TangUiKit> _kit;
+    Engine::UI::Canvas* _canvas = nullptr;
+    Engine::UI::UiOverlay* _overlay = nullptr;
+    bool _running = true;
+    std::string _lastModalRequest;
+    Services::TapPlatformService* _platform = nullptr;
+    // The session the preview overlay is playing; it answers the requester exactly once.
+    std::shared_ptr<Services::RewardedAdSession> _previewSession;
+
+    // Title.
+    UiNode* _titlePanel = nullptr;
+    UiNode* _titleKeyArt = nullptr;
+    UiNode* _titleTopVignette = nullptr;
+    UiNode* _titleBottomVignette = nullptr;
+    UiNode* _titleMain = nullptr;
+    UiNode* _titleDiamond = nullptr;
+    UiNode* _titleFallbackGlow = nullptr; // the wash and the moon stand in for missing key art
+    UiNode* _titleFallbackMoon = nullptr;
+    PillButtonParts _startButton;
+    UiNode* _titleAudioIcon = nullptr;
+    float _titleDriftTime = 0.0f;
+
+    // Intro.
+    UiNode* _introPanel = nullptr;
+    UiNode* _introEmblem = nullptr;
+    UiNode* _introChap = nullptr;
+    UiNode* _introTitle = nullptr;
+    UiNode* _introRule = nullptr;
+    UiNode* _introPoem = nullptr;
+    UiNode* _introGlow = nullptr;
+    UiNode* _introCue = nullptr;
+    FadeSequence _intro;
+    std::function<void()> _onIntroDone;
+
+    // HUD.
+    UiNode* _hudPanel = nullptr;
+    UiNode* _hudTopScrim = nullptr;
+    UiNode* _hudChapter = nullptr;
+    UiNode* _taijiBadge = nullptr;
+    UiNode* _taijiBg = nullptr;
+    UiNode* _taijiRing = nullptr;
+    UiNode* _taijiIcon = nullptr;
+    UiNode* _sealPipRow = nullptr;
+    std::vector<UiNode*> _sealPipImages; // grows only; pips are hidden, never destroyed
+    UiNode* _stepPill = nullptr;
+    UiNode* _stepPillBg = nullptr;
+    UiNode* _stepPillRing = nullptr;
+    UiNode* _stepGlyph = nullptr;
+    UiNode* _hudMoves = nullptr;
+    CircleButtonParts _audioBtn, _menuBtn, _resetBtn, _guideBtn;
+    UiNode* _hudAudioIcon = nullptr;
+    UiNode* _hintBtn = nullptr;
+    UiNode* _hintAura = nullptr;
+    UiNode* _hintRing = nullptr;
+    UiNode* _hintIcon = nullptr;
+    UiNode* _hintLabel = nullptr;
+    UiNode* _hintNudgeBubble = nullptr;
+    UiNode* _bubbleText = nullptr;
+    UiNode* _toastBox = nullptr;
+    UiNode* _toastBg = nullptr;
+    UiNode* _toastRing = nullptr;
+    UiNode* _toastText = nullptr;
+    FadeSequence _toast;
+    bool _lastYinState = false;
+    int _lastLitSealCount = -1;
+    bool _hintNudgePulseActive = false;
+    float _hintPulseTime = 0.0f;
+    bool _currentIsTutorial = false;
+    std::vector<Pulse> _pulses;
+
+    // Drawer.
+    UiNode* _drawer = nullptr;
+    UiNode* _drawerCard = nullptr;
+    UiNode* _drawerCardRing = nullptr;
+    UiNode* _drawerTitle = nullptr;
+    CircleButtonParts _drawerClose;
+    UiNode* _drawerRowsRoot = nullptr;
+
+    // Victory.
+    UiNode* _victory = nullptr;
+    UiNode* _victoryCard = nullptr;
+    UiNode* _victoryCardRing = nullptr;
+    UiNode* _victoryHalo = nullptr;
+    UiNode* _victoryEmblemDisc = nullptr;
+    UiNode* _victoryEmblemRing = nullptr;
+    UiNode* _victoryEmblemIcon = nullptr;
+    UiNode* _vTitle = nullptr;
+    UiNode* _vPoem = nullptr;
+    UiNode* _vRule = nullptr;
+    UiNode* _vStepsVal = nullptr;
+    UiNode* _vOptVal = nullptr;
+    UiNode* _vStatSep = nullptr;
+    UiNode* _vRankPill = nullptr;
+    UiNode* _vRankText = nullptr;
+    PillButtonParts _victoryRetry;
+    CircleButtonParts _victoryReplay;
+    PillButtonParts _victoryNext;
+};
+
+} // namespace Qiluan::UI

@@ -1,0 +1,57 @@
+#include "ui/TangUiButtonFx.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Qiluan::UI {
+
+std::shared_ptr<TangUiButtonFx> TangUiButtonFx::Attach(Engine::UI::UiNode& node, float hoverScale) {
+    auto fx = std::make_shared<TangUiButtonFx>(node.weak_from_this());
+    fx->HoverScale = hoverScale;
+    Engine::UI::PointerListener l;
+    l.onEnter = [fx] {
+        fx->PointerEnter();
+    };
+    l.onExit = [fx] {
+        fx->PointerExit();
+    };
+    l.onDown = [fx] {
+        fx->PointerDown();
+    };
+    l.onUp = [fx] {
+        fx->PointerUp();
+    };
+    l.onEnable = [fx] {
+        fx->Reenabled();
+    };
+    node.listeners.push_back(std::move(l));
+    return fx;
+}
+
+float TangUiButtonFx::TargetScale() const {
+    if (_pressed) {
+        return PressScale;
+    }
+    return _hovered ? HoverScale : 1.0f;
+}
+
+void TangUiButtonFx::Reenabled() {
+    _hovered = _pressed = false;
+    _currentScale = 1.0f;
+    if (auto node = _target.lock()) {
+        node->rect.localScale = {1.0f, 1.0f};
+    }
+}
+
+void TangUiButtonFx::Update(float unscaledDt) {
+    const float target = TargetScale();
+    if (std::fabs(_currentScale - target) <= 0.0005f) {
+        return;
+    }
+    _currentScale += (target - _currentScale) * std::clamp(1.0f - std::exp(-Speed * unscaledDt), 0.0f, 1.0f);
+    if (auto node = _target.lock()) {
+        node->rect.localScale = {_currentScale, _currentScale};
+    }
+}
+
+} // namespace Qiluan::UI

@@ -1,0 +1,239 @@
+#include "ui/TangUiKit.h"
+
+#include "engine/ui/TextLayout.h"
+#include "ui/TangUiSpriteFactory.h"
+
+#include <algorithm>
+
+namespace Qiluan::UI {
+
+using Engine::UI::AspectMode;
+using Engine::UI::HorizontalOverflow;
+using Engine::UI::Image;
+using Engine::UI::ImageType;
+using Engine::UI::Text;
+using Engine::UI::VerticalOverflow;
+
+namespace {
+
+UiNode& AnchoredChild(UiNode& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+                      glm::vec2 position = {0.0f, 0.0f}) {
+    UiNode& n = parent.AddChild(name);
+    n.rect.AnchorAt(anchor, size, position);
+    return n;
+}
+
+Image PassiveImage(Engine::UI::SpritePtr sprite, Color color, ImageType type = ImageType::Simple) {
+    return Image{std::move(sprite), color, type, AspectMode::Stretch, false};
+}
+
+} // namespace
+
+void SafeRootAnchors(const ScreenSafeArea& area, glm::vec2& anchorMin, glm::vec2& anchorMax) {
+    const glm::vec2 screen = area.Screen;
+    const Engine::UI::Rect& safe = area.Safe;
+    if (screen.x <= 0.0f || screen.y <= 0.0f || safe.width <= 0.0f || safe.height <= 0.0f) {
+        anchorMin = {0.0f, 0.0f};
+        anchorMax = {1.0f, 1.0f};
+        return;
+    }
+    anchorMin = {safe.x / screen.x, safe.y / screen.y};
+    anchorMax = {(safe.x + safe.width) / screen.x, (safe.y + safe.height) / screen.y};
+}
+
+UiNode& TangUiKit::CreateFullRect(const std::string& name, UiNode& parent) {
+    UiNode& n = parent.AddChild(name);
+    n.rect.Stretch();
+    return n;
+}
+
+UiNode& TangUiKit::CreateSafeRoot(const std::string& name, UiNode& parent) {
+    UiNode& n = CreateFullRect(name, parent);
+    SafeRootAnchors(_safeArea, n.rect.anchorMin, n.rect.anchorMax);
+    _safeRoots.push_back(n.weak_from_this());
+    return n;
+}
+
+void TangUiKit::ApplySafeArea(const ScreenSafeArea& area) {
+    _safeArea = area;
+    std::erase_if(_safeRoots, [](const std::weak_ptr<UiNode>& w) { return w.expired(); });
+    for (const auto& weak : _safeRoots) {
+        if (auto n = weak.lock()) {
+            SafeRootAnchors(_safeArea, n->rect.anchorMin, n->rect.anchorMax);
+        }
+    }
+}
+
+UiNode& TangUiKit::CreateGradientEdge(const std::string& name, UiNode& parent, bool isTop, float heightFrac,
+                                      Color color) {
+    UiNode& n = CreateFullRect(name, parent);
+    n.rect.anchorMin = {0.0f, isTop ? 1.0f - heightFrac : 0.0f};
+    n.rect.anchorMax = {1.0f, isTop ? 1.0f : heightFrac};
+    n.image = PassiveImage(TangUiSpriteFactory::GetVerticalGradient(isTop, 128), color);
+    return n;
+}
+
+UiNode& TangUiKit::CreateHorizontalRule(const std::string& name, UiNode& parent, glm::vec2 anchor,
+                                        float width, float height, Color color) {
+    UiNode& n = AnchoredChild(parent, name, anchor, {width, height});
+    n.image = PassiveImage(TangUiSpriteFactory::GetHorizontalFadeLine(128), color);
+    return n;
+}
+
+UiNode& TangUiKit::CreateGlowRect(const std::string& name, UiNode& parent, glm::vec2 anchor, glm::vec2 size,
+                                  Color color) {
+    UiNode& n = AnchoredChild(parent, name, anchor, size);
+    n.image = PassiveImage(TangUiSpriteFactory::GetSoftRadialGlow(128), color);
+    return n;
+}
+
+UiNode& TangUiKit::CreateIconRect(const std::string& name, UiNode& parent, TangUiIconKind kind,
+                                  glm::vec2 anchor, glm::vec2 size, Color color) {
+    UiNode& n = AnchoredChild(parent, name, anchor, size);
+    n.image = PassiveImage(TangUiSpriteFactory::GetIcon(kind, 128), color);
+    return n;
+}
+
+UiNode& TangUiKit::CreateCenteredIcon(const std::string& name, UiNode& parent, TangUiIconKind kind,
+                                      float sizePx, Color color) {
+    return CreateIconRect(name, parent, kind, {0.5f, 0.5f}, {sizePx, sizePx}, color);
+}
+
+UiNode& TangUiKit::CreateOverlaySprite(const std::string& name, UiNode& parent,
+                                       const Engine::UI::SpritePtr& sprite, Color color) {
+    UiNode& n = CreateFullRect(name, parent);
+    n.image = PassiveImage(sprite, color);
+    return n;
+}
+
+UiNode& TangUiKit::CreateSlicedOverlay(const std::string& name, UiNode& parent,
+                                       const Engine::UI::SpritePtr& sprite, Color color) {
+    UiNode& n = CreateOverlaySprite(name, parent, sprite, color);
+    n.image->type = ImageType::Sliced;
+    return n;
+}
+
+UiNode& TangUiKit::CreateText(const std::string& name, UiNode& parent, const std::string& content,
+                              int fontSize, Color color, TextAnchor alignment) {
+    UiNode& n = parent.AddChild(name);
+    n.rect.Stretch({14.0f, 4.0f}, {-14.0f, -4.0f});
+    n.text =
+        Text{content, _font, fontSize, color, alignment, HorizontalOverflow::Wrap, VerticalOverflow::Overflow,
+             1.0f,    false};
+    return n;
+}
+
+UiNode& TangUiKit::CreateTextRect(const std::string& name, UiNode& parent, const std::string& content,
+                                  int fontSize, Color color, TextAnchor alignment, glm::vec2 anchor,
+                                  glm::vec2 size) {
+    UiNode& n = AnchoredChild(parent, name, anchor, size);
+    n.text =
+        Text{content, _font, fontSize, color, alignment, HorizontalOverflow::Wrap, VerticalOverflow::Overflow,
+             1.0f,    false};
+    return n;
+}
+
+UiNode& TangUiKit::CreateCornerText(const std::string& name, UiNode& parent, const std::string& content,
+                                    int fontSize, Color color, TextAnchor alignment, glm::vec2 anchor,
+                                    glm::vec2 size, glm::vec2 anchoredPos) {
+    UiNode& n = CreateTextRect(name, parent, content, fontSize, color, alignment, anchor, size);
+    n.rect.pivot = anchor;
+    n.rect.anchoredPosition = anchoredPos;
+    n.text->horizontalOverflow = HorizontalOverflow::Overflow;
+    return n;
+}
+
+float TangUiKit::MeasureTextWidth(const std::string& content, int fontSize) const {
+    const auto size = static_cast<float>(fontSize);
+    const Engine::UI::FontPtr& font = _font;
+    return Engine::UI::PreferredTextWidth(Engine::UI::DecodeUtf8(content), [&font, size](char32_t c) {
+        return font && font->HasFace() ? font->Advance(c, size) : Engine::UI::EstimatedAdvance(c, size);
+    });
+}
+
+void TangUiKit::AddInkShadow(UiNode& node, float dist, float alpha) {
+    node.shadow = Engine::UI::Shadow{{0.03f, 0.02f, 0.06f, alpha}, {0.0f, -dist}};
+}
+
+void TangUiKit::ApplyButtonColors(Engine::UI::Button& button) {
+    Engine::UI::ColorBlock& c = button.colors;
+    c.normal = {1.0f, 1.0f, 1.0f, 1.0f};
+    c.highlighted = {1.08f, 1.08f, 1.08f, 1.0f};
+    c.pressed = {0.84f, 0.84f, 0.84f, 1.0f};
+    c.selected = {1.04f, 1.04f, 1.04f, 1.0f};
+    c.disabled = {0.6f, 0.6f, 0.6f, 0.5f};
+    c.fadeDuration = 0.12f;
+    button.transition = Engine::UI::ButtonTransition::ColorTint;
+}
+
+void TangUiKit::MakeButton(UiNode& root, UiNode& target, std::function<void()> onClick) {
+    root.button = Engine::UI::Button{};
+    ApplyButtonColors(*root.button);
+    root.button->targetGraphic = target.weak_from_this();
+    root.button->onClick.push_back([this, onClick = std::move(onClick)] {
+        if (PlayUiClick) {
+            PlayUiClick();
+        }
+        if (onClick) {
+            onClick();
+        }
+    });
+}
+
+TangUiButtonFx& TangUiKit::AddButtonFx(UiNode& node, float hoverScale) {
+    _fx.push_back(TangUiButtonFx::Attach(node, hoverScale));
+    return *_fx.back();
+}
+
+void TangUiKit::UpdateButtonFx(float unscaledDt) {
+    std::erase_if(_fx, [](const std::shared_ptr<TangUiButtonFx>& fx) { return fx->Expired(); });
+    for (const auto& fx : _fx) {
+        fx->Update(unscaledDt);
+    }
+}
+
+PillButtonParts TangUiKit::CreatePillButton(const std::string& name, UiNode& parent, const std::string& label,
+                                            int fontSize, Color fillCol, Color textCol, Color ringCol,
+                                            glm::vec2 anchor, glm::vec2 size, std::function<void()> onClick,
+                                            glm::vec2 anchoredOffset) {
+    PillButtonParts parts;
+    UiNode& root = AnchoredChild(parent, name, anchor, size, anchoredOffset);
+    UiNode& bg = CreateSlicedOverlay("Background", root,
+                                     TangUiSpriteFactory::GetRoundedRect(128, 38, 0, false), fillCol);
+    bg.image->raycastTarget = true;
+    bg.shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.36f}, {0.0f, -6.0f}};
+    UiNode& ring =
+        CreateSlicedOverlay("Ring", root, TangUiSpriteFactory::GetRoundedRect(128, 38, 2.2f, true), ringCol);
+    UiNode& text = CreateText("Label", root, label, fontSize, textCol, TextAnchor::MiddleCenter);
+    AddInkShadow(text, 1.5f, 0.35f);
+    MakeButton(root, bg, std::move(onClick));
+    AddButtonFx(root);
+    parts.Root = &root;
+    parts.Background = &bg;
+    parts.Ring = &ring;
+    parts.Label = &text;
+    return parts;
+}
+
+CircleButtonParts TangUiKit::CreateCircleIconButton(const std::string& name, UiNode& parent,
+                                                    TangUiIconKind iconKind, glm::vec2 anchor,
+                                                    glm::vec2 anchoredPos, float diameterPx, float iconSizePx,
+                                                    Color fillCol, Color ringCol, Color iconCol,
+                                                    std::function<void()> onClick) {
+    CircleButtonParts parts;
+    UiNode& root = AnchoredChild(parent, name, anchor, {diameterPx, diameterPx}, anchoredPos);
+    UiNode& bg = CreateOverlaySprite("Background", root, TangUiSpriteFactory::GetCircle(128, 0), fillCol);
+    bg.image->raycastTarget = true;
+    bg.shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.32f}, {0.0f, -4.0f}};
+    UiNode& ring = CreateOverlaySprite("Ring", root, TangUiSpriteFactory::GetCircle(128, 2.8f), ringCol);
+    UiNode& icon = CreateCenteredIcon("Icon", root, iconKind, iconSizePx, iconCol);
+    MakeButton(root, bg, std::move(onClick));
+    AddButtonFx(root);
+    parts.Root = &root;
+    parts.Background = &bg;
+    parts.Ring = &ring;
+    parts.Icon = &icon;
+    return parts;
+}
+
+} // namespace Qiluan::UI

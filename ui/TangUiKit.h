@@ -1,0 +1,110 @@
+// The construction kit every screen is assembled from: named children with anchored layout rectangles,
+// images of the procedural sprites, texts in the interface font, pill and circle buttons with their tints,
+// click sound and hover/press scaling, and roots that follow the device's safe area.
+#pragma once
+
+#include "engine/ui/UiNode.h"
+#include "ui/TangUiButtonFx.h"
+#include "ui/TangUiIconKind.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Qiluan::UI {
+
+using Engine::Color;
+using Engine::UI::TextAnchor;
+using Engine::UI::UiNode;
+
+// The parts of a pill button a screen recolours later.
+struct PillButtonParts {
+    UiNode* Root = nullptr;
+    UiNode* Background = nullptr; // target graphic, receives the clicks
+    UiNode* Ring = nullptr;
+    UiNode* Label = nullptr;
+};
+
+struct CircleButtonParts {
+    UiNode* Root = nullptr;
+    UiNode* Background = nullptr;
+    UiNode* Ring = nullptr;
+    UiNode* Icon = nullptr;
+};
+
+// Screen and safe area in pixels (origin bottom-left); an empty screen or safe area means "the whole screen".
+struct ScreenSafeArea {
+    glm::vec2 Screen{0.0f, 0.0f};
+    Engine::UI::Rect Safe{};
+};
+
+// Anchors of a safe root: the safe area over the screen; the full parent when either is empty.
+void SafeRootAnchors(const ScreenSafeArea& area, glm::vec2& anchorMin, glm::vec2& anchorMax);
+
+class TangUiKit {
+public:
+    explicit TangUiKit(Engine::UI::FontPtr font) : _font(std::move(font)) {}
+
+    // Played by every button of the kit before its own action (the audio engine's UI click).
+    std::function<void()> PlayUiClick;
+
+    const Engine::UI::FontPtr& Font() const { return _font; }
+
+    UiNode& CreateFullRect(const std::string& name, UiNode& parent);
+    UiNode& CreateSafeRoot(const std::string& name, UiNode& parent);
+    UiNode& CreateGradientEdge(const std::string& name, UiNode& parent, bool isTop, float heightFrac,
+                               Color color);
+    UiNode& CreateHorizontalRule(const std::string& name, UiNode& parent, glm::vec2 anchor, float width,
+                                 float height, Color color);
+    UiNode& CreateGlowRect(const std::string& name, UiNode& parent, glm::vec2 anchor, glm::vec2 size,
+                           Color color);
+    UiNode& CreateIconRect(const std::string& name, UiNode& parent, TangUiIconKind kind, glm::vec2 anchor,
+                           glm::vec2 size, Color color);
+    UiNode& CreateCenteredIcon(const std::string& name, UiNode& parent, TangUiIconKind kind, float sizePx,
+                               Color color);
+    UiNode& CreateOverlaySprite(const std::string& name, UiNode& parent, const Engine::UI::SpritePtr& sprite,
+                                Color color);
+    UiNode& CreateSlicedOverlay(const std::string& name, UiNode& parent, const Engine::UI::SpritePtr& sprite,
+                                Color color);
+    UiNode& CreateText(const std::string& name, UiNode& parent, const std::string& content, int fontSize,
+                       Color color, TextAnchor alignment);
+    UiNode& CreateTextRect(const std::string& name, UiNode& parent, const std::string& content, int fontSize,
+                           Color color, TextAnchor alignment, glm::vec2 anchor, glm::vec2 size);
+    UiNode& CreateCornerText(const std::string& name, UiNode& parent, const std::string& content,
+                             int fontSize, Color color, TextAnchor alignment, glm::vec2 anchor,
+                             glm::vec2 size, glm::vec2 anchoredPos);
+    PillButtonParts CreatePillButton(const std::string& name, UiNode& parent, const std::string& label,
+                                     int fontSize, Color fillCol, Color textCol, Color ringCol,
+                                     glm::vec2 anchor, glm::vec2 size, std::function<void()> onClick,
+                                     glm::vec2 anchoredOffset = {0.0f, 0.0f});
+    CircleButtonParts CreateCircleIconButton(const std::string& name, UiNode& parent, TangUiIconKind iconKind,
+                                             glm::vec2 anchor, glm::vec2 anchoredPos, float diameterPx,
+                                             float iconSizePx, Color fillCol, Color ringCol, Color iconCol,
+                                             std::function<void()> onClick);
+
+    // Width in reference pixels of one line of text at a font size (estimated without a face).
+    float MeasureTextWidth(const std::string& content, int fontSize) const;
+
+    static void AddInkShadow(UiNode& node, float dist, float alpha);
+    static void ApplyButtonColors(Engine::UI::Button& button);
+
+    // Makes `root` a button whose target graphic is `target`: the tint set, the click sound, then onClick.
+    void MakeButton(UiNode& root, UiNode& target, std::function<void()> onClick);
+    // Hover and press scaling on `node`, advanced by UpdateButtonFx.
+    TangUiButtonFx& AddButtonFx(UiNode& node, float hoverScale = 1.045f);
+    void UpdateButtonFx(float unscaledDt);
+    std::size_t ButtonFxCount() const { return _fx.size(); }
+
+    // Safe roots follow the screen: call when the screen size or the safe area changes.
+    void ApplySafeArea(const ScreenSafeArea& area);
+    const ScreenSafeArea& SafeArea() const { return _safeArea; }
+
+private:
+    Engine::UI::FontPtr _font;
+    std::vector<std::shared_ptr<TangUiButtonFx>> _fx;
+    std::vector<std::weak_ptr<UiNode>> _safeRoots;
+    ScreenSafeArea _safeArea;
+};
+
+} // namespace Qiluan::UI
