@@ -181,6 +181,41 @@ TEST(Ogg, DecodesAStereoVorbisStream) {
     }
 }
 
+// The system's stb_vorbis trusts the comment header's lengths; a damaged one made it crash or leak (found
+// by fuzzing). Each is refused with a reason, and the sound stream beside it still decodes.
+TEST(Ogg, DamagedCommentHeaderLengthsAreRefused) {
+    const std::vector<uint8_t> good(std::begin(OggFixture::Sine440Stereo),
+                                    std::end(OggFixture::Sine440Stereo));
+    static constexpr uint8_t Tag[] = {0x03, 'v', 'o', 'r', 'b', 'i', 's'};
+    const auto tag = std::search(good.begin(), good.end(), std::begin(Tag), std::end(Tag));
+    ASSERT_NE(tag, good.end());
+    const size_t vendorAt = static_cast<size_t>(tag - good.begin()) + sizeof Tag;
+    uint32_t vendorLength = 0;
+    std::memcpy(&vendorLength, good.data() + vendorAt, 4);
+    const size_t countAt = vendorAt + 4 + vendorLength;
+    const size_t firstLengthAt = countAt + 4;
+    struct Case {
+        const char* name;
+        size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"vendor longer than the packet", vendorAt, 0x7FFFFFF0u},
+        {"a billion comments", countAt, 1000000000u},
+        {"comment length of -1", firstLengthAt, 0xFFFFFFFFu},
+        {"comment longer than the packet", firstLengthAt, 100000u},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + c.at, &c.value, 4);
+        std::string error;
+        EXPECT_FALSE(DecodeOggVorbis(bytes, "bad", &error).has_value()) << c.name;
+        EXPECT_EQ(error, "damaged OGG Vorbis comment header") << c.name;
+    }
+    std::string error;
+    EXPECT_TRUE(DecodeOggVorbis(good, "good", &error).has_value()) << error;
+}
+
 TEST(Ogg, GarbageIsRefusedWithAReason) {
     std::vector<uint8_t> bytes{'O', 'g', 'g', 'S'};
     bytes.resize(200, 0x5A);
