@@ -63,9 +63,14 @@ App::App(AppConfig config) : _config(std::move(config)) {
             ec.ResourceRoots.push_back(std::move(r));
         }
     }
+    const std::string dataDirProblem = DataDirProblem(ec.DataDir);
     _engine = std::make_unique<Engine>(std::move(ec));
     _engine->AddPauseListener([this](bool paused) { OnPauseChanged(paused); });
     Log& log = _engine->GetLog();
+    if (!dataDirProblem.empty()) {
+        log.Error("[Engine] data directory " + _engine->DataDir().string() + " " + dataDirProblem +
+                  ": settings and progress will not be saved");
+    }
 
     if (_config.Backend != RenderBackend::Null) {
         std::string error;
@@ -94,9 +99,10 @@ App::App(AppConfig config) : _config(std::move(config)) {
     _engine->GetScene().SetScreenSize(_device->DrawableSize());
 
     if (!_config.ScriptPath.empty()) {
-        const auto text = ReadTextFile(_config.ScriptPath);
+        std::string why;
+        const auto text = ReadInputScriptFile(_config.ScriptPath, &why);
         if (!text) {
-            _error = "cannot read input script " + _config.ScriptPath;
+            _error = "cannot read input script " + _config.ScriptPath + ": " + why;
             return;
         }
         ParsedScript parsed = ParseInputScript(*text);
@@ -199,6 +205,9 @@ void App::PollEvents() {
         // WILLENTERFOREGROUND comes before the surface and the GL context are back: keep waiting for DID.
         case SDL_APP_DIDENTERFOREGROUND:
             _engine->SetPauseReason(PauseReason::Background, false);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            RestoreGpuContext();
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -458,6 +467,45 @@ int App::Run() {
     while (RunFrame()) {
     }
     return _captureFailed ? 1 : 0;
+}
+
+bool App::RestoreGpuContext() {
+    // With a platform the device is a GL one (or the null one left by a failed restore: try again).
+    if (!_platform || !_device) {
+        return false;
+    }
+    Log& log = _engine->GetLog();
+    const glm::ivec2 size = _device->DrawableSize();
+    // The old device's objects died with their context; deleting their names now would hit the new one's.
+    _device->AbandonGpuObjects();
+    _device.reset();
+    GlDeviceOptions options;
+    options.MsaaSamples = _config.MsaaSamples;
+    options.IsEs = _platform->IsEs();
+    std::string error;
+    _device = CreateGlRenderDevice(&SdlPlatform::GetProcAddress, size, options, log, &error);
+    if (!_device) {
+        log.Error("[Engine] cannot rebuild the renderer on the new GL context (" + error +
+                  "); running without rendering");
+        _device = CreateNullRenderDevice(size);
+        return false;
+    }
+    log.Info("[Engine] GL context replaced; GPU objects are uploaded again from their CPU data");
+    return true;
+}
+
+bool App::ReplaceGpuContext() {
+    if (!_platform || !_device || !_device->HasGpu()) {
+        return false;
+    }
+    std::string error;
+    if (!_platform->ReplaceContext(&error)) {
+        _engine->GetLog().Error("[Engine] " + error + "; running without rendering");
+        _device->AbandonGpuObjects();
+        _device = CreateNullRenderDevice(_device->DrawableSize());
+        return false;
+    }
+    return RestoreGpuContext();
 }
 
 std::optional<Image> App::RenderAndCapture() {

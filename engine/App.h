@@ -59,6 +59,15 @@ public:
     void EnterBackground();
     void EnterForeground();
 
+    // A new GL context is current in place of a lost one (SDL_RENDER_DEVICE_RESET, which SDL sends on
+    // Android after it had to make a new context on return from the background): the renderer is built
+    // again on it, and every texture, mesh and shader is uploaded again from its CPU data when next drawn.
+    // False (and rendering off, with a message) when the new context cannot carry the renderer.
+    bool RestoreGpuContext();
+    // Deletes the GL context and makes a new one, then restores as above: the loss a phone inflicts,
+    // on demand (tests, and desktops that want to check the path).
+    bool ReplaceGpuContext();
+
     // Renders the current scene now (no updates) and reads it back; nullopt without a GPU.
     std::optional<Image> RenderAndCapture();
     // The frame last drawn by RunFrame; nullopt without a GPU.

@@ -3,6 +3,7 @@
 
 #include "engine/Input.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@ struct ParsedScript {
     std::vector<std::string> Errors;
 };
 ParsedScript ParseInputScript(const std::string& text);
+
+// A script is a few hundred lines; anything near this size is not one.
+inline constexpr std::size_t MaxInputScriptBytes = 1u << 20;
+// Reads a script file: a regular file of at most MaxInputScriptBytes (never a directory, a device or a
+// pipe). Nullopt with the reason in `error` otherwise.
+std::optional<std::string> ReadInputScriptFile(const std::filesystem::path& file, std::string* error);
 
 // Plays a script: once per frame, before updates, emits the events due this frame.
 class InputScriptPlayer {

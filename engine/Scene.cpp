@@ -121,8 +121,9 @@ void Scene::FlushDestroyed() {
         auto& components = _flushComponents;
         components.clear();
         components.swap(_pendingComponents);
-        for (auto& [handle, serial] : components) {
-            GameObject* obj = Get(handle);
+        for (auto& entry : components) {
+            const auto serial = entry.second; // a plain variable: lambdas capture it on every compiler
+            GameObject* obj = Get(entry.first);
             if (!obj) {
                 continue;
             }

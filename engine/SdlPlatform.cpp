@@ -68,6 +68,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
         p->_window = w;
         p->_context = ctx;
         p->_isEs = f.Es;
+        p->_vsync = config.Vsync;
         SDL_GL_MakeCurrent(w, ctx);
         if (SDL_GL_SetSwapInterval(config.Vsync ? 1 : 0) != 0 && config.Vsync) {
             SDL_GL_SetSwapInterval(0);
@@ -106,6 +107,28 @@ glm::ivec2 SdlPlatform::DrawableSize() const {
 
 void SdlPlatform::SwapBuffers() {
     SDL_GL_SwapWindow(_window);
+}
+
+bool SdlPlatform::ReplaceContext(std::string* error) {
+    SDL_GL_MakeCurrent(_window, nullptr);
+    if (_context) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+        _context = nullptr;
+    }
+    // The attributes the first context was made with are still set.
+    SDL_GLContext ctx = SDL_GL_CreateContext(_window);
+    if (!ctx) {
+        if (error) {
+            *error = std::string("no new GL context: ") + SDL_GetError();
+        }
+        return false;
+    }
+    _context = ctx;
+    SDL_GL_MakeCurrent(_window, ctx);
+    if (SDL_GL_SetSwapInterval(_vsync ? 1 : 0) != 0 && _vsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    return true;
 }
 
 void* SdlPlatform::GetProcAddress(const char* name) {

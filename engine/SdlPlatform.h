@@ -25,6 +25,10 @@ public:
     glm::ivec2 WindowSize() const;   // logical units (what SDL mouse events use)
     glm::ivec2 DrawableSize() const; // pixels
     void SwapBuffers();
+    // Deletes the window's GL context (and every object in it) and makes a new, current one with the same
+    // attributes: what a phone does to a backgrounded game, done on purpose. False with `error` when no
+    // new context could be made.
+    bool ReplaceContext(std::string* error);
     static void* GetProcAddress(const char* name);
 
 private:
@@ -32,6 +36,7 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _isEs = true;
+    bool _vsync = false;
     bool _sdlInitialised = false;
 };
 

@@ -93,5 +93,7 @@ int main(int argc, char** argv) {
     }
     const int exitCode = app.Run();
     app.SetInterface(nullptr);
+    // Quitting should feel instant: silence the sound now and let the process end close the device.
+    audio.Device().StopForExit();
     return exitCode;
 }

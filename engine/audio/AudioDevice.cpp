@@ -35,8 +35,16 @@ public:
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
     ~SdlAudioDevice() override {
-        SDL_CloseAudioDevice(_id); // waits for a running callback to return
+        if (_stoppedForExit) {
+            return;
+        }
+        SDL_CloseAudioDevice(_id); // waits for a running callback to return, then for the drain
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    void StopForExit() override {
+        // Pausing takes the device lock, so a callback under way finishes first and none starts again.
+        SDL_PauseAudioDevice(_id, 1);
+        _stoppedForExit = true;
     }
     bool IsNull() const override { return false; }
     int SampleRate() const override { return _rate; }
@@ -54,6 +62,7 @@ private:
     SDL_AudioDeviceID _id;
     int _rate;
     std::string _description;
+    bool _stoppedForExit = false;
 };
 
 void SDLCALL MixCallback(void* userdata, Uint8* stream, int length) {

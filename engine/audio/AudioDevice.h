@@ -21,6 +21,11 @@ public:
     // While paused nothing is pulled from the mixer: voices keep their place until the app comes back.
     virtual void SetPaused(bool paused) = 0;
     virtual bool Paused() const = 0;
+    // The process is about to end: silence the device at once (no callback runs once this returns, so the
+    // mixer may go) and leave closing it to the end of the process. SDL 2 closes a device only after
+    // sleeping two buffers for the sound to drain (about 60 ms of a 70 ms quit), which quitting does not
+    // need. Destroying the device afterwards releases nothing.
+    virtual void StopForExit() {}
 };
 
 struct AudioDeviceOptions {

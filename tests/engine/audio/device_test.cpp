@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -133,6 +134,39 @@ TEST(AudioDevice, PausedDevicesMixNothing) {
         source.Stop();
         device.reset();
     }
+}
+
+// Quitting stops the device without SDL's drain: from the moment StopForExit returns the callback never
+// runs again, so the mixer can be destroyed at once, and the device is left to the process's end. Run in a
+// process of its own, as the game does it just before exiting (the dummy driver has one device only).
+TEST(AudioDevice, StoppingForExitEndsTheCallbackAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    auto quitEarly = [] {
+        auto mixer = std::make_unique<AudioMixer>();
+        auto device = OpenAudioDevice(*mixer, {.BufferFrames = 256});
+        if (device->IsNull()) {
+            std::exit(0); // nothing to stop here
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (mixer->RenderedFrames() < 512 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (mixer->RenderedFrames() < 512) {
+            std::exit(3); // the callback never ran
+        }
+        device->StopForExit();
+        const uint64_t atStop = mixer->RenderedFrames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(40)); // several 256-frame buffers
+        if (mixer->RenderedFrames() != atStop) {
+            std::exit(4); // the callback ran after the stop
+        }
+        device.reset();
+        mixer.reset(); // under ASan a callback after this is a use after free, and fails the exit code
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::exit(0);
+    };
+    EXPECT_EXIT(quitEarly(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AudioDevice, MainThreadDrivesSourcesWhileTheCallbackMixes) {
