@@ -57,8 +57,8 @@ void TangGameController::ApplyResumedAttempt(const ResumeRecord& record) {
     _session.State = record.State;
     _session.MoveCount = record.MoveCount;
     _session.AdHintStepsRemaining = record.HintSteps;
-    // The loop count starts over at the state taken up (it was not kept).
-    _session.VisitedStateCounts[record.State.Packed] = 1;
+    // The stuck-player counters start over at the state taken up (they were not kept).
+    _session.Nudges = HintNudgeCounters::Begin(record.State.Packed, RealtimeNow());
     if (Engine::Engine* engine = GetEngine()) {
         engine->GetLog().Info("[Resume] Resumed " + record.ChapterId + " at move " +
                               std::to_string(record.MoveCount));

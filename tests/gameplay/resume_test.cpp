@@ -1,5 +1,6 @@
 // Resuming a chapter the player left mid-attempt: through a quit, the background, a restart and a clear.
 #include "GameHarness.h"
+#include "services/SaveKeys.h"
 
 #include "core/PuzzleSolver.h"
 #include "core/TangLevelCatalog.h"
@@ -112,7 +113,7 @@ TEST(ResumeMidChapter, QuitAndStartTheSameChapterAgainResumesTheAttempt) {
               Core::PuzzleState::CreateInitial(second.Controller->Levels()[0]))
         << "the title shows chapter 0 as ever";
     // The title's start picks chapter 1 (chapter 0 cleared) and shows its intro.
-    second.Guidance.CompletedChapters = {0};
+    Services::RecordClearInKeys(second.Eng.GetSettings(), 0, 4);
     second.Controller->StartGameFromTitle();
     ASSERT_EQ(second.Controller->CurrentLevelIndex(), 1);
     EXPECT_EQ(second.Controller->CurrentState(), left);
@@ -262,9 +263,9 @@ TEST(ResumeMidChapter, TheIdleTimerStandsStillInTheBackground) {
     for (int i = 0; i < 4 * 4; ++i) {
         run.Frame(0.25f);
     }
-    EXPECT_TRUE(run.Guidance.Nudges.empty()) << "24 s in the foreground";
+    EXPECT_TRUE(run.Hud.Nudges.empty()) << "24 s in the foreground";
     for (int i = 0; i < 2 * 4; ++i) {
         run.Frame(0.25f);
     }
-    EXPECT_EQ(run.Guidance.Nudges.size(), 1u);
+    EXPECT_EQ(run.Hud.Nudges.size(), 1u);
 }
