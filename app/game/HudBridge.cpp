@@ -95,6 +95,22 @@ void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioE
             _audio->PlayUiClick();
         }
     };
+    // The game answers a video request with its own toasts; the interface needs no callback.
+    actions.RequestRewardedAdHint = [this] {
+        _game->RequestRewardedAdHint(nullptr);
+    };
+    actions.RequestRewardedAdRetryForRank = [this] {
+        _game->RequestRewardedAdRetryForRank(nullptr);
+    };
+    actions.GetLiveRemainingOptimalSteps = [this] {
+        return _game->GetLiveRemainingOptimalSteps();
+    };
+    actions.FetchLeaderboard = [this](bool stepsBoard, auto onDone) {
+        _game->FetchLeaderboard(stepsBoard, std::move(onDone));
+    };
+    actions.TriggerCloudSync = [this](auto onDone) {
+        _game->TriggerCloudSync(std::move(onDone));
+    };
 
     UI::TangHudSetup setup;
     // The key art is optional: without it the title screen paints its own wash and moon.
@@ -152,8 +168,8 @@ void HudBridge::HideHintNudge() {
     _hud.HideHintNudgeBubble();
 }
 
-void HudBridge::OpenHintModal(const std::string& /*title*/, const std::string& /*lead*/) {
-    _hud.OpenHintAdModal();
+void HudBridge::OpenHintModal(const std::string& title, const std::string& lead) {
+    _hud.OpenHintAdModal(title, lead);
 }
 
 void HudBridge::ShowVictoryScreen(const Core::LevelDefinition& level, int moveCount, int optimalSteps) {
@@ -188,11 +204,8 @@ void HudBridge::HandleBackKey(const Engine::Input& input) {
     if (!input.GetKeyDown(Engine::Key::Escape) && !input.GetKeyDown(Engine::Key::Back)) {
         return;
     }
-    if (_hud.IsDrawerShown()) {
-        if (UI::UiNode* drawer = _hud.Find("ChapterDrawer")) {
-            drawer->SetActive(false);
-        }
-    } else if (CurrentScreenName() == "title") {
+    // The topmost modal or the drawer closes first; on the bare title screen the key leaves the game.
+    if (!_hud.HandleBackKey() && CurrentScreenName() == "title") {
         _engine.RequestQuit();
     }
 }

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     // frame. Made after the app (it uses the engine) and gone before it; the game never calls it on the way
     // out.
     Game::HudBridgeOptions hudOptions;
+    hudOptions.Platform = &platform;
     hudOptions.TitleKeyArt = [&keyArt] {
         return keyArt.get();
     };

@@ -27,7 +27,8 @@
 #endif
 
 #ifdef QILUAN_SOAK_UNDER_ASAN
-#include <sanitizer/allocator_interface.h>
+// Declared here: GCC ships the sanitizer runtime's allocator statistics without their header.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
