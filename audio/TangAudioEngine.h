@@ -37,6 +37,13 @@ struct TangModeKeyedClipSet {
     Engine::AudioClipHandle VictoryClip;
 };
 
+// What start-up synthesizes: the fixed clips and mode 0's set. Pure data, so it can be built on another
+// thread while the window opens and handed to Initialize.
+struct TangStartupClips {
+    TangFixedClipSet Fixed;
+    TangModeKeyedClipSet ModeZero;
+};
+
 class TangAudioEngine : public Engine::Component {
 public:
     static constexpr int SampleRate = 44100;
@@ -82,6 +89,8 @@ public:
     static TangFixedClipSet BuildFixedClips();
     // modeIndex is clamped to 0 .. ModeCount - 1.
     static TangModeKeyedClipSet BuildModeKeyedClips(int modeIndex);
+    // Safe to call from any thread.
+    static TangStartupClips BuildStartupClips();
     // 0 for the prologue and chapter 1, then one mode per chapter up to the last scale.
     static int ModeForChapter(int chapterIndex);
 
@@ -93,6 +102,9 @@ public:
     TangAudioEngine& operator=(const TangAudioEngine&) = delete;
 
     void Initialize();
+    // The same start-up with its clips synthesized ahead. Mode 0's set is kept: the clips are deterministic,
+    // so the title's "rebuild" of mode 0 reuses it instead of synthesizing it again on the main thread.
+    void Initialize(TangStartupClips clips);
     // Advances the running cross-fade by the real (unscaled) time of one frame.
     void AdvanceCrossfade(double realDeltaSeconds);
     // Frame hook: the cross-fade follows real time, so a slowed or frozen game clock leaves it be.
@@ -138,6 +150,7 @@ private:
         double Duration = CrossfadeSeconds;
     };
 
+    void InitializeSources(TangFixedClipSet fixed);
     void CrossfadeToResource(const std::string& resourcePath, float targetVolume);
     void FinishCrossfade();
     void PlayEffect(const Engine::AudioClipHandle& clip, float volume);
@@ -164,6 +177,7 @@ private:
     Engine::AudioClipHandle _uiDrawerClip;
     Engine::AudioClipHandle _fallbackAmbientClip;
 
+    std::optional<TangModeKeyedClipSet> _modeZeroAhead;
     int _currentModeIndex = 0;
     bool _isMuted = false;
     std::string _currentTrackTitle{TitleTrackTitle};

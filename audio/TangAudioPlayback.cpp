@@ -24,6 +24,19 @@ TangAudioEngine::TangAudioEngine(Engine::AudioMixer& mixer, Engine::AudioClipLoa
     : _mixer(mixer), _musicLoader(std::move(musicLoader)) {}
 
 void TangAudioEngine::Initialize() {
+    TangStartupClips clips;
+    clips.Fixed = BuildFixedClips();
+    // The title music builds the mode-0 set itself (it always does), so building it here as well would only
+    // synthesize the same clips twice at start-up.
+    InitializeSources(std::move(clips.Fixed));
+}
+
+void TangAudioEngine::Initialize(TangStartupClips clips) {
+    _modeZeroAhead = std::move(clips.ModeZero);
+    InitializeSources(std::move(clips.Fixed));
+}
+
+void TangAudioEngine::InitializeSources(TangFixedClipSet fixed) {
     _sfxSource = _mixer.CreateSource();
     _sfxSource.SetLoop(false);
     _sfxSource.SetVolume(1.0f);
@@ -34,22 +47,19 @@ void TangAudioEngine::Initialize() {
     }
     SetMuted(_isMuted); // a mute chosen before start-up holds for the new sources too
 
-    const TangFixedClipSet fixed = BuildFixedClips();
     _blockedClip = fixed.BlockedClip;
     _portalClip = fixed.PortalClip;
     _uiClickClip = fixed.UiClickClip;
     _uiDrawerClip = fixed.UiDrawerClip;
     _fallbackAmbientClip = fixed.FallbackAmbientClip;
-
-    // The title music builds the mode-0 set itself (it always does), so building it here as well
-    // would only synthesize the same clips twice at start-up.
     PlayTitleMusic();
 }
 
 void TangAudioEngine::RebuildModeKeyedSfx(int modeIndex) {
     _currentModeIndex = std::clamp(modeIndex, 0, ModeCount - 1);
     // Replacing the handles releases the old clips; one still sounding finishes in the mixer.
-    TangModeKeyedClipSet set = BuildModeKeyedClips(_currentModeIndex);
+    TangModeKeyedClipSet set =
+        _currentModeIndex == 0 && _modeZeroAhead ? *_modeZeroAhead : BuildModeKeyedClips(_currentModeIndex);
     _stepClips = std::move(set.StepClips);
     _wheelClips = std::move(set.WheelClips);
     _opticalClip = std::move(set.OpticalClip);

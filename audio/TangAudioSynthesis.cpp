@@ -5,6 +5,7 @@
 #include "audio/TangSynthesisVoices.h"
 
 #include <algorithm>
+#include <future>
 
 namespace Qiluan::Audio {
 
@@ -67,14 +68,36 @@ AudioClip TangAudioEngine::SynthesizeTwilightDrone(double duration) {
     return CreateStereoReverbClip("TwilightDrone", Voices::TwilightDrone(duration), 0.30);
 }
 
+namespace {
+
+// Start-up waited tens of milliseconds for these clips one after another. Each is synthesised on a thread of
+// its own: the voices are pure functions of their arguments (their noise is seeded per call), so the clips
+// are bit-identical to a serial build, and the wait is only as long as the longest clip.
+template <typename Synthesize>
+std::future<Engine::AudioClipHandle> InBackground(Synthesize synthesize) {
+    return std::async(std::launch::async, [synthesize] { return Engine::ShareClip(synthesize()); });
+}
+
+} // namespace
+
 TangFixedClipSet TangAudioEngine::BuildFixedClips() {
+    // The longest first, so it starts first.
+    auto ambient = InBackground([] { return SynthesizeTwilightDrone(6.0); });
+    auto portal = InBackground([] { return SynthesizeCelestialPortalSweep(0.78); });
+    auto blocked = InBackground([] { return SynthesizeMortiseBlocked(108.0, 0.19); });
+    auto click = InBackground([] { return SynthesizeJadeBeadTap(1174.66, 0.11); });
+    auto drawer = InBackground([] { return SynthesizeSilkChime(880.0, 1318.51, 0.24); });
     TangFixedClipSet set;
-    set.BlockedClip = Engine::ShareClip(SynthesizeMortiseBlocked(108.0, 0.19));
-    set.PortalClip = Engine::ShareClip(SynthesizeCelestialPortalSweep(0.78));
-    set.UiClickClip = Engine::ShareClip(SynthesizeJadeBeadTap(1174.66, 0.11));
-    set.UiDrawerClip = Engine::ShareClip(SynthesizeSilkChime(880.0, 1318.51, 0.24));
-    set.FallbackAmbientClip = Engine::ShareClip(SynthesizeTwilightDrone(6.0));
+    set.BlockedClip = blocked.get();
+    set.PortalClip = portal.get();
+    set.UiClickClip = click.get();
+    set.UiDrawerClip = drawer.get();
+    set.FallbackAmbientClip = ambient.get();
     return set;
+}
+
+TangStartupClips TangAudioEngine::BuildStartupClips() {
+    return {BuildFixedClips(), BuildModeKeyedClips(0)};
 }
 
 int TangAudioEngine::ModeForChapter(int chapterIndex) {
@@ -82,21 +105,37 @@ int TangAudioEngine::ModeForChapter(int chapterIndex) {
 }
 
 TangModeKeyedClipSet TangAudioEngine::BuildModeKeyedClips(int modeIndex) {
-    const std::array<double, 8>& s = ChapterScalesHz[std::clamp(modeIndex, 0, ModeCount - 1)];
+    const std::array<double, 8> s = ChapterScalesHz[std::clamp(modeIndex, 0, ModeCount - 1)];
+    auto victory = InBackground([s] { return SynthesizeGrandVictoryCascade(s); });
+    auto altar = InBackground([s] {
+        const std::array<double, 5> notes{s[0], s[1], s[3], s[4], s[5]};
+        return SynthesizeKarplusGuzhengArpeggio(notes, 0.068, 1.55);
+    });
+    auto optical = InBackground([s] {
+        const std::array<double, 4> notes{s[0], s[2], s[3], s[5]};
+        return SynthesizeKarplusGuzhengArpeggio(notes, 0.055, 1.25);
+    });
+    auto toggle = InBackground([s] { return SynthesizeDualBronzeBell(s[0] * 0.5, s[3] * 0.5, 0.95); });
     TangModeKeyedClipSet set;
-    for (size_t i = 0; i < set.StepClips.size(); ++i) {
-        set.StepClips[i] = Engine::ShareClip(SynthesizeMarbleStepWithJadeHarmonic(s[i], 0.17));
-    }
-    for (size_t i = 0; i < set.WheelClips.size(); ++i) {
+    std::array<std::future<Engine::AudioClipHandle>, std::tuple_size_v<decltype(set.WheelClips)>> wheels;
+    for (size_t i = 0; i < wheels.size(); ++i) {
         // One octave below the scale: the wheel is a heavy bronze ring.
-        set.WheelClips[i] = Engine::ShareClip(SynthesizeArmillaryTurn(s[i] * 0.5, 0.72));
+        wheels[i] = InBackground([f = s[i] * 0.5] { return SynthesizeArmillaryTurn(f, 0.72); });
     }
-    const std::array<double, 4> optical{s[0], s[2], s[3], s[5]};
-    set.OpticalClip = Engine::ShareClip(SynthesizeKarplusGuzhengArpeggio(optical, 0.055, 1.25));
-    set.ToggleSealClip = Engine::ShareClip(SynthesizeDualBronzeBell(s[0] * 0.5, s[3] * 0.5, 0.95));
-    const std::array<double, 5> altar{s[0], s[1], s[3], s[4], s[5]};
-    set.AltarSealClip = Engine::ShareClip(SynthesizeKarplusGuzhengArpeggio(altar, 0.068, 1.55));
-    set.VictoryClip = Engine::ShareClip(SynthesizeGrandVictoryCascade(s));
+    std::array<std::future<Engine::AudioClipHandle>, std::tuple_size_v<decltype(set.StepClips)>> steps;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i] = InBackground([f = s[i]] { return SynthesizeMarbleStepWithJadeHarmonic(f, 0.17); });
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        set.StepClips[i] = steps[i].get();
+    }
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        set.WheelClips[i] = wheels[i].get();
+    }
+    set.OpticalClip = optical.get();
+    set.ToggleSealClip = toggle.get();
+    set.AltarSealClip = altar.get();
+    set.VictoryClip = victory.get();
     return set;
 }
 

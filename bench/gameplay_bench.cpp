@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -114,5 +116,50 @@ void BM_Chapter5WorldBuild(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Chapter5WorldBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Loading chapter 5 in a fresh game, whose guidance table is then built on its own thread: the load frame
+// (world build) and every frame after it until the table is ready, in wall time, with the table's own
+// build time. The frames must not wait for the table; longestLaterFrameMs shows whether they do.
+void BM_Chapter5LoadWhileItsTableBuilds(benchmark::State& state) {
+    double worst = 0.0;
+    double worstCpu = 0.0; // the game thread's own share, without time lost to other processes
+    double loadFrames = 0.0;
+    double tableMs = 0.0;
+    double frames = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HeadlessGame game;
+        game.App->RunFrame();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        game.Controller->StartLevel(5, false);
+        game.App->RunFrame();
+        const auto t1 = std::chrono::steady_clock::now();
+        loadFrames += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        int n = 0;
+        while (!game.Controller->DistanceTables().IsReady(5)) {
+            const auto f0 = std::chrono::steady_clock::now();
+            const double c0 = ThreadCpuMs();
+            game.App->RunFrame();
+            worstCpu = std::max(worstCpu, ThreadCpuMs() - c0);
+            worst = std::max(
+                worst,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count());
+            ++n;
+        }
+        frames += n;
+        state.PauseTiming();
+        game.Controller->DistanceTables().Find(5);
+        tableMs += game.Controller->DistanceTables().BuildMilliseconds(5);
+        state.ResumeTiming();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["loadFrameMs"] = loadFrames / iterations;
+    state.counters["longestLaterFrameMs"] = worst;
+    state.counters["longestLaterFrameCpuMs"] = worstCpu;
+    state.counters["framesUntilTable"] = frames / iterations;
+    state.counters["tableBuildMs"] = tableMs / iterations;
+}
+BENCHMARK(BM_Chapter5LoadWhileItsTableBuilds)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -32,28 +32,20 @@ App::App(AppConfig config) : _config(std::move(config)) {
             ec.ResourceRoots.push_back(std::move(r));
         }
     }
+    const std::string dataDirProblem = DataDirProblem(ec.DataDir);
     _engine = std::make_unique<Engine>(std::move(ec));
+    _engine->AddPauseListener([this](bool paused) { OnPauseChanged(paused); });
     Log& log = _engine->GetLog();
+    if (!dataDirProblem.empty()) {
+        log.Error("[Engine] data directory " + _engine->DataDir().string() + " " + dataDirProblem +
+                  ": settings and progress will not be saved");
+    }
 
     if (_config.Backend != RenderBackend::Null) {
         std::string error;
         _platform = CreatePlatform(_config, &error);
         if (_platform) {
-            PlatformEvents events;
-            events.Input = [this](const InputEvent& e) {
-                _engine->GetInput().Apply(e);
-            };
-            events.Quit = [this] {
-                _quit = true;
-            };
-            events.Pause = [this](bool paused) {
-                SetPaused(paused);
-            };
-            events.Resized = [this] {
-                _device->Resize(_platform->DrawableSize());
-                _engine->GetScene().SetScreenSize(_device->DrawableSize());
-            };
-            _platform->SetEvents(std::move(events));
+            _platform->SetEvents(PlatformEventHandlers());
             GlDeviceOptions options;
             options.MsaaSamples = _config.MsaaSamples;
             options.IsEs = _platform->IsEs();
@@ -77,9 +69,10 @@ App::App(AppConfig config) : _config(std::move(config)) {
     _engine->GetScene().SetScreenSize(_device->DrawableSize());
 
     if (!_config.ScriptPath.empty()) {
-        const auto text = ReadTextFile(_config.ScriptPath);
+        std::string why;
+        const auto text = ReadInputScriptFile(_config.ScriptPath, &why);
         if (!text) {
-            _error = "cannot read input script " + _config.ScriptPath;
+            _error = "cannot read input script " + _config.ScriptPath + ": " + why;
             return;
         }
         ParsedScript parsed = ParseInputScript(*text);
@@ -119,22 +112,61 @@ const Gl* App::GL() const {
     return _device ? _device->GL() : nullptr;
 }
 
-void App::AddPauseListener(std::function<void(bool)> listener) {
-    _pauseListeners.push_back(std::move(listener));
+AppLifecycle::ListenerId App::AddPauseListener(std::function<void(bool)> listener) {
+    return _engine->AddPauseListener(std::move(listener));
 }
 
-void App::SetPaused(bool paused) {
-    if (paused == _paused) {
-        return;
+void App::RemovePauseListener(AppLifecycle::ListenerId id) {
+    _engine->RemovePauseListener(id);
+}
+
+bool App::Paused() const {
+    return _engine->Paused();
+}
+
+void App::EnterBackground() {
+    _engine->SetPauseReason(PauseReason::Background, true);
+}
+
+void App::EnterForeground() {
+    _engine->SetPauseReason(PauseReason::Background, false);
+}
+
+// The app's own share of a pause, heard first (it is the first listener): the sound stops at once, and the
+// first frame back does not count the time spent away.
+void App::OnPauseChanged(bool paused) {
+    if (_audio) {
+        _audio->SetPaused(paused);
     }
-    _paused = paused;
-    if (paused) {
-        _engine->GetInput().ReleaseAll();
-        _engine->GetSettings().Flush();
+    if (!paused) {
+        _lastTicks = NowMicros();
     }
-    for (auto& l : _pauseListeners) {
-        l(paused);
-    }
+}
+
+// What the host's events do to the app. The handlers outlive the platform (the app owns both).
+PlatformEvents App::PlatformEventHandlers() {
+    PlatformEvents events;
+    events.Input = [this](const InputEvent& e) {
+        _engine->GetInput().Apply(e);
+    };
+    // The window was closed, or the OS ends the app: the scene's tear-down saves what it must.
+    events.Quit = [this] {
+        _quit = true;
+    };
+    events.Pause = [this](PauseReason reason, bool active) {
+        if (reason == PauseReason::FocusLost && active && !_config.PauseOnFocusLoss) {
+            return;
+        }
+        _engine->SetPauseReason(reason, active);
+    };
+    events.Resized = [this] {
+        _device->Resize(_platform->DrawableSize());
+        _engine->GetScene().SetScreenSize(_device->DrawableSize());
+    };
+    events.GpuContextReset = [this] {
+        RestoreGpuContext();
+    };
+    return events;
 }
 
 void App::PollEvents() {
@@ -157,6 +189,15 @@ bool App::RunFrame() {
 
     GatherInput(realDelta);
     DrainMainThreadQueue();
+    if (_engine->Paused()) {
+        // In the background nothing moves, draws or sounds (on a phone there is no surface to draw on).
+        if (_engine->QuitRequested() ||
+            (_config.MaxFrames > 0 && _engine->GetTime().FrameCount >= _config.MaxFrames)) {
+            _quit = true;
+        }
+        WaitWhilePaused();
+        return !_quit;
+    }
     HandleInterfacePointer();
     UpdateScene();
     RunTasks();
@@ -181,16 +222,26 @@ void App::GatherInput(double realDelta) {
     input.BeginFrame();
     _engine->Overlay().Clear();
     PollEvents();
+    // Input that arrives while paused is dropped: the scene never sees those frames, and a press kept
+    // from them would be held on return.
     if (_script) {
-        for (const InputEvent& e : _script->Step(time.RealTime)) {
-            input.Apply(e);
+        // The script's clock is the wall clock: a "wait" between "background" and "foreground" must end.
+        for (const InputEvent& e : _script->Step(time.WallTime)) {
+            if (!_engine->Paused()) {
+                input.Apply(e);
+            }
+        }
+        if (const std::optional<bool> background = _script->TakeBackgroundRequest()) {
+            _engine->SetPauseReason(PauseReason::Background, *background);
         }
         if (_script->QuitRequested()) {
             _quit = true;
         }
     }
     for (const InputEvent& e : _queuedInput) {
-        input.Apply(e);
+        if (!_engine->Paused()) {
+            input.Apply(e);
+        }
     }
     _queuedInput.clear();
 }
@@ -283,7 +334,8 @@ bool App::HandleCapture() {
 }
 
 void App::WaitForFrameRate() {
-    // Capturing and fixed-step runs go as fast as they can; real play sleeps off the rest of the frame.
+    // Capturing and fixed-step runs go as fast as they can; real play sleeps off the rest of the frame
+    // (unless the host paces the frames itself).
     if (_config.FixedDeltaTime > 0.0 || !_platform || _platform->PacesFrames()) {
         return;
     }
@@ -298,6 +350,15 @@ void App::WaitForFrameRate() {
     }
 }
 
+void App::WaitWhilePaused() {
+    // A backgrounded app should cost next to nothing: look at the events a few times a second. A browser
+    // sends a hidden page no frames at all, and must never be kept waiting inside one.
+    if (_config.FixedDeltaTime > 0.0 || !_platform || _platform->PacesFrames()) {
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 int App::Run() {
     if (!Ok()) {
         _engine ? _engine->GetLog().Error("[Engine] " + _error) : void();
@@ -310,6 +371,45 @@ int App::Run() {
         }
     }
     return _captureFailed ? 1 : 0;
+}
+
+bool App::RestoreGpuContext() {
+    // With a platform the device is a GL one (or the null one left by a failed restore: try again).
+    if (!_platform || !_device) {
+        return false;
+    }
+    Log& log = _engine->GetLog();
+    const glm::ivec2 size = _device->DrawableSize();
+    // The old device's objects died with their context; deleting their names now would hit the new one's.
+    _device->AbandonGpuObjects();
+    _device.reset();
+    GlDeviceOptions options;
+    options.MsaaSamples = _config.MsaaSamples;
+    options.IsEs = _platform->IsEs();
+    std::string error;
+    _device = CreateGlRenderDevice(_platform->ProcLoader(), size, options, log, &error);
+    if (!_device) {
+        log.Error("[Engine] cannot rebuild the renderer on the new GL context (" + error +
+                  "); running without rendering");
+        _device = CreateNullRenderDevice(size);
+        return false;
+    }
+    log.Info("[Engine] GL context replaced; GPU objects are uploaded again from their CPU data");
+    return true;
+}
+
+bool App::ReplaceGpuContext() {
+    if (!_platform || !_device || !_device->HasGpu()) {
+        return false;
+    }
+    std::string error;
+    if (!_platform->ReplaceContext(&error)) {
+        _engine->GetLog().Error("[Engine] " + error + "; running without rendering");
+        _device->AbandonGpuObjects();
+        _device = CreateNullRenderDevice(_device->DrawableSize());
+        return false;
+    }
+    return RestoreGpuContext();
 }
 
 std::optional<Image> App::RenderAndCapture() {

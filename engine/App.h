@@ -17,6 +17,7 @@ namespace Qiluan::Engine {
 
 class InputScriptPlayer;
 class Platform;
+struct PlatformEvents;
 
 class App {
 public:
@@ -38,9 +39,9 @@ public:
     // Loops RunFrame until quit (window closed, Engine::RequestQuit, --frames, last capture, script quit).
     // Returns the process exit code (non-zero when a capture failed).
     int Run();
-    // One frame, always in this order: gather input, drain the main-thread queue, interface pointer
-    // handling, scene updates, tasks, late updates (and end-of-frame destruction), interface layout and
-    // drawing, render (and capture), audio, present. False once the app wants to quit.
+    // One frame, always in this order: gather input, drain the main-thread queue, (nothing more while
+    // paused) interface pointer handling, scene updates, tasks, late updates (and end-of-frame destruction),
+    // interface layout and drawing, render (and capture), audio, present. False once the app wants to quit.
     bool RunFrame();
 
     // The frame's outside parts (see FrameParts.h); each must outlive the app's frames. Null empties a slot.
@@ -48,9 +49,25 @@ public:
     void SetAudio(FrameAudio* audio) { _audio = audio; }
     // Applied with this frame's input, after the window's events and the script's (tests, tools).
     void QueueInput(const InputEvent& event) { _queuedInput.push_back(event); }
-    // Called with true when the app loses focus or goes to the background, false when it comes back.
-    void AddPauseListener(std::function<void(bool paused)> listener);
-    bool Paused() const { return _paused; }
+    // Called with true when the app goes to the background (or its window is minimised, or loses the focus
+    // with PauseOnFocusLoss), false when it comes back; see Engine::SetPauseReason.
+    AppLifecycle::ListenerId AddPauseListener(std::function<void(bool paused)> listener);
+    void RemovePauseListener(AppLifecycle::ListenerId id);
+    bool Paused() const;
+    // What the OS's background and foreground events do, for tests and tools. While paused a frame only
+    // gathers events, runs the script and drains the main-thread queue: no updates, tasks, drawing or
+    // sound, and game and real time stand still.
+    void EnterBackground();
+    void EnterForeground();
+
+    // A new GL context is current in place of a lost one (SDL_RENDER_DEVICE_RESET, which SDL sends on
+    // Android after it had to make a new context on return from the background): the renderer is built
+    // again on it, and every texture, mesh and shader is uploaded again from its CPU data when next drawn.
+    // False (and rendering off, with a message) when the new context cannot carry the renderer.
+    bool RestoreGpuContext();
+    // Deletes the GL context and makes a new one, then restores as above: the loss a phone inflicts,
+    // on demand (tests, and desktops that want to check the path).
+    bool ReplaceGpuContext();
 
     // Renders the current scene now (no updates) and reads it back; nullopt without a GPU.
     std::optional<Image> RenderAndCapture();
@@ -70,9 +87,11 @@ private:
     void PumpAudio();
     void Present();
 
+    PlatformEvents PlatformEventHandlers();
     void PollEvents();
-    void SetPaused(bool paused);
+    void OnPauseChanged(bool paused);
     void WaitForFrameRate();
+    void WaitWhilePaused();
     bool HandleCapture();
 
     AppConfig _config;
@@ -84,8 +103,6 @@ private:
     FrameInterface* _interface = nullptr;
     FrameAudio* _audio = nullptr;
     std::vector<InputEvent> _queuedInput;
-    std::vector<std::function<void(bool)>> _pauseListeners;
-    bool _paused = false;
     bool _quit = false;
     bool _captureFailed = false;
     uint64_t _lastTicks = 0;

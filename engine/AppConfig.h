@@ -33,6 +33,9 @@ struct AppConfig {
     double FixedDeltaTime = 0; // --fixed-dt S: every frame lasts S seconds (default 1/60 when capturing)
     std::vector<std::string> ResourceRoots; // --resources DIR (repeatable), searched before the defaults
     bool Verbose = false;                   // --verbose: info-level log output
+    // --pause-on-focus-loss: a desktop window that loses the focus pauses like a minimised one (off by
+    // default: a desktop player often keeps the game in view beside another window).
+    bool PauseOnFocusLoss = false;
 };
 
 // A fixed-size hidden GL window without vsync, advancing a fixed 1/60 s a frame: what capture tools and GL

@@ -118,6 +118,8 @@ void CommandLine::AddEngineSwitches(AppConfig& config) {
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     group->add_flag("--verbose", config.Verbose, "log debug lines");
+    group->add_flag("--pause-on-focus-loss", config.PauseOnFocusLoss,
+                    "pause, as when minimised, while the window has no focus");
 }
 
 CLI::Option* CommandLine::AddFlag(const std::string& name, bool& value, const std::string& help) {

@@ -14,4 +14,9 @@ inline constexpr const char* ApplicationName = "Qiluan";
 // Falls back to the current directory when nothing else works; never throws.
 std::filesystem::path ResolveDataDir(const std::string& overridePath);
 
+// Why files cannot be saved in `dir` ("is not a directory", "cannot be written: Permission denied"), or
+// empty when it is usable. Found by writing and removing a probe file, so a read-only mount shows up at
+// start and not only at the first save.
+std::string DataDirProblem(const std::filesystem::path& dir);
+
 } // namespace Qiluan::Engine

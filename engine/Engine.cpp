@@ -42,6 +42,25 @@ GameObject& Engine::CreatePrimitive(PrimitiveType type, std::string name, Transf
     return obj;
 }
 
+void Engine::SetPauseReason(PauseReason reason, bool active) {
+    const std::optional<bool> change = _lifecycle.SetReason(reason, active);
+    if (!change) {
+        return;
+    }
+    if (*change) {
+        // A finger or key held when the app left is never released by the OS.
+        _input.ReleaseAll();
+        _time.Paused = true;
+        _lifecycle.Notify(true);
+        if (_settings.Dirty()) {
+            _settings.Flush();
+        }
+    } else {
+        _time.Paused = false;
+        _lifecycle.Notify(false);
+    }
+}
+
 void Engine::RunScenePhases() {
     const float dt = _time.DeltaTime;
     _scene.RunUpdate(dt);

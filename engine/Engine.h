@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Input.h"
+#include "engine/Lifecycle.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Material.h"
@@ -53,6 +54,18 @@ public:
     // The frame rate the app loop aims for (the game asks for 60); 0 or less: as fast as vsync allows.
     void SetTargetFrameRate(int fps) { _targetFps = fps; }
     int TargetFrameRate() const { return _targetFps; }
+    // Foreground and background. The app sets the reasons from the OS's events; tests and scripts may too.
+    // Pausing releases held input, freezes game and real time (Time::Paused), tells the listeners (the game
+    // saves what it must: the OS may end a paused app without warning) and then flushes the settings.
+    // Resuming thaws time and tells the listeners.
+    AppLifecycle& Lifecycle() { return _lifecycle; }
+    bool Paused() const { return _lifecycle.Paused(); }
+    void SetPauseReason(PauseReason reason, bool active);
+    AppLifecycle::ListenerId AddPauseListener(AppLifecycle::Listener listener) {
+        return _lifecycle.AddListener(std::move(listener));
+    }
+    void RemovePauseListener(AppLifecycle::ListenerId id) { _lifecycle.RemoveListener(id); }
+
     // Asks the app loop to end after this frame.
     void RequestQuit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
@@ -76,6 +89,7 @@ private:
     ShaderRegistry _shaders;
     Settings _settings;
     OverlayBatch _overlay;
+    AppLifecycle _lifecycle;
     std::shared_ptr<MainThreadQueue> _mainThread = std::make_shared<MainThreadQueue>();
     std::array<std::shared_ptr<Mesh>, 4> _primitives;
     std::shared_ptr<Material> _defaultMaterial;

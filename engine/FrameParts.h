@@ -24,6 +24,8 @@ class FrameAudio {
 public:
     virtual ~FrameAudio() = default;
     virtual void Pump(double realDeltaSeconds) = 0;
+    // The app went to the background (true) or came back: the output stops pulling sound meanwhile.
+    virtual void SetPaused(bool /*paused*/) {}
 };
 
 } // namespace Qiluan::Engine

@@ -219,8 +219,20 @@ public:
         return true;
     }
 
-    bool HasGpu() const override { return true; }
+    bool HasGpu() const override { return _gl != nullptr; }
     const Gl* GL() const override { return _gl.get(); }
+
+    void AbandonGpuObjects() override {
+        // Dropping the function table expires every object's alive token, so nothing of the old context
+        // is ever deleted, here or when a resource lets go of its cached object later.
+        _gl.reset();
+        _present.reset();
+        _overlayProgram.reset();
+        _msaaFbo = _msaaColorRb = _depthRb = _resolveFbo = _resolveTex = 0;
+        _quadVao = _quadVbo = _overlayVao = _overlayVbo = _overlayIbo = 0;
+        _boundVao = 0;
+        _state = {};
+    }
     glm::ivec2 DrawableSize() const override { return _size; }
 
     void Resize(glm::ivec2 size) override {

@@ -1,13 +1,36 @@
 #include "engine/InputScript.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Qiluan::Engine {
 
 namespace {
+
+// Closes the descriptor on every path out.
+struct FileDescriptor {
+    int Fd = -1;
+    ~FileDescriptor() {
+        if (Fd >= 0) {
+            ::close(Fd);
+        }
+    }
+};
+
+std::optional<std::string> Refuse(std::string* error, std::string reason) {
+    if (error != nullptr) {
+        *error = std::move(reason);
+    }
+    return std::nullopt;
+}
 
 // The words of one line after the command, read strictly: every word a whole number or a finite decimal,
 // nothing left over. Empty when sound, else what is wrong.
@@ -69,6 +92,42 @@ std::string FirstWrong(Checks&&... checks) {
 
 } // namespace
 
+std::optional<std::string> ReadInputScriptFile(const std::filesystem::path& file, std::string* error) {
+    // Non-blocking, so a pipe's open cannot hang; the type is checked on the opened file itself.
+    FileDescriptor fd{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (fd.Fd < 0) {
+        return Refuse(error, std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd.Fd, &info) != 0) {
+        return Refuse(error, std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Refuse(error, S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > MaxInputScriptBytes) {
+        return Refuse(error, "larger than " + std::to_string(MaxInputScriptBytes) + " bytes");
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.Fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return Refuse(error, std::strerror(errno));
+        }
+        if (n == 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > MaxInputScriptBytes) { // it grew while being read
+            return Refuse(error, "larger than " + std::to_string(MaxInputScriptBytes) + " bytes");
+        }
+    }
+}
+
 ParsedScript ParseInputScript(const std::string& text) {
     ParsedScript out;
     std::istringstream lines(text);
@@ -123,8 +182,10 @@ ParsedScript ParseInputScript(const std::string& text) {
                     continue;
                 }
             }
-        } else if (cmd == "quit") {
-            c.Type = ScriptCommand::Kind::Quit;
+        } else if (cmd == "quit" || cmd == "background" || cmd == "foreground") {
+            c.Type = cmd == "quit"         ? ScriptCommand::Kind::Quit
+                     : cmd == "background" ? ScriptCommand::Kind::Background
+                                           : ScriptCommand::Kind::Foreground;
             wrong = w.Count(0, "nothing after it");
         } else {
             out.Errors.push_back(where + "unknown command '" + cmd + "'");
@@ -225,6 +286,12 @@ std::vector<InputEvent> InputScriptPlayer::Step(double now) {
             events.push_back(InputEvent{K::MouseMove, c.From});
             ++_next;
             continue;
+        case ScriptCommand::Kind::Background:
+        case ScriptCommand::Kind::Foreground:
+            // One change a frame, so that each is seen by a frame of its own.
+            _background = c.Type == ScriptCommand::Kind::Background;
+            ++_next;
+            return events;
         case ScriptCommand::Kind::Quit:
             _quit = true;
             ++_next;

@@ -3,9 +3,11 @@
 
 #include "engine/Input.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Qiluan::Engine {
@@ -20,9 +22,11 @@ namespace Qiluan::Engine {
 //   drag 100 200 300 200 0.4   press at the first point, move to the second over 0.4 s, release
 //   key R               press and release a key (names as KeyFromName)
 //   move 10 20          move the pointer
+//   background          the app goes to the background, as when the OS sends it there
+//   foreground          and comes back (waits go on in the background; input given there is dropped)
 //   quit                ask the app to quit
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Tap, RightTap, TouchTap, Drag, Key, Move, Quit };
+    enum class Kind { Wait, Frames, Tap, RightTap, TouchTap, Drag, Key, Move, Background, Foreground, Quit };
     Kind Type = Kind::Wait;
     glm::vec2 From{0.0f};
     glm::vec2 To{0.0f};
@@ -40,6 +44,12 @@ struct ParsedScript {
 };
 ParsedScript ParseInputScript(const std::string& text);
 
+// A script is a few hundred lines; anything near this size is not one.
+inline constexpr std::size_t MaxInputScriptBytes = 1u << 20;
+// Reads a script file: a regular file of at most MaxInputScriptBytes (never a directory, a device or a
+// pipe). Nullopt with the reason in `error` otherwise.
+std::optional<std::string> ReadInputScriptFile(const std::filesystem::path& file, std::string* error);
+
 // Plays a script: once per frame, before updates, emits the events due this frame.
 class InputScriptPlayer {
 public:
@@ -48,6 +58,8 @@ public:
     std::vector<InputEvent> Step(double now);
     bool Finished() const { return _next >= _commands.size() && !_releasePending && !_dragging; }
     bool QuitRequested() const { return _quit; }
+    // A "background" (true) or "foreground" (false) line reached in the last Step; taken once.
+    std::optional<bool> TakeBackgroundRequest() { return std::exchange(_background, std::nullopt); }
 
 private:
     std::vector<ScriptCommand> _commands;
@@ -60,6 +72,7 @@ private:
     ScriptCommand _drag;
     double _dragStart = 0.0;
     bool _quit = false;
+    std::optional<bool> _background;
 };
 
 } // namespace Qiluan::Engine

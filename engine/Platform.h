@@ -5,6 +5,7 @@
 #include "engine/AppConfig.h"
 #include "engine/Gl.h"
 #include "engine/Input.h"
+#include "engine/Lifecycle.h"
 
 #include <glm/vec2.hpp>
 
@@ -19,9 +20,12 @@ namespace Qiluan::Engine {
 // come from the host at any time (a browser tab hidden between frames gets no more frames to save in).
 struct PlatformEvents {
     std::function<void(const InputEvent&)> Input; // positions already in drawable pixels, y up
-    std::function<void()> Quit;                   // the window was closed
-    std::function<void(bool paused)> Pause;       // lost focus / hidden (true), back (false)
-    std::function<void()> Resized;                // the drawable size changed
+    std::function<void()> Quit;                   // the window was closed, or the OS ends the app
+    // One reason to pause began (true) or ended (false): background / hidden, minimised, focus.
+    std::function<void(PauseReason reason, bool active)> Pause;
+    std::function<void()> Resized; // the drawable size changed
+    // The host replaced a lost GL context by a new, current one: every GPU object must be made again.
+    std::function<void()> GpuContextReset;
 };
 
 class Platform {
@@ -34,6 +38,10 @@ public:
     void SetEvents(PlatformEvents events) { _events = std::move(events); }
     virtual void PollEvents() = 0;
     virtual void SwapBuffers() = 0;
+    // Deletes the GL context (and every object in it) and makes a new, current one with the same
+    // attributes: what a phone does to a backgrounded game, done on purpose. False with `error` when no
+    // new context could be made.
+    virtual bool ReplaceContext(std::string* error) = 0;
     // True when the host paces frames itself (the browser's animation frames): no sleeping between them.
     virtual bool PacesFrames() const { return false; }
     // Calls `frame` until it returns false. The desktop loops here and returns; the browser returns at once

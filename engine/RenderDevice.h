@@ -36,6 +36,11 @@ public:
     virtual void Present() = 0;
     virtual glm::ivec2 DrawableSize() const = 0;
     virtual void Resize(glm::ivec2 size) = 0;
+    // The GL context is gone (a phone dropped it in the background) or about to be replaced: forget every
+    // GPU object without deleting it, since its names may already belong to a new context. The device is
+    // unusable afterwards; make a new one. Textures, meshes and shaders keep their CPU data and are
+    // uploaded again by whichever device draws them next.
+    virtual void AbandonGpuObjects() {}
     const FrameStats& Stats() const { return _stats; }
 
 protected:

@@ -121,10 +121,9 @@ void Scene::FlushDestroyed() {
         auto& components = _flushComponents;
         components.clear();
         components.swap(_pendingComponents);
-        for (const auto& pending : components) {
-            const GameObjectHandle handle = pending.first;
-            const uint64_t serial = pending.second; // a plain local: lambdas below capture it
-            GameObject* obj = Get(handle);
+        for (auto& entry : components) {
+            const auto serial = entry.second; // a plain variable: lambdas capture it on every compiler
+            GameObject* obj = Get(entry.first);
             if (!obj) {
                 continue;
             }

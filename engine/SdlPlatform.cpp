@@ -46,6 +46,10 @@ std::unique_ptr<Platform> CreatePlatform(const AppConfig& config, std::string* e
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::string* error) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // On Android SDL would otherwise stop the main thread inside its event pump as the app is paused, before
+    // the background event reaches our loop: the game could not save in time. Non-blocking, the loop sees
+    // the event and pauses itself (App::RunFrame); elsewhere the hint does nothing.
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         if (error) {
             *error = std::string("SDL video unavailable: ") + SDL_GetError();
@@ -103,6 +107,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
         p->_window = w;
         p->_context = ctx;
         p->_isEs = f.Es;
+        p->_vsync = config.Vsync;
         SDL_GL_MakeCurrent(w, ctx);
         if (SDL_GL_SetSwapInterval(config.Vsync ? 1 : 0) != 0 && config.Vsync) {
             SDL_GL_SetSwapInterval(0);
@@ -154,23 +159,42 @@ void SdlPlatform::PollEvents() {
         InputEvent ie;
         switch (e.type) {
         case SDL_QUIT:
+        case SDL_APP_TERMINATING:
             events.Quit();
             break;
+        // The game saves on the first of the two: the OS may end a backgrounded app without warning. (SDL
+        // is told not to block inside its event pump on Android, so these reach the app's loop in time.)
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
-            events.Pause(true);
+            events.Pause(PauseReason::Background, true);
             break;
+        // WILLENTERFOREGROUND comes before the surface and the GL context are back: keep waiting for DID.
         case SDL_APP_DIDENTERFOREGROUND:
-            events.Pause(false);
+            events.Pause(PauseReason::Background, false);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            events.GpuContextReset();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                events.Pause(true);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                events.Pause(false);
-            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+                events.Pause(PauseReason::Minimised, true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                events.Pause(PauseReason::Minimised, false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                events.Pause(PauseReason::FocusLost, true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                events.Pause(PauseReason::FocusLost, false);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
                 events.Resized();
+                break;
+            default:
+                break;
             }
             break;
         case SDL_MOUSEMOTION:
@@ -218,6 +242,28 @@ void SdlPlatform::PollEvents() {
 
 void SdlPlatform::SwapBuffers() {
     SDL_GL_SwapWindow(_window);
+}
+
+bool SdlPlatform::ReplaceContext(std::string* error) {
+    SDL_GL_MakeCurrent(_window, nullptr);
+    if (_context) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+        _context = nullptr;
+    }
+    // The attributes the first context was made with are still set.
+    SDL_GLContext ctx = SDL_GL_CreateContext(_window);
+    if (!ctx) {
+        if (error) {
+            *error = std::string("no new GL context: ") + SDL_GetError();
+        }
+        return false;
+    }
+    _context = ctx;
+    SDL_GL_MakeCurrent(_window, ctx);
+    if (SDL_GL_SetSwapInterval(_vsync ? 1 : 0) != 0 && _vsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    return true;
 }
 
 void* SdlPlatform::GetProcAddress(const char* name) {

@@ -28,6 +28,9 @@ public:
     Gl::GetProc ProcLoader() const override { return &GetProcAddress; }
     void PollEvents() override;
     void SwapBuffers() override;
+    // Deletes the window's GL context (and every object in it) and makes a new, current one with the same
+    // attributes. False with `error` when no new context could be made.
+    bool ReplaceContext(std::string* error) override;
     static void* GetProcAddress(const char* name);
 
 private:
@@ -35,6 +38,7 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _isEs = true;
+    bool _vsync = false;
     bool _sdlInitialised = false;
 };
 

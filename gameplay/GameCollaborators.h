@@ -1,5 +1,5 @@
-// Sound, platform and guidance as the controller reaches them, each with a do-nothing stand-in for a game
-// composed without it (tests, tools, a build without the part yet).
+// Sound as the controller reaches it, with a do-nothing stand-in for a game composed without it (tests,
+// tools).
 #pragma once
 
 #include <string>
@@ -34,43 +34,6 @@ public:
     void PlayPortalWarp() override {}
     void PlayVictory() override {}
     void ToggleMute() override {}
-};
-
-// The platform facade (configuration, archive file, rewarded videos).
-class IGamePlatform {
-public:
-    virtual ~IGamePlatform() = default;
-    virtual void Initialize() = 0;
-};
-
-class NullGamePlatform final : public IGamePlatform {
-public:
-    void Initialize() override {}
-};
-
-// Hint guidance, stuck-player nudges and progress records, answered by the controller's later parts.
-class IGameGuidance {
-public:
-    virtual ~IGameGuidance() = default;
-    virtual void RefreshGuidanceBeacon(bool announce) = 0;
-    virtual void RecordValidProgress(bool spentLastHintStep) = 0;
-    virtual void RecordBlockedAttempt() = 0;
-    virtual void TriggerHintNudge(const std::string& bubbleText, bool autoPopupModal,
-                                  const std::string& modalTitle, const std::string& modalLead) = 0;
-    virtual void ClearHintNudge() = 0;
-    virtual void SaveLevelCompleted(int levelIndex, int steps) = 0;
-    virtual bool IsLevelCompletedSaved(int levelIndex) const = 0;
-};
-
-class NullGameGuidance final : public IGameGuidance {
-public:
-    void RefreshGuidanceBeacon(bool) override {}
-    void RecordValidProgress(bool) override {}
-    void RecordBlockedAttempt() override {}
-    void TriggerHintNudge(const std::string&, bool, const std::string&, const std::string&) override {}
-    void ClearHintNudge() override {}
-    void SaveLevelCompleted(int, int) override {}
-    bool IsLevelCompletedSaved(int) const override { return false; }
 };
 
 } // namespace Qiluan::Gameplay

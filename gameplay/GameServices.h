@@ -25,6 +25,10 @@ namespace Qiluan::Visuals {
 class TangAtmosphereRig;
 }
 
+namespace Qiluan::Services {
+class TapPlatformService;
+}
+
 namespace Qiluan::Gameplay {
 
 struct TangGameServices {
@@ -35,10 +39,11 @@ struct TangGameServices {
     // The synthesized audio engine (already initialised); sound calls go to it unless Audio is set.
     Audio::TangAudioEngine* AudioEngine = nullptr;
     IGameAudio* Audio = nullptr;
-    // Initialised at start-up before the interface; exposed to it as the controller's Platform().
-    IGamePlatform* Platform = nullptr;
+    // Configuration, archive, boards and rewarded videos; initialised by the controller at start-up before
+    // the interface and exposed to it as Platform(). Without it progress lives in the settings keys only
+    // and no rewarded hint can be asked for.
+    Services::TapPlatformService* Platform = nullptr;
     IGameHud* Hud = nullptr;
-    IGameGuidance* Guidance = nullptr;
     // Makes the effect system of a freshly built world (parented to its root).
     std::function<std::unique_ptr<IInteractiveVfx>(Engine::Transform& worldRoot)> CreateVfx;
     // Gives a golden ripple its widening fade, which also removes the object at its end; without it no

@@ -1,16 +1,36 @@
-// The guidance part of the game: hint grants, stuck-player nudges and the beacon over the next optimal
-// step. It holds what outlives one chapter attempt (the per-attempt counters are in PlaySession) and is
-// where the hint and nudge logic goes; until then the controller reports the moments it needs to the
-// guidance collaborator.
+// The guidance part of the game: what outlives one chapter attempt of hint grants, stuck-player nudges and
+// the beacon over the next optimal step (the per-attempt counters are in PlaySession). The rules are in
+// HintNudges, GuidancePrompts and ChapterDistanceTables; the controller applies them
+// (TangGameControllerGuidance.cpp).
 #pragma once
 
+#include "gameplay/ChapterDistanceTables.h"
+#include "gameplay/HintNudges.h"
+
+#include "engine/Math.h"
+
+#include <cstdint>
+
 namespace Qiluan::Gameplay {
+
+// The chapter attempt a rewarded video was asked for; its grant counts only while that attempt lasts.
+struct HintRequestTicket {
+    int ChapterIndex = -1;
+    uint64_t Attempt = 0;
+};
 
 struct GuidanceState {
     // Hints ever granted, from the settings at start-up.
     int TotalAdHintsUsed = 0;
     // Real time of the last hint modal opened by a nudge (far in the past: none yet).
-    float LastAutoAdModalRealtime = -999.0f;
+    float LastAutoAdModalRealtime = NoAutoAdModalYet;
+    // Exact next steps and remaining counts, one table per chapter once it has been loaded.
+    ChapterDistanceTables Tables;
+    // Where the last guided step or live count came from (the table, or the bounded search meanwhile).
+    GuideSource LastSource = GuideSource::None;
+    // Where the beacon was last put: a tile or handle that the last move sets easing keeps moving after the
+    // refresh, and the beacon follows it there.
+    glm::vec3 BeaconShownAt{0.0f};
 };
 
 } // namespace Qiluan::Gameplay

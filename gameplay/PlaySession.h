@@ -5,11 +5,10 @@
 #include "core/LevelDefinition.h"
 #include "core/PuzzleSolver.h"
 #include "core/PuzzleState.h"
+#include "gameplay/HintNudges.h"
 
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <unordered_map>
 
 namespace Qiluan::Gameplay {
 
@@ -22,22 +21,18 @@ struct PlaySession {
     int AdHintStepsRemaining = 0;
     std::optional<Core::SolverStep> ActiveGuidedStep;
     // Stuck-player signals.
-    int ConsecutiveBlockedCount = 0;
-    bool IsHintNudgeHighlighted = false;
-    std::string ActiveHintNudgeBubble;
-    float LastValidMoveRealtime = 0.0f;
-    bool IdleNudgeShownForCurrentMove = false;
-    bool OverOptimalNudgeShown = false;
-    // How often each packed state was reached in this attempt.
-    std::unordered_map<uint64_t, int> VisitedStateCounts;
+    HintNudgeCounters Nudges;
+    // Which attempt of the run this is (every load and restart is a new one): a video result that comes
+    // back after the attempt it was asked for has ended must not land in the next one.
+    uint64_t Attempt = 0;
 
     // A fresh attempt at `level` from its initial state, started at real time `now`.
-    static PlaySession Begin(const Core::LevelDefinition& level, float now, bool playing) {
+    static PlaySession Begin(const Core::LevelDefinition& level, float now, bool playing, uint64_t attempt) {
         PlaySession s;
         s.State = Core::PuzzleState::CreateInitial(level);
-        s.LastValidMoveRealtime = now;
-        s.VisitedStateCounts[s.State.Packed] = 1;
+        s.Nudges = HintNudgeCounters::Begin(s.State.Packed, now);
         s.IsPlaying = playing;
+        s.Attempt = attempt;
         return s;
     }
 

@@ -9,18 +9,31 @@
 #include "core/PuzzleSolver.h"
 #include "core/PuzzleState.h"
 #include "engine/Component.h"
+#include "engine/Lifecycle.h"
+#include "gameplay/AttemptResume.h"
 #include "gameplay/ChapterWorld.h"
 #include "gameplay/DragGesture.h"
 #include "gameplay/GameServices.h"
 #include "gameplay/Guidance.h"
 #include "gameplay/PlaySession.h"
+#include "services/CloudSavePayload.h"
+#include "services/Leaderboards.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Qiluan::Engine {
+class Settings;
+}
+
+namespace Qiluan::Services {
+class TapPlatformService;
+}
 
 namespace Qiluan::Gameplay {
 
@@ -51,11 +64,13 @@ public:
     int TotalAdHintsUsed() const { return _guidanceState.TotalAdHintsUsed; }
     const std::optional<Core::SolverStep>& ActiveGuidedStep() const { return _session.ActiveGuidedStep; }
     bool IsGuidanceActive() const { return _session.ActiveGuidedStep.has_value(); }
-    int ConsecutiveBlockedCount() const { return _session.ConsecutiveBlockedCount; }
+    int ConsecutiveBlockedCount() const { return _session.Nudges.ConsecutiveBlockedCount; }
     int ChapterResetCount() const { return _chapterResetCount; }
-    bool IsHintNudgeHighlighted() const { return _session.IsHintNudgeHighlighted; }
-    const std::string& ActiveHintNudgeBubble() const { return _session.ActiveHintNudgeBubble; }
-    IGamePlatform* Platform() const { return _platform; }
+    bool IsHintNudgeHighlighted() const { return _session.Nudges.IsHintNudgeHighlighted; }
+    // Empty while no bubble shows.
+    const std::string& ActiveHintNudgeBubble() const { return _session.Nudges.ActiveHintNudgeBubble; }
+    // Null when the game runs without platform services.
+    Services::TapPlatformService* Platform() const { return _services.Platform; }
 
     // ---- Lifecycle ----
     void Awake() override;
@@ -69,7 +84,33 @@ public:
     void ResetCurrentLevel();
     void BeginPlayAfterIntro();
     static int CountBits(int mask);
+
+    // ---- Guidance and rewarded hints (TangGameControllerGuidance.cpp) ----
+    using HintResultFn = std::function<void(bool granted, const std::string& message)>;
+    // The optimal number of moves left from the current state: 0 without a chapter or once it is cleared,
+    // -1 when no solution is known.
+    int GetLiveRemainingOptimalSteps();
+    // Asks for a rewarded video; a grant adds hint steps to the attempt it was asked in. `onResult` (may be
+    // empty) hears exactly one answer.
+    void RequestRewardedAdHint(HintResultFn onResult);
+    // After a clear: a video that restarts the chapter with the granted hint steps.
+    void RequestRewardedAdRetryForRank(HintResultFn onResult);
+    // The exact-distance tables behind guidance (tools and tests look at their state).
+    ChapterDistanceTables& DistanceTables() { return _guidanceState.Tables; }
+    // Where the last guided step or live count came from.
+    GuideSource LastGuideSource() const { return _guidanceState.LastSource; }
+
+    // ---- Progress (TangGameControllerProgress.cpp); the settings keys are the authority ----
     bool IsLevelCompletedSaved(int levelIndex) const;
+    int GetBestStepsSaved(int levelIndex) const;
+    // Records a clear in the keys and mirrors the progress into the archive file, merged with what the
+    // archive already holds.
+    void SaveLevelCompleted(int levelIndex, int steps);
+    Services::CloudSavePayloadV2 BuildCurrentSaveSnapshot() const;
+    // Writes the improvements of a merged record into the keys (never makes progress worse).
+    void ApplyMergedSaveSnapshot(const Services::CloudSavePayloadV2* merged);
+    void TriggerCloudSync(std::function<void(bool ok, const std::string& message)> onDone);
+    void FetchLeaderboard(bool stepsBoard, std::function<void(const Services::LeaderboardViewModel&)> onDone);
 
     // ---- Moves (the same path as player input) ----
     bool ExecuteMechanismStep(int mechId, int delta) { return TryPlayerOperateMechanism(mechId, delta); }
@@ -124,12 +165,35 @@ private:
     void ShowGameplayHud();
     IInteractiveVfx& Vfx() const;
 
+    // Guidance (TangGameControllerGuidance.cpp)
+    void RefreshGuidanceBeacon(bool announce);
+    // Where the beacon belongs for a step: the target tile's walk surface or the handle, as they are now.
+    glm::vec3 GuidanceBeaconSpot(const Core::SolverStep& step) const;
+    void ShowGuidanceBeacon(const Core::SolverStep& step);
+    // Keeps the shown beacon on its target while that is still easing into place.
+    void FollowGuidanceTarget();
+    void RecordValidProgress(bool spentLastHintStep);
+    void RecordBlockedAttempt();
+    void TriggerHintNudge(const HintNudge& nudge);
+    void ClearHintNudge();
+    NudgeContext CurrentNudgeContext() const;
+    bool GrantStillFits(const HintRequestTicket& ticket) const;
+    void CountGrantedHint();
+    // The settings store (null without an engine).
+    Engine::Settings* Keys() const;
+
+    // The resume record (TangGameControllerResume.cpp): saved after every accepted move, on going to the
+    // background and on quit; dropped by a clear or a restart; taken up when that chapter is started again.
+    void StartResumeRecords();
+    void StopResumeRecords();
+    void SaveAttemptForResume();
+    void DropAttemptForResume();
+    void ApplyResumedAttempt(const ResumeRecord& record);
+
     // Collaborators: what the game was composed with, or the do-nothing stand-ins.
     struct StandIns {
         SilentGameAudio Audio;
         NullGameHud Hud;
-        NullGameGuidance Guidance;
-        NullGamePlatform Platform;
         NullInteractiveVfx Vfx;
     };
     TangGameServices _services;
@@ -137,8 +201,6 @@ private:
     std::unique_ptr<TangAudioBridge> _audioBridge;
     IGameAudio* _audio = nullptr;
     IGameHud* _hud = nullptr;
-    IGameGuidance* _guidance = nullptr;
-    IGamePlatform* _platform = nullptr;
     Engine::ComponentRef<Visuals::TangAtmosphereRig> _atmosphere;
     Engine::ComponentRef<Engine::Camera> _camera;
 
@@ -151,8 +213,14 @@ private:
     DragGesture _drag;
     GuidanceState _guidanceState;
 
+    // The attempt to resume (none without a data directory), and the one the next load takes up.
+    std::optional<AttemptResume> _resume;
+    std::optional<ResumeRecord> _resumeOnLoad;
+    Engine::AppLifecycle::ListenerId _pauseListener = 0;
+
     // Bookkeeping across attempts.
     int _chapterResetCount = 0;
+    uint64_t _attemptsStarted = 0;
     int _lastChapterIndexForResetTracking = -1;
     int _lastOpticalEdgeCount = 0;
     int _footstepCounter = 0;

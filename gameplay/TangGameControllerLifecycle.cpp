@@ -7,6 +7,8 @@
 #include "gameplay/GameplayTexts.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangAudioBridge.h"
+#include "services/SaveKeys.h"
+#include "services/TapPlatformService.h"
 #include "visuals/TangAtmosphereRig.h"
 
 #include <algorithm>
@@ -37,8 +39,6 @@ TangGameController::TangGameController(TangGameServices services, std::vector<Co
              : _audioBridge             ? static_cast<IGameAudio*>(_audioBridge.get())
                                         : &_standIns.Audio;
     _hud = _services.Hud != nullptr ? _services.Hud : &_standIns.Hud;
-    _guidance = _services.Guidance != nullptr ? _services.Guidance : &_standIns.Guidance;
-    _platform = _services.Platform != nullptr ? _services.Platform : &_standIns.Platform;
     _atmosphere = _services.Atmosphere;
     _camera = _services.Camera;
 }
@@ -51,11 +51,14 @@ void TangGameController::Awake() {
         engine->SetTargetFrameRate(60);
     }
     CacheOptimalSteps();
-    _platform->Initialize();
+    if (_services.Platform != nullptr && engine != nullptr) {
+        _services.Platform->Initialize(engine->GetResources(), engine->DataDir());
+    }
     if (engine != nullptr) {
-        _guidanceState.TotalAdHintsUsed = engine->GetSettings().GetInt("QLN_AdHintsUsed", 0);
+        _guidanceState.TotalAdHintsUsed = engine->GetSettings().GetInt(Services::AdHintsUsedKey, 0);
     }
     _hud->Initialize(*this, AudioEngine());
+    StartResumeRecords();
 
     LoadLevelInternal(0, false, false);
     _audio->PlayTitleMusic();
@@ -63,6 +66,7 @@ void TangGameController::Awake() {
 }
 
 void TangGameController::OnDestroy() {
+    StopResumeRecords(); // saves the attempt in play: this is the quit
     ClearWorld();
 }
 
@@ -98,10 +102,6 @@ float TangGameController::RealtimeNow() const {
     return static_cast<float>(GetScene().GetTime().RealTime);
 }
 
-bool TangGameController::IsLevelCompletedSaved(int levelIndex) const {
-    return _guidance->IsLevelCompletedSaved(levelIndex);
-}
-
 void TangGameController::StartGameFromTitle() {
     for (size_t i = 0; i < _levels.size(); ++i) {
         if (!IsLevelCompletedSaved(static_cast<int>(i))) {
@@ -117,6 +117,8 @@ void TangGameController::StartLevel(int index, bool showPoemIntro) {
         return;
     }
     index = ClampLevelIndex(index);
+    // Starting the chapter the player left mid-attempt takes that attempt up again.
+    _resumeOnLoad = _resume ? _resume->Find(_levels[static_cast<size_t>(index)]) : std::nullopt;
     LoadLevelInternal(index, showPoemIntro, !showPoemIntro);
     _audio->PlayChapterMusic(index);
 }
@@ -139,8 +141,15 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
     }
     _levelIndex = index;
     const Core::LevelDefinition& level = _levels[static_cast<size_t>(index)];
-    _session = PlaySession::Begin(level, RealtimeNow(), startPlayingImmediately);
+    _session = PlaySession::Begin(level, RealtimeNow(), startPlayingImmediately, ++_attemptsStarted);
+    if (_resumeOnLoad) {
+        ApplyResumedAttempt(*_resumeOnLoad);
+        _resumeOnLoad.reset();
+    }
     _drag.Cancel();
+    // The exact guidance table is built off this thread while the world is being built; it is kept for the
+    // next visit.
+    _guidanceState.Tables.Prepare(index, level);
 
     if (Visuals::TangAtmosphereRig* rig = _atmosphere.Get()) {
         rig->ApplyLevelAtmosphere(level);
@@ -154,16 +163,15 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
     }
     if (startPlayingImmediately) {
         ShowGameplayHud();
-        _guidance->RefreshGuidanceBeacon(level.IsTutorial);
+        RefreshGuidanceBeacon(level.IsTutorial);
     }
 }
 
 void TangGameController::BeginPlayAfterIntro() {
     _session.IsPlaying = true;
-    _session.LastValidMoveRealtime = RealtimeNow();
-    _session.IdleNudgeShownForCurrentMove = false;
+    NoteStartOfPlay(_session.Nudges, RealtimeNow());
     ShowGameplayHud();
-    _guidance->RefreshGuidanceBeacon(true);
+    RefreshGuidanceBeacon(true);
 }
 
 void TangGameController::ResetCurrentLevel() {
@@ -171,16 +179,15 @@ void TangGameController::ResetCurrentLevel() {
     if (level == nullptr) {
         return;
     }
-    const bool tutorial = level->IsTutorial;
-    if (!tutorial) {
+    if (!level->IsTutorial) {
         ++_chapterResetCount;
     }
     const int movesBefore = _session.MoveCount;
+    DropAttemptForResume();
     LoadLevelInternal(_levelIndex, false, true);
     ShowToast(std::string(Texts::ResetToast));
-    if (!tutorial && (movesBefore > 3 || _chapterResetCount > 1)) {
-        _guidance->TriggerHintNudge(std::string(Texts::ResetNudgeBubble), true,
-                                    std::string(Texts::ResetNudgeTitle), std::string(Texts::ResetNudgeLead));
+    if (auto nudge = NudgeAfterReset(CurrentNudgeContext(), movesBefore, _chapterResetCount)) {
+        TriggerHintNudge(*nudge);
     }
 }
 
@@ -190,20 +197,24 @@ void TangGameController::ClearWorld() {
 }
 
 void TangGameController::Update(float /*deltaTime*/) {
+    // One wait budget per frame for a guidance table still being built.
+    _guidanceState.Tables.BeginFrame();
+    if (_services.Platform != nullptr) {
+        _services.Platform->Update();
+    }
     UpdateTetherLines();
     if (_world) {
         ProtagonistController* hero = _world->Protagonist();
         _world->Vfx().SetHeroMovingState(hero != nullptr && hero->IsWalking());
+        FollowGuidanceTarget();
         _world->Vfx().TickBeacon(static_cast<float>(GetScene().GetTime().GameTime));
     }
     const Core::LevelDefinition* level = CurrentLevel();
     if (!_session.IsPlaying || _session.IsLevelCleared || level == nullptr) {
         return;
     }
-    if (!level->IsTutorial && _session.AdHintStepsRemaining <= 0 && !_session.IdleNudgeShownForCurrentMove &&
-        RealtimeNow() - _session.LastValidMoveRealtime >= IdleStuckThresholdSec) {
-        _session.IdleNudgeShownForCurrentMove = true;
-        _guidance->TriggerHintNudge(std::string(Texts::IdleNudgeBubble), false, {}, {});
+    if (auto nudge = IdleNudgeDue(_session.Nudges, CurrentNudgeContext(), RealtimeNow())) {
+        TriggerHintNudge(*nudge);
     }
     Engine::Engine* engine = GetEngine();
     if (engine != nullptr) {

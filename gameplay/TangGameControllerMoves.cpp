@@ -112,18 +112,19 @@ bool TangGameController::TryPlayerOperateMechanism(int mechId, int delta) {
     if (!move.Ok()) {
         _audio->PlayBlocked();
         ShowToast(LocalizeFailReason(move.Failure, level->GetMechanism(mechId)));
-        _guidance->RecordBlockedAttempt();
+        RecordBlockedAttempt();
         return false;
     }
     _session.State = move.After;
     ++_session.MoveCount;
     AnimateChangedMechanisms(move.Changed, mechId, delta, 0);
     const bool spentLast = _session.SpendHintStep(level->IsTutorial);
-    _guidance->RecordValidProgress(spentLast);
+    RecordValidProgress(spentLast);
     _audio->PlayMechanismMove(move.After.GetMechState(mechId));
     RefreshAllVisuals(true);
     ShowGameplayHud();
-    _guidance->RefreshGuidanceBeacon(true);
+    RefreshGuidanceBeacon(true);
+    SaveAttemptForResume();
     return true;
 }
 
@@ -137,7 +138,7 @@ void TangGameController::TryPlayerWalkTo(int targetNodeId) {
     if (!move.Ok()) {
         _audio->PlayBlocked();
         ShowToast(LocalizeFailReason(move.Failure, nullptr));
-        _guidance->RecordBlockedAttempt();
+        RecordBlockedAttempt();
         return;
     }
     ++_session.MoveCount;
@@ -181,6 +182,7 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
                                 jade);
         _session.State = walk.After;
         _session.SpendHintStep(level.IsTutorial);
+        SaveAttemptForResume();
         _audio->PlayPortalWarp();
         ShowToast(std::string(Texts::PortalWarp));
         if (ProtagonistController* hero = Protagonist()) {
@@ -237,9 +239,10 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
         _session.AdHintStepsRemaining = 0;
         _session.IsPlaying = false;
         _session.IsLevelCleared = true;
-        _guidance->ClearHintNudge();
-        _guidance->RefreshGuidanceBeacon(false);
-        _guidance->SaveLevelCompleted(level.Index, _session.MoveCount);
+        DropAttemptForResume();
+        ClearHintNudge();
+        RefreshGuidanceBeacon(false);
+        SaveLevelCompleted(level.Index, _session.MoveCount);
         if (Engine::Engine* engine = GetEngine()) {
             engine->GetLog().Info("cleared: " + level.Id + " in " + std::to_string(_session.MoveCount) +
                                   " moves (optimum " + std::to_string(GetOptimalSteps(level.Index)) + ")");
@@ -254,17 +257,18 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
     if (walk.Goal == Core::GoalOutcome::StillLocked) {
         _audio->PlayBlocked();
         ShowToast(FormatCount(Texts::GoalStillLockedFormat, {total - lit}));
-        _guidance->RecordBlockedAttempt();
+        RecordBlockedAttempt();
     } else {
-        _guidance->RecordValidProgress(spentLast);
+        RecordValidProgress(spentLast);
     }
-    _guidance->RefreshGuidanceBeacon(true);
+    RefreshGuidanceBeacon(true);
+    SaveAttemptForResume();
 }
 
 void TangGameController::FinishPortalWarp() {
     RefreshAllVisuals(false);
     ShowGameplayHud();
-    _guidance->RefreshGuidanceBeacon(true);
+    RefreshGuidanceBeacon(true);
 }
 
 void TangGameController::AnimateChangedMechanisms(const std::vector<Core::MechanismChange>& changed,

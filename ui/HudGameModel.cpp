@@ -1,5 +1,7 @@
 #include "ui/HudGameModel.h"
 
+#include "ui/TangHudCodexText.h"
+
 #include <algorithm>
 
 namespace Qiluan::UI {
@@ -21,6 +23,8 @@ HudChapter HudChapterFromLevel(const Core::LevelDefinition& level) {
     c.Theme = level.ArchitectureTheme;
     c.HasToggleSeal = LevelHasToggleSeal(level);
     c.RequiredAltarSealMask = level.RequiredAltarSealMask;
+    c.MechanismCount = static_cast<int>(level.Mechanisms.size());
+    c.ElementsNoSpoiler = DescribeChapterElementsNoSpoiler(level);
     return c;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/LevelDefinition.h"
+#include "services/Leaderboards.h"
 
 #include <functional>
 #include <string>
@@ -25,6 +26,9 @@ struct HudChapter {
     bool Cleared = false; // saved progress
     int BestSteps = 0;    // saved best; 0 = none recorded (a merged record may be cleared without one)
     int OptimalSteps = 0;
+    // What the codex may say about the chapter without giving a solution.
+    int MechanismCount = 0;
+    std::string ElementsNoSpoiler;
 };
 
 // The display fields of a level (progress left at "not cleared").
@@ -56,6 +60,15 @@ struct HudActions {
     // Toggles the mute state and returns the new one.
     std::function<bool()> ToggleMute;
     std::function<void()> PlayUiClick;
+    // Starts a rewarded-video request for hint steps (the game answers through the platform service).
+    std::function<void()> RequestRewardedAdHint;
+    // Optimal steps left from the live state: 0 without a level or after the goal, -1 when unsolvable.
+    std::function<int()> GetLiveRemainingOptimalSteps;
+    // Fetches one record board; the callback may come later (or inside the call).
+    std::function<void(bool stepsBoard, std::function<void(const Services::LeaderboardViewModel&)> onDone)>
+        FetchLeaderboard;
+    // Backs the archive up; the callback reports the true outcome.
+    std::function<void(std::function<void(bool ok, const std::string& message)> onDone)> TriggerCloudSync;
 };
 
 } // namespace Qiluan::UI

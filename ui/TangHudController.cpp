@@ -220,6 +220,7 @@ void TangHudController::ApplyThemeForLevel(const HudChapter* chapter) {
     tint(_vOptVal, t.ActiveGlow);
     tint(_vRankText, t.ActiveGlow);
     tint(_vRankPill, WithAlpha(t.ActiveGlow, 0.14f));
+    ApplyModalTheme();
 }
 
 } // namespace Qiluan::UI

@@ -10,7 +10,9 @@
 #include "engine/ui/UiOverlay.h"
 #include "services/PreviewAdHandler.h"
 #include "services/RewardedAdSession.h"
+#include "services/TapPlatformService.h"
 #include "ui/HudGameModel.h"
+#include "ui/TangHudModalParts.h"
 #include "ui/TangUiKit.h"
 #include "ui/UiThemeTokens.h"
 
@@ -85,16 +87,39 @@ public:
     void ApplyThemeForLevel(const HudChapter* chapter);
     void ApplyThemeForLevel(const Core::LevelDefinition* level);
 
-    // Modals built on this kit (hint, video preview, boards, backup, codex). Until they exist these only
-    // record what was asked, so the buttons that open them already work end to end.
-    void OpenHintAdModal();
+    // Modals built on this kit (hint, video preview, boards, backup, codex), each raised above every screen.
+    // The hint modal: the live optimal-step count, the configured grant, and the rewarded request. Empty
+    // texts take the standard title and lead. Nothing opens without a current main chapter.
+    void OpenHintAdModal(const std::string& customTitle = {}, const std::string& customLead = {});
+    // The codex on a tab (0 play, 1 artefacts, 2 current chapter; the chapter tab only opens during play).
     void OpenCodexModal(int tab);
     void OpenLeaderboardModal();
     void OpenCloudSaveModal();
+    // The preview overlay for a rewarded session no real video can serve: counts down AdPreviewDuration on
+    // real time, then completes the session with its reward; giving up cancels it. A new session answers
+    // the one it replaces (as cancelled) first, so every requester hears exactly once.
+    void BeginPreviewAdOverlay(std::shared_ptr<Services::RewardedAdSession> session);
+    // The same for a caller without a session: `onFinished(true)` grants the reward.
+    void BeginPreviewAdOverlay(std::function<void(bool completed)> onFinished);
     // The platform service's preview video: shows the timed preview overlay for the session, which the
     // overlay completes (or cancels) itself.
     void ShowPreviewAd(std::shared_ptr<Services::RewardedAdSession> session) override;
-    void BeginPreviewAdOverlay(std::shared_ptr<Services::RewardedAdSession> session);
+    // Replaces the platform service given at Initialize (null: none): the modals read it (configured steps
+    // per video, SDK state, last sync message; without one 3 steps, no native board, "本地存档已就绪"), and
+    // the interface is its preview handler while both live.
+    void SetPlatformService(Services::TapPlatformService* platform);
+    // Back button / Escape: closes the topmost open modal (the preview overlay counts as giving up).
+    // False when none was open, so the caller may use the key for something else.
+    bool HandleBackKey();
+    // Steps one video grants: the configured count when positive, else 3.
+    int HintStepsPerReward() const;
+    bool IsHintModalShown() const;
+    bool IsPreviewOverlayShown() const;
+    bool IsLeaderboardShown() const;
+    bool IsCloudSaveShown() const;
+    bool IsCodexShown() const;
+    int CodexTab() const { return _modals.Codex.TabIndex; }
+    bool LeaderboardShowsStepsBoard() const { return _modals.Board.ShowStepsBoard; }
     std::string LastModalRequest() const { return _lastModalRequest; }
 
     static TangUiIconKind GetChapterEmblem(int index);
@@ -143,6 +168,27 @@ private:
     void BuildModals();
     // Per-frame part of the modals (the video preview countdown), on real time.
     void UpdateModals(float unscaledDt);
+    void BuildHintAdModal();
+    void BuildAdPreviewModal();
+    void BuildLeaderboardModal();
+    void BuildCloudSaveModal();
+    void BuildCodexModal();
+    void ApplyModalTheme();
+    // Paints `node` now and again whenever the chapter's colours change.
+    void TintModal(UiNode* node, Color UiThemeTokens::*token, float alpha = -1.0f);
+    // The full-screen scrim that catches every click and its centred card with a ring and a close button.
+    UiNode& BuildModalShell(const std::string& panelName, float scrimAlpha, const std::string& cardName,
+                            glm::vec2 cardSize, Color UiThemeTokens::*ringToken, float ringAlpha,
+                            const std::string& closeName, float closeInset, float closeDiameter,
+                            float closeIcon, UiNode*& panelOut);
+    void UpdatePreviewCountdown(float unscaledDt);
+    void CancelPreviewAd();
+    void RefreshLeaderboardView();
+    void RebuildLeaderboardRows(const Services::LeaderboardViewModel& vm);
+    void RefreshCloudSaveModalText(const std::string& statusMsg);
+    void StartCloudBackup();
+    void RebuildCodexEntries();
+    void AddCodexCard(TangUiIconKind iconKind, const std::string& title, const std::string& body);
     void RebuildChapterCards();
     void BuildChapterCard(const HudChapter& chapter, int position, bool current);
     void SyncSealPips(int requiredCount, int litCount);
@@ -163,8 +209,7 @@ private:
     bool _running = true;
     std::string _lastModalRequest;
     Services::TapPlatformService* _platform = nullptr;
-    // The session the preview overlay is playing; it answers the requester exactly once.
-    std::shared_ptr<Services::RewardedAdSession> _previewSession;
+    TangHudModalParts _modals;
 
     // Title.
     UiNode* _titlePanel = nullptr;

@@ -24,11 +24,17 @@ Gameplay::TangGameController& ComposeTangGame(Engine::Scene& scene, TangGameOpti
     Gameplay::TangGameServices game;
     game.Camera = cam;
     game.Atmosphere = &rig;
+    game.Platform = options.Platform;
+    game.Hud = options.Hud;
     Gameplay::UseTangEffects(game);
     if (options.Mixer != nullptr) {
         auto& audio =
             services.AddComponent<Audio::TangAudioEngine>(*options.Mixer, std::move(options.MusicLoader));
-        audio.Initialize();
+        if (options.StartupClips) {
+            audio.Initialize(options.StartupClips());
+        } else {
+            audio.Initialize();
+        }
         game.AudioEngine = &audio;
     }
     return host.AddComponent<Gameplay::TangGameController>(std::move(game));

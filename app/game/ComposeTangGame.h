@@ -2,13 +2,20 @@
 // synthesized audio engine, handed to the game controller as its services.
 #pragma once
 
+#include "audio/TangAudioEngine.h"
 #include "engine/audio/AudioFile.h"
 #include "gameplay/TangGameController.h"
+
+#include <functional>
 
 namespace Qiluan::Engine {
 class AudioMixer;
 class Scene;
 } // namespace Qiluan::Engine
+
+namespace Qiluan::Services {
+class TapPlatformService;
+}
 
 namespace Qiluan::Game {
 
@@ -17,6 +24,14 @@ struct TangGameOptions {
     Engine::AudioMixer* Mixer = nullptr;
     // Resolves music resources for the audio engine.
     Engine::AudioClipLoader MusicLoader;
+    // Configuration, archive and rewarded videos; must outlive the scene's game. Without it progress lives
+    // in the settings keys only.
+    Services::TapPlatformService* Platform = nullptr;
+    // The interface (built by the controller at start-up); must outlive the scene's game. Without it the
+    // game shows nothing but the world.
+    Gameplay::IGameHud* Hud = nullptr;
+    // Hands over the start-up clips synthesized ahead (on another thread); empty: synthesized here.
+    std::function<Audio::TangStartupClips()> StartupClips;
 };
 
 // Attaches the controller to a new "TangGame" object of `scene`, which starts it: chapter 0 behind the

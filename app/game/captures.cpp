@@ -1,6 +1,8 @@
 // qiluan-world-captures: plays the game world offscreen and writes PNGs of what a player would see —
-// every chapter's opening view, the prologue once its wheel has opened the optical bridge, the protagonist
-// mid-walk, and mid-warp through a moon gate.
+// every chapter's opening view (embers and set-pieces), the prologue once its wheel has opened the optical
+// bridge, the protagonist mid-walk, mid-warp through a moon gate, the guidance beacon on the wheel and on a
+// tile, an optical crossing burst, the victory bloom, her silhouette behind the chapter-1 pagoda and a stair
+// close-up (the last two enlarged crops).
 //
 //   qiluan-world-captures [engine switches] [output directory]      (default "world-captures", 1080 × 1920)
 #include "app/game/ComposeTangGame.h"
@@ -8,14 +10,20 @@
 #include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
 #include "engine/App.h"
+#include "engine/Camera.h"
 #include "engine/CommandLine.h"
 #include "engine/Image.h"
+#include "engine/Scene.h"
+#include "gameplay/ChapterWorld.h"
+#include "gameplay/NodeView.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +56,32 @@ public:
         }
         return Write(name);
     }
-    bool Write(const std::string& name) {
-        auto image = _app.CaptureLastFrame();
+    bool Write(const std::string& name) { return WriteImage(name, _app.CaptureLastFrame()); }
+    // A square of the last frame around a world point, `half` pixels each way, enlarged `zoom` times (so
+    // that thin faults such as a striped seam or a faint silhouette can be seen).
+    bool WriteCloseUp(const std::string& name, glm::vec3 world, int half, int zoom) {
+        auto frame = _app.CaptureLastFrame();
+        if (!frame) {
+            return WriteImage(name, std::nullopt);
+        }
+        const glm::vec3 s = _game.MainCamera()->WorldToScreenPoint(world);
+        // Screen y grows upwards; the picture's rows run top to bottom.
+        const int cx = static_cast<int>(s.x);
+        const int cy = frame->Height - static_cast<int>(s.y);
+        Engine::Image crop;
+        crop.Width = crop.Height = 2 * half * zoom;
+        crop.Pixels.assign(static_cast<size_t>(crop.Width) * crop.Height * 4, 0);
+        for (int y = 0; y < crop.Height; ++y) {
+            for (int x = 0; x < crop.Width; ++x) {
+                const int sx = std::clamp(cx - half + x / zoom, 0, frame->Width - 1);
+                const int sy = std::clamp(cy - half + y / zoom, 0, frame->Height - 1);
+                std::copy_n(frame->At(sx, sy), 4,
+                            crop.Pixels.data() + (static_cast<size_t>(y) * crop.Width + x) * 4);
+            }
+        }
+        return WriteImage(name, std::move(crop));
+    }
+    bool WriteImage(const std::string& name, const std::optional<Engine::Image>& image) {
         if (!image) {
             std::fprintf(stderr, "qiluan-world-captures: no frame to capture (no GPU?)\n");
             return false;
@@ -76,6 +108,48 @@ public:
             _game.ExecuteMechanismStep(move.TargetId, move.Delta);
         } else {
             _game.ExecuteWalkToNode(move.TargetId);
+        }
+    }
+
+    int CountNamed(std::string_view name) const {
+        int n = 0;
+        for (const Engine::GameObject* obj : _app.GetEngine().GetScene().Objects()) {
+            n += obj->Name() == name ? 1 : 0;
+        }
+        return n;
+    }
+    // The beacon where guidance puts it for `step`: on a mechanism's handle, turning the way to go, or on
+    // a tile's walk surface.
+    void ShowBeaconFor(const Core::SolverStep& step) {
+        const Gameplay::ChapterWorld* world = _game.World();
+        const Core::LevelDefinition* level = _game.CurrentLevel();
+        if (world == nullptr || level == nullptr) {
+            return;
+        }
+        const bool mech = step.Kind == Core::SolverActionKind::OperateMechanism;
+        const glm::vec3 at =
+            mech ? _game.GetMechanismHandleWorldPos(step.TargetId) : _game.GetNodeWorldCenter(step.TargetId);
+        world->Vfx().SetGuidanceBeacon(true, at, mech, mech ? step.Delta : 1, Gameplay::PaletteGold(level),
+                                       Gameplay::PaletteJade(level));
+    }
+    // The frame and an enlarged square of it around `world` ("<name>_closeup").
+    bool WriteWithCloseUp(const std::string& name, glm::vec3 world, int half = 150, int zoom = 3) {
+        const bool full = Write(name);
+        return WriteCloseUp(name + "_closeup", world, half, zoom) && full;
+    }
+    glm::vec3 BeaconPointFor(const Core::SolverStep& step) const {
+        return step.Kind == Core::SolverActionKind::OperateMechanism
+                   ? _game.GetMechanismHandleWorldPos(step.TargetId)
+                   : _game.GetNodeWorldCenter(step.TargetId);
+    }
+    glm::vec3 HeroPoint() const {
+        Gameplay::ProtagonistController* hero = _game.Protagonist();
+        return hero != nullptr ? hero->GetTransform().Position() + glm::vec3(0.0f, 0.4f, 0.0f)
+                               : glm::vec3(0.0f);
+    }
+    void HideBeacon() {
+        if (const Gameplay::ChapterWorld* world = _game.World()) {
+            world->Vfx().SetGuidanceBeacon(false, {}, false, 1, {}, {});
         }
     }
 
@@ -136,6 +210,87 @@ int main(int argc, char** argv) {
         session.Frames(10);
         ok &= session.Write("prologue_mid_walk");
         session.WaitIdle();
+    }
+
+    // The prologue's guidance beacon: on the wheel (the first turn of the solution) and on a tile (the
+    // first walk), shown as guidance shows it.
+    {
+        game.StartLevel(0, false);
+        session.Frames(5);
+        const auto isOperate = [](const Core::SolverStep& s) {
+            return s.Kind == Core::SolverActionKind::OperateMechanism;
+        };
+        const auto wheel = std::find_if(prologue.begin(), prologue.end(), isOperate);
+        const auto tile = std::find_if_not(prologue.begin(), prologue.end(), isOperate);
+        if (wheel != prologue.end()) {
+            session.ShowBeaconFor(*wheel);
+            session.Frames(30);
+            ok &= session.WriteWithCloseUp("prologue_beacon_wheel", session.BeaconPointFor(*wheel));
+        }
+        if (tile != prologue.end()) {
+            session.ShowBeaconFor(*tile);
+            session.Frames(30);
+            ok &= session.WriteWithCloseUp("prologue_beacon_tile", session.BeaconPointFor(*tile));
+        }
+        session.HideBeacon();
+    }
+
+    // The prologue played through: the burst of its first optical crossing, a moment after the jump, and
+    // the victory bloom on the lotus altar.
+    {
+        game.StartLevel(0, false);
+        session.Frames(5);
+        bool burstShot = false;
+        for (size_t i = 0; i < prologue.size(); ++i) {
+            const bool last = i + 1 == prologue.size();
+            if (prologue[i].UsedOptical && !burstShot) {
+                const int ripples = session.CountNamed("GoldenRipple");
+                session.Perform(prologue[i]);
+                session.CaptureWhen("prologue_optical_burst_start",
+                                    [&] { return session.CountNamed("GoldenRipple") > ripples; });
+                session.Frames(9);
+                ok &= session.WriteWithCloseUp("prologue_optical_burst", session.HeroPoint());
+                burstShot = true;
+                session.WaitIdle();
+                continue;
+            }
+            session.Perform(prologue[i]);
+            if (last) {
+                session.CaptureWhen("prologue_victory_arrival", [&] { return game.IsLevelCleared(); });
+                session.Frames(24);
+                ok &= session.WriteWithCloseUp("prologue_victory_bloom",
+                                               session.HeroPoint() + glm::vec3(0, 0.6f, 0), 220, 2);
+            }
+            session.WaitIdle();
+        }
+    }
+
+    // The chapters that start her beside the start pagoda (1, 2, 3 and 5): where its roof covers her she is
+    // drawn as a silhouette through it (enlarged crops around her).
+    for (int chapter : {1, 2, 3, 5}) {
+        if (chapter >= static_cast<int>(game.Levels().size())) {
+            continue;
+        }
+        game.StartLevel(chapter, false);
+        session.Frames(30);
+        ok &= session.WriteCloseUp("chapter" + std::to_string(chapter) + "_silhouette", session.HeroPoint(),
+                                   160, 3);
+    }
+
+    // A stair close-up: the first stair tile of the first chapter that has one, enlarged.
+    for (int chapter = 0; chapter < static_cast<int>(game.Levels().size()); ++chapter) {
+        const Core::LevelDefinition& level = game.Levels()[static_cast<size_t>(chapter)];
+        const auto stair = std::find_if(level.Nodes.begin(), level.Nodes.end(), [](const Core::NodeDef& n) {
+            return n.Kind == Core::NodeKind::Stair;
+        });
+        if (stair == level.Nodes.end()) {
+            continue;
+        }
+        game.StartLevel(chapter, false);
+        session.Frames(20);
+        ok &= session.WriteCloseUp("chapter" + std::to_string(chapter) + "_stair_closeup",
+                                   game.GetNodeWorldCenter(stair->Id), 110, 4);
+        break;
     }
 
     // Mid-warp: the first chapter whose solution warps through a moon gate.

@@ -1,6 +1,7 @@
 // qiluan-solve: prints the solver report of every chapter (or one), optionally from a given packed state
 // or as JSON, so a level designer can check a chapter's solution and geometry.
 #include "core/LevelDefinition.h"
+#include "core/PackedStateText.h"
 #include "core/PuzzleSolver.h"
 #include "core/PuzzleState.h"
 #include "core/TangLevelCatalog.h"
@@ -8,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -29,49 +29,6 @@ struct Options {
     std::optional<uint64_t> State;
     bool Json = false;
 };
-
-// A packed state: decimal or 0x-prefixed hex, the top 16 bits clear. Empty when sound, else what is wrong.
-std::string ParsePackedState(std::string_view text, uint64_t& value) {
-    int base = 10;
-    std::string_view digits = text;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        digits.remove_prefix(2);
-        base = 16;
-    }
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
-        return "invalid packed state '" + std::string(text) + "' (decimal or 0x-prefixed hex)";
-    }
-    if ((value >> 48) != 0) {
-        return "invalid packed state '" + std::string(text) + "': bits 48-63 must be zero";
-    }
-    return {};
-}
-
-// Empty when the chapter has the state's player node and every mechanism value it sets; else why not. A
-// state from another chapter would otherwise be searched and reported as merely unsolvable.
-std::string CheckStateFitsChapter(const LevelDefinition& level, PuzzleState state) {
-    char hex[24];
-    std::snprintf(hex, sizeof(hex), "0x%llX", static_cast<unsigned long long>(state.Packed));
-    const std::string where = "state " + std::string(hex) + " does not fit chapter " +
-                              std::to_string(level.Index) + " (" + level.Id + "): ";
-    if (level.GetNode(state.PlayerNodeId()) == nullptr) {
-        return where + "it has no node " + std::to_string(state.PlayerNodeId()) + " to stand on";
-    }
-    for (int32_t slot = 0; slot < PuzzleState::MaxMechanisms; ++slot) {
-        const int32_t value = state.GetMechState(slot);
-        const MechanismDef* mech = level.GetMechanism(slot);
-        if (mech == nullptr && value != 0) {
-            return where + "it has no mechanism " + std::to_string(slot) + " to be in state " +
-                   std::to_string(value);
-        }
-        if (mech != nullptr && value >= mech->StateCount) {
-            return where + "mechanism " + std::to_string(slot) + " (" + mech->Name + ") has " +
-                   std::to_string(mech->StateCount) + " states, not state " + std::to_string(value);
-        }
-    }
-    return {};
-}
 
 nlohmann::json ReportToJson(const SolverReport& r, int32_t chapter, std::optional<uint64_t> start) {
     nlohmann::json steps = nlohmann::json::array();

@@ -1,7 +1,8 @@
 // Renders the UI gallery (every procedural sprite and icon, sliced panels, buttons, layouts and Chinese text)
 // to PNG at 1080 x 1920 and 720 x 1280, with the pointer idle, hovering the pill button and pressing the
 // circle button; with --window it stays open for trying the buttons by hand; with --screens it photographs
-// every screen of the interface instead (title, intro, HUD, drawer, victory) with stand-in game data.
+// every screen of the interface instead (title, intro, HUD, drawer, victory) with stand-in game data; with
+// --modals every modal (hint, video preview, boards, backup, codex).
 //
 //   qiluan-ui-gallery [engine switches] [--window] [--screens] [output directory]      (default directory:
 //   ui-gallery)
@@ -10,6 +11,7 @@
 #include "engine/App.h"
 #include "engine/CommandLine.h"
 #include "engine/ui/UiOverlay.h"
+#include "ui/HudModalSandbox.h"
 #include "ui/HudSandbox.h"
 #include "ui/TangUiFonts.h"
 
@@ -122,11 +124,13 @@ int main(int argc, char** argv) {
     config.Title = "Qiluan UI gallery";
     bool window = false;
     bool screens = false;
+    bool modals = false;
     std::filesystem::path outDir = "ui-gallery";
     Engine::CommandLine cli("qiluan-ui-gallery",
                             "Renders the UI gallery (sprites, icons, panels, buttons, text) to PNG.");
     cli.AddFlag("--window", window, "stay open in a window for trying the buttons by hand");
     cli.AddFlag("--screens", screens, "photograph every screen of the interface with stand-in game data");
+    cli.AddFlag("--modals", modals, "photograph every modal (hint, video preview, boards, backup, codex)");
     cli.AddOutputFolder(outDir, "where the PNGs go (default ui-gallery)");
     cli.AddEngineSwitches(config);
     if (const auto exit = cli.Parse(argc, argv)) {
@@ -143,6 +147,8 @@ int main(int argc, char** argv) {
                      app.Error().c_str());
         return 1;
     }
+    if (modals)
+        return UI::RenderModalScreens(app, outDir) == 0 ? 0 : 1;
     if (screens)
         return std::max(RenderScreens(app, outDir), RenderKeyArtTitle(app, outDir));
 

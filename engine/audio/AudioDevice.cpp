@@ -16,19 +16,34 @@ public:
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
     ~SdlAudioDevice() override {
-        SDL_CloseAudioDevice(_id); // waits for a running callback to return
+        if (_stoppedForExit) {
+            return;
+        }
+        SDL_CloseAudioDevice(_id); // waits for a running callback to return, then for the drain
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    void StopForExit() override {
+        // Pausing takes the device lock, so a callback under way finishes first and none starts again.
+        SDL_PauseAudioDevice(_id, 1);
+        _stoppedForExit = true;
     }
     bool IsNull() const override { return false; }
     int SampleRate() const override { return _rate; }
     const std::string& Description() const override { return _description; }
     void Pump(double) override { _mixer.Collect(); }
+    void SetPaused(bool paused) override {
+        SDL_PauseAudioDevice(_id, paused ? 1 : 0);
+        _paused = paused;
+    }
+    bool Paused() const override { return _paused; }
 
 private:
+    bool _paused = false;
     AudioMixer& _mixer;
     SDL_AudioDeviceID _id;
     int _rate;
     std::string _description;
+    bool _stoppedForExit = false;
 };
 
 void SDLCALL MixCallback(void* userdata, Uint8* stream, int length) {

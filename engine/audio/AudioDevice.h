@@ -18,6 +18,14 @@ public:
     virtual const std::string& Description() const = 0;
     // Once per frame on the main thread with the real elapsed time.
     virtual void Pump(double realDeltaSeconds) = 0;
+    // While paused nothing is pulled from the mixer: voices keep their place until the app comes back.
+    virtual void SetPaused(bool paused) = 0;
+    virtual bool Paused() const = 0;
+    // The process is about to end: silence the device at once (no callback runs once this returns, so the
+    // mixer may go) and leave closing it to the end of the process. SDL 2 closes a device only after
+    // sleeping two buffers for the sound to drain (about 60 ms of a 70 ms quit), which quitting does not
+    // need. Destroying the device afterwards releases nothing.
+    virtual void StopForExit() {}
 };
 
 struct AudioDeviceOptions {
@@ -35,10 +43,13 @@ public:
     int SampleRate() const override { return _rate; }
     const std::string& Description() const override { return _description; }
     void Pump(double realDeltaSeconds) override;
+    void SetPaused(bool paused) override { _paused = paused; }
+    bool Paused() const override { return _paused; }
 
 private:
     AudioMixer& _mixer;
     int _rate;
+    bool _paused = false;
     double _pendingFrames = 0.0;
     std::string _description;
 };

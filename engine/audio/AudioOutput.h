@@ -22,6 +22,7 @@ public:
     AudioMixer& Mixer() { return _mixer; }
     AudioDevice& Device() { return *_device; }
     void Pump(double realDeltaSeconds) override { _device->Pump(realDeltaSeconds); }
+    void SetPaused(bool paused) override { _device->SetPaused(paused); }
 
 private:
     AudioMixer _mixer;

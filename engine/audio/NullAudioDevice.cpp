@@ -12,7 +12,7 @@ NullAudioDevice::NullAudioDevice(AudioMixer& mixer, int sampleRate, std::string 
 }
 
 void NullAudioDevice::Pump(double realDeltaSeconds) {
-    if (realDeltaSeconds > 0.0) {
+    if (realDeltaSeconds > 0.0 && !_paused) {
         // A long stall (debugger, suspended app) must not leave a huge backlog to chew through.
         _pendingFrames += std::min(realDeltaSeconds, 1.0) * _rate;
     }

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioFile.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -33,7 +34,13 @@ float DecodeSample(const uint8_t* p, int bits, bool isFloat) {
         }
         double v;
         std::memcpy(&v, p, 8);
-        return std::isfinite(v) ? static_cast<float>(v) : 0.0f;
+        // A finite double such as 1e300 overflows float: out-of-range values are refused before the cast
+        // (such a cast is undefined), and what the cast gave is checked again.
+        if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX)) {
+            return 0.0f;
+        }
+        const float f = static_cast<float>(v);
+        return std::isfinite(f) ? f : 0.0f;
     }
     switch (bits) {
     case 8:

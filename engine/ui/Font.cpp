@@ -1,21 +1,15 @@
 #include "engine/ui/Font.h"
 
 #include <algorithm>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Qiluan::Engine::UI {
-
-namespace {
-// Fontconfig is process-global: initialise it with the first font system and release it with the last, so
-// nothing it cached outlives the fonts.
-int FontconfigUsers = 0;
-} // namespace
 
 struct FontSystemState {
     FT_Library library = nullptr;
@@ -24,14 +18,10 @@ struct FontSystemState {
     FontSystemState(int initial, int max) : atlas(initial, max) {
         if (FT_Init_FreeType(&library) != 0)
             library = nullptr;
-        if (FontconfigUsers++ == 0)
-            FcInit();
     }
     ~FontSystemState() {
         if (library)
             FT_Done_FreeType(library);
-        if (--FontconfigUsers == 0)
-            FcFini();
     }
     FontSystemState(const FontSystemState&) = delete;
     FontSystemState& operator=(const FontSystemState&) = delete;
@@ -47,36 +37,16 @@ int Size64(float pixelSize) {
     return std::max(64, static_cast<int>(std::lround(pixelSize * 64.0f)));
 }
 
-// RAII for fontconfig objects.
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct ObjectSetDeleter {
-    void operator()(FcObjectSet* p) const { FcObjectSetDestroy(p); }
-};
-struct FontSetDeleter {
-    void operator()(FcFontSet* p) const { FcFontSetDestroy(p); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
-
-std::string GetString(FcPattern* p, const char* object) {
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(p, object, 0, &value) == FcResultMatch && value)
-        return reinterpret_cast<const char*>(value);
-    return {};
-}
-
-int GetInt(FcPattern* p, const char* object, int fallback) {
-    int value = fallback;
-    FcPatternGetInteger(p, object, 0, &value);
-    return value;
-}
-
-bool CoversChinese(FcPattern* p) {
-    FcCharSet* cs = nullptr;
-    if (FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !cs)
-        return false;
-    return FcCharSetHasChar(cs, 0x7EEE) && FcCharSetHasChar(cs, 0x9E3E); // 绮, 鸾
+// Whether the face opens and has glyphs for the game's name (绮, 鸾): the same test for every platform's
+// discovery. -1: the file does not open as a face.
+int CoversChinese(FT_Library library, const FontFaceLocation& where) {
+    FT_Face face = nullptr;
+    if (!library || where.file.empty() ||
+        FT_New_Face(library, where.file.c_str(), where.faceIndex, &face) != 0)
+        return -1;
+    const bool covers = FT_Get_Char_Index(face, 0x7EEE) != 0 && FT_Get_Char_Index(face, 0x9E3E) != 0;
+    FT_Done_Face(face);
+    return covers ? 1 : 0;
 }
 
 } // namespace
@@ -187,8 +157,9 @@ const std::shared_ptr<::Qiluan::Engine::Texture>& Font::AtlasTexture(const Glyph
     return _system->atlas.Page(glyph.region.page);
 }
 
-FontLibrary::FontLibrary(int atlasInitialSize, int atlasPageSize)
-    : _system(std::make_shared<FontSystemState>(atlasInitialSize, atlasPageSize)) {}
+FontLibrary::FontLibrary(int atlasInitialSize, int atlasPageSize, std::unique_ptr<FontDiscovery> discovery)
+    : _system(std::make_shared<FontSystemState>(atlasInitialSize, atlasPageSize)),
+      _discovery(discovery ? std::move(discovery) : MakeSystemFontDiscovery()) {}
 
 FontLibrary::~FontLibrary() = default;
 
@@ -205,32 +176,21 @@ bool FontLibrary::TrimGlyphs(int maxPages) {
     return true;
 }
 
-std::optional<FontFaceLocation> FontLibrary::FindInstalledFamily(const std::string& family) const {
-    // FcFontList never substitutes, unlike FcFontMatch, so an absent family really yields nothing.
-    PatternPtr pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_CHARSET, FC_SLANT, nullptr));
-    std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
-    if (!set)
-        return std::nullopt;
-    FcPattern* best = nullptr;
-    int bestScore = 1 << 30;
-    for (int i = 0; i < set->nfont; ++i) {
-        FcPattern* p = set->fonts[i];
-        if (GetString(p, FC_FILE).empty())
-            continue;
-        int score = std::abs(GetInt(p, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR);
-        score += GetInt(p, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN ? 1000 : 0;
-        score += CoversChinese(p) ? 0 : 10000;
-        if (score < bestScore) {
-            bestScore = score;
-            best = p;
-        }
+std::optional<FontFaceLocation> FontLibrary::FirstUsable(const std::vector<FontFaceLocation>& faces) const {
+    // The discovery's order stands, except that a face covering Chinese beats one that does not.
+    std::optional<FontFaceLocation> firstOpening;
+    for (const auto& where : faces) {
+        const int covers = CoversChinese(_system->library, where);
+        if (covers == 1)
+            return where;
+        if (covers == 0 && !firstOpening)
+            firstOpening = where;
     }
-    if (!best)
-        return std::nullopt;
-    return FontFaceLocation{family, GetString(best, FC_FILE), GetInt(best, FC_INDEX, 0)};
+    return firstOpening;
+}
+
+std::optional<FontFaceLocation> FontLibrary::FindInstalledFamily(const std::string& family) const {
+    return FirstUsable(_discovery->FacesOfFamily(family));
 }
 
 namespace {
@@ -253,19 +213,11 @@ std::string FoldFamily(const std::string& family) {
 std::optional<FontFaceLocation> FontLibrary::ResolveFamily(const std::string& family) const {
     if (!IsGenericFamily(family))
         return FindInstalledFamily(family);
-    const std::string query = family + ":lang=zh-cn";
-    PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str())));
-    if (!pattern)
-        return std::nullopt;
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-    if (!match || result != FcResultMatch || !CoversChinese(match.get()) ||
-        GetString(match.get(), FC_FILE).empty())
-        return std::nullopt;
-    return FontFaceLocation{GetString(match.get(), FC_FAMILY), GetString(match.get(), FC_FILE),
-                            GetInt(match.get(), FC_INDEX, 0)};
+    // A generic name counts only when the system's choice for it really draws Chinese.
+    for (const auto& where : _discovery->GenericFamilyFaces(family))
+        if (CoversChinese(_system->library, where) == 1)
+            return where;
+    return std::nullopt;
 }
 
 FontPtr FontLibrary::LoadVerified(const FontFaceLocation& where, bool generic, int defaultSize) {
@@ -284,20 +236,21 @@ FontPtr FontLibrary::LoadFirstInstalled(const std::vector<std::string>& families
         if (auto where = ResolveFamily(family))
             if (auto font = LoadVerified(*where, IsGenericFamily(family), defaultSize))
                 return font;
-    // Built-in fallback: whatever the system would use for Chinese sans-serif text.
-    PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn")));
-    if (pattern) {
-        FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-        FcDefaultSubstitute(pattern.get());
-        FcResult result = FcResultNoMatch;
-        PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-        if (match && result == FcResultMatch) {
-            auto font = std::make_shared<Font>(_system, GetString(match.get(), FC_FAMILY),
-                                               GetString(match.get(), FC_FILE),
-                                               GetInt(match.get(), FC_INDEX, 0), defaultSize);
-            if (font->HasFace())
-                return font;
-        }
+    // Built-in fallback: whatever the system would use for Chinese text.
+    if (auto where = FirstUsable(_discovery->DefaultChineseFaces())) {
+        auto font =
+            std::make_shared<Font>(_system, where->family, where->file, where->faceIndex, defaultSize);
+        if (font->HasFace())
+            return font;
+    }
+    if (!_warnedNoFont) {
+        _warnedNoFont = true;
+        const std::string message = "[UI] no font found through " + _discovery->Describe() +
+                                    ": text keeps its layout but is not drawn";
+        if (_warn)
+            _warn(message);
+        else
+            std::fprintf(stderr, "%s\n", message.c_str());
     }
     return std::make_shared<Font>(_system, std::string{}, std::string{}, 0, defaultSize);
 }

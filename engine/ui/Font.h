@@ -1,10 +1,13 @@
-// Operating-system fonts for UI text: fontconfig picks the face, FreeType rasterises glyphs on demand into a
-// shared, growing glyph atlas at the exact pixel size they are drawn at.
+// Operating-system fonts for UI text: the platform's font discovery (fontconfig, Android's font list) finds
+// the face, FreeType rasterises glyphs on demand into a shared, growing glyph atlas at the exact pixel size
+// they are drawn at.
 #pragma once
 
+#include "engine/ui/FontDiscovery.h"
 #include "engine/ui/GlyphAtlas.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,22 +81,17 @@ private:
 
 using FontPtr = std::shared_ptr<Font>;
 
-// Where an installed family lives on disk.
-struct FontFaceLocation {
-    std::string family;
-    std::string file;
-    int faceIndex = 0;
-};
-
 class FontLibrary {
 public:
-    explicit FontLibrary(int atlasInitialSize = 512, int atlasPageSize = 1024);
+    // Finds faces through `discovery` (the platform's own when null).
+    explicit FontLibrary(int atlasInitialSize = 512, int atlasPageSize = 1024,
+                         std::unique_ptr<FontDiscovery> discovery = nullptr);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     // The installed face of exactly this family (never a substitute), preferring the regular weight and a
-    // face that covers Chinese; empty when the family is not installed.
+    // face that covers Chinese (checked in the font file itself); empty when the family is not installed.
     std::optional<FontFaceLocation> FindInstalledFamily(const std::string& family) const;
     // A named family as FindInstalledFamily; a generic name ("serif", "sans-serif", "monospace") as the
     // system's choice for Chinese text, only when that face really covers Chinese.
@@ -102,8 +100,10 @@ public:
     // requested family (generic names excepted) and draws Chinese. Null when any check fails.
     FontPtr LoadVerified(const FontFaceLocation& where, bool generic, int defaultSize);
     // First family of the list that resolves and passes LoadVerified wins; otherwise the system's default
-    // face for Chinese text; with no fonts at all, a font without a face.
+    // face for Chinese text; with no fonts at all, a font without a face, and a warning (once per library)
+    // on stderr or to the sink given to SetWarningSink.
     FontPtr LoadFirstInstalled(const std::vector<std::string>& families, int defaultSize);
+    void SetWarningSink(std::function<void(const std::string&)> sink) { _warn = std::move(sink); }
     FontPtr LoadFile(const std::string& file, int faceIndex, int defaultSize);
 
     GlyphAtlas& Atlas();
@@ -113,7 +113,12 @@ public:
     bool TrimGlyphs(int maxPages);
 
 private:
+    std::optional<FontFaceLocation> FirstUsable(const std::vector<FontFaceLocation>& faces) const;
+
     std::shared_ptr<FontSystemState> _system;
+    std::unique_ptr<FontDiscovery> _discovery;
+    std::function<void(const std::string&)> _warn;
+    bool _warnedNoFont = false;
 };
 
 } // namespace Qiluan::Engine::UI

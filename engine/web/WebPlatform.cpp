@@ -68,12 +68,12 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
 
 // A hidden tab gets no animation frames: the pause (and the save it makes) must happen right here.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
-    Self(user).HostPause(e->hidden != 0);
+    Self(user).HostPause(PauseReason::Background, e->hidden != 0);
     return EM_FALSE;
 }
 
 EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
-    Self(user).HostPause(type == EMSCRIPTEN_EVENT_BLUR);
+    Self(user).HostPause(PauseReason::FocusLost, type == EMSCRIPTEN_EVENT_BLUR);
     return EM_FALSE;
 }
 
@@ -205,10 +205,18 @@ void WebPlatform::QueueKey(int type, const EmscriptenKeyboardEvent& e) {
     }
 }
 
-void WebPlatform::HostPause(bool paused) {
+void WebPlatform::HostPause(PauseReason reason, bool active) {
     if (_events.Pause) {
-        _events.Pause(paused);
+        _events.Pause(reason, active);
     }
+}
+
+bool WebPlatform::ReplaceContext(std::string* error) {
+    // A page cannot delete its canvas's WebGL context: asking the canvas again returns the same one.
+    if (error) {
+        *error = "the browser keeps the page's WebGL context; it cannot be replaced on demand";
+    }
+    return false;
 }
 
 void WebPlatform::PollEvents() {

@@ -23,6 +23,7 @@ public:
     Gl::GetProc ProcLoader() const override;
     void PollEvents() override;
     void SwapBuffers() override {} // the browser presents when the animation frame returns
+    bool ReplaceContext(std::string* error) override;
     bool PacesFrames() const override { return true; }
     void RunLoop(std::function<bool()> frame) override;
 
@@ -30,7 +31,7 @@ public:
     void QueueTouches(int type, const EmscriptenTouchEvent& e);
     void QueueMouse(int type, const EmscriptenMouseEvent& e);
     void QueueKey(int type, const EmscriptenKeyboardEvent& e);
-    void HostPause(bool paused);
+    void HostPause(PauseReason reason, bool active);
     void FitCanvas();
 
 private:

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <future>
 #include <map>
 #include <numbers>
 
@@ -350,6 +351,34 @@ TEST_F(Playback, RebuildReleasesOldClipsEvenWhileOneIsStillSounding) {
     }
     mixer.Collect();
     EXPECT_TRUE(oldVictory.expired());
+}
+
+// Start-up clips synthesized ahead on another thread give the same engine as synthesizing them in
+// Initialize, and the title's rebuilds of mode 0 reuse them; other modes are still synthesized.
+TEST_F(Playback, StartupClipsBuiltOnAnotherThreadMatchAndServeModeZero) {
+    std::future<Qiluan::Audio::TangStartupClips> ahead =
+        std::async(std::launch::async, &TangAudioEngine::BuildStartupClips);
+    Qiluan::Audio::TangStartupClips clips = ahead.get();
+    const AudioClipHandle victoryAhead = clips.ModeZero.VictoryClip;
+    audio.Initialize(std::move(clips));
+
+    AudioMixer otherMixer{44100};
+    TangAudioEngine reference(otherMixer, [](const std::string&) { return AudioClipHandle{}; });
+    reference.Initialize();
+    const auto a = audio.ModeKeyedClips();
+    const auto b = reference.ModeKeyedClips();
+    EXPECT_EQ(a.VictoryClip->Samples, b.VictoryClip->Samples);
+    EXPECT_EQ(a.StepClips[2]->Samples, b.StepClips[2]->Samples);
+    EXPECT_EQ(audio.FixedClips().FallbackAmbientClip->Samples,
+              reference.FixedClips().FallbackAmbientClip->Samples);
+    EXPECT_EQ(audio.CurrentTrackTitle(), "霓裳九天曲");
+    EXPECT_EQ(a.VictoryClip, victoryAhead);
+
+    audio.PlayChapterMusic(3);
+    EXPECT_EQ(audio.CurrentModeIndex(), 2);
+    EXPECT_NE(audio.ModeKeyedClips().VictoryClip, victoryAhead);
+    audio.PlayTitleMusic();
+    EXPECT_EQ(audio.ModeKeyedClips().VictoryClip, victoryAhead);
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include "engine/App.h"
 #include "engine/Camera.h"
+#include "engine/DataDir.h"
 #include "engine/InputScript.h"
 #include "engine/MeshRenderer.h"
 #include "samples/SandboxScene.h"
 
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 using namespace Qiluan::Engine;
 using Qiluan::Engine::Testing::TempDir;
@@ -271,6 +273,47 @@ TEST(ScriptedApp, MissingScriptFileIsAnErrorNotACrash) {
     EXPECT_FALSE(app.RunFrame());
 }
 
+// A script path that is not a small regular file is refused with the reason, before anything is read:
+// a directory used to parse as an empty script, /dev/zero was read until memory ran out.
+TEST(ScriptedApp, ScriptFilesAreRegularFilesOfBoundedSize) {
+    TempDir dir;
+    const auto good = dir.Path() / "good.script";
+    std::ofstream(good) << "tap 1 2\nquit\n";
+    const auto big = dir.Path() / "big.script";
+    std::filesystem::resize_file((std::ofstream(big), big), MaxInputScriptBytes + 1);
+    const auto fifo = dir.Path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path Path;
+        std::string Reason; // empty: readable
+    };
+    const Case cases[] = {{good, ""},
+                          {dir.Path(), "is a directory"},
+                          {"/dev/zero", "not a regular file"},
+                          {fifo, "not a regular file"},
+                          {big, "larger than"},
+                          {dir.Path() / "absent", "No such file"}};
+    for (const Case& c : cases) {
+        std::string error;
+        const auto text = ReadInputScriptFile(c.Path, &error);
+        if (c.Reason.empty()) {
+            ASSERT_TRUE(text.has_value()) << c.Path << ": " << error;
+            EXPECT_EQ(*text, "tap 1 2\nquit\n");
+            continue;
+        }
+        EXPECT_FALSE(text.has_value()) << c.Path;
+        EXPECT_NE(error.find(c.Reason), std::string::npos) << c.Path << ": " << error;
+
+        AppConfig cfg;
+        cfg.Backend = RenderBackend::Null;
+        cfg.DataDir = (dir.Path() / "data").string();
+        cfg.ScriptPath = c.Path.string();
+        App app(cfg);
+        EXPECT_FALSE(app.Ok()) << c.Path;
+        EXPECT_NE(app.Error().find(c.Reason), std::string::npos) << app.Error();
+    }
+}
+
 TEST(DataDirSwitch, SettingsLiveInTheChosenDirectory) {
     TempDir dir;
     AppConfig cfg;
@@ -285,4 +328,29 @@ TEST(DataDirSwitch, SettingsLiveInTheChosenDirectory) {
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "portable" / "settings.json"));
     App again(cfg);
     EXPECT_EQ(again.GetEngine().GetSettings().GetInt("QLN_AdHintsUsed"), 2);
+}
+
+// An unusable data directory is known at start, before the first save fails.
+TEST(DataDirSwitch, AnUnusableDirectoryIsReportedAtStart) {
+    TempDir dir;
+    const auto file = dir.Path() / "a-file";
+    std::ofstream(file) << "x";
+    EXPECT_EQ(DataDirProblem(dir.Path()), "");
+    EXPECT_EQ(DataDirProblem(file), "is not a directory");
+    EXPECT_EQ(DataDirProblem(file / "below"), "does not exist and cannot be created");
+    // /proc refuses new files even to root, so this case holds on every machine.
+    EXPECT_NE(DataDirProblem("/proc").find("cannot be written"), std::string::npos);
+    if (::geteuid() != 0) {
+        const auto readOnly = dir.Path() / "read-only";
+        std::filesystem::create_directories(readOnly);
+        std::filesystem::permissions(readOnly,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_NE(DataDirProblem(readOnly).find("cannot be written"), std::string::npos);
+        std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+    }
+    std::vector<std::filesystem::path> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        left.push_back(e.path().filename());
+    }
+    EXPECT_EQ(left, std::vector<std::filesystem::path>{"a-file"}) << "the probe file is removed again";
 }

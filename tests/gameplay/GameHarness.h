@@ -1,5 +1,6 @@
 // A headless game for tests: the engine services without a window, one controller, recording fakes for
-// sound, interface and guidance, and helpers that play pointer input through the real path.
+// sound, interface and effects, the real platform service with a preview overlay the test completes by
+// hand, and helpers that play pointer input through the real path.
 #pragma once
 
 #include "core/PuzzleGraphEngine.h"
@@ -12,9 +13,12 @@
 #include "gameplay/NodeView.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
+#include "services/TapPlatformService.h"
 #include "visuals/TangAtmosphereRig.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +66,11 @@ struct RecordingHud : IGameHud {
     void Initialize(TangGameController& game, Audio::TangAudioEngine*) override {
         InitializedWith = &game;
         if (Startup != nullptr) {
+            // The platform service is ready once it has said so in its status line.
+            if (game.Platform() != nullptr &&
+                game.Platform()->LastSyncMessage() == std::string(Services::Texts::SyncEnabled)) {
+                Startup->push_back("platform");
+            }
             Startup->push_back("hud");
         }
     }
@@ -82,45 +91,64 @@ struct RecordingHud : IGameHud {
         LastVictoryOptimum = optimum;
     }
     void RefreshMuteButton() override { ++MuteRefreshed; }
-    void ShowHintNudge(const std::string& bubble) override { NudgeBubbles.push_back(bubble); }
-    void HideHintNudge() override { NudgeBubbles.clear(); }
-    void OpenHintModal(const std::string&, const std::string&) override {}
+    // Every bubble shown, and every modal opened (title, lead) by a nudge.
+    std::vector<std::string> Nudges;
+    std::vector<std::pair<std::string, std::string>> Modals;
+    int NudgeHidden = 0;
+    void ShowHintNudge(const std::string& bubble) override {
+        NudgeBubbles.push_back(bubble);
+        Nudges.push_back(bubble);
+    }
+    void HideHintNudge() override {
+        NudgeBubbles.clear();
+        ++NudgeHidden;
+    }
+    void OpenHintModal(const std::string& title, const std::string& lead) override {
+        Modals.emplace_back(title, lead);
+    }
     bool IsScreenPointOverUi(glm::vec2 p) const override {
         return UiRect && glm::all(glm::greaterThanEqual(p, UiRect->first)) &&
                glm::all(glm::lessThanEqual(p, UiRect->second));
     }
 };
 
-struct RecordingPlatform : IGamePlatform {
-    StartupLog* Startup = nullptr;
-    void Initialize() override {
-        if (Startup != nullptr) {
-            Startup->push_back("platform");
-        }
-    }
+// The guidance beacon as the effects last set it.
+struct BeaconRecord {
+    bool Active = false;
+    glm::vec3 Position{0.0f};
+    bool IsMechanism = false;
+    int Direction = 0;
+    int Calls = 0;
 };
 
-struct RecordingGuidance : IGameGuidance {
-    int Valid = 0;
-    int Blocked = 0;
-    std::vector<std::string> Nudges;
-    std::vector<bool> NudgeModal;
-    std::vector<std::pair<int, int>> Saved;
-    std::vector<int> CompletedChapters;
-    void RefreshGuidanceBeacon(bool) override {}
-    void RecordValidProgress(bool) override { ++Valid; }
-    void RecordBlockedAttempt() override { ++Blocked; }
-    void TriggerHintNudge(const std::string& bubble, bool modal, const std::string&,
-                          const std::string&) override {
-        Nudges.push_back(bubble);
-        NudgeModal.push_back(modal);
+// Effects that record only the beacon (every world gets one; all write to the same record).
+struct RecordingVfx final : IInteractiveVfx {
+    explicit RecordingVfx(BeaconRecord* beacon) : Beacon(beacon) {}
+    BeaconRecord* Beacon;
+    void DisposeAll() override {}
+    void AttachRibbonStarlightTrail(Engine::Transform&, Color, Color) override {}
+    void SetHeroMovingState(bool) override {}
+    void TickBeacon(float) override {}
+    void SetGuidanceBeacon(bool active, glm::vec3 pos, bool isMechanism, int dir, Color, Color) override {
+        *Beacon = {active, pos, isMechanism, dir, Beacon->Calls + 1};
     }
-    void ClearHintNudge() override {}
-    void SaveLevelCompleted(int index, int steps) override { Saved.emplace_back(index, steps); }
-    bool IsLevelCompletedSaved(int index) const override {
-        return std::find(CompletedChapters.begin(), CompletedChapters.end(), index) !=
-               CompletedChapters.end();
+    void SpawnFootstepLotus(glm::vec3, Color, Color) override {}
+    void SpawnOpticalCrossingBurst(glm::vec3, Color, Color) override {}
+    void SpawnOpticalAlignResonance(glm::vec3, Color, Color) override {}
+    void SpawnSealLightPillar(glm::vec3, Color, bool) override {}
+    void SpawnMechanismPulse(glm::vec3, Color, Color) override {}
+    void SpawnPortalVortex(glm::vec3, glm::vec3, Color) override {}
+    void SpawnVictoryLotusBloom(glm::vec3, Color, Color) override {}
+};
+
+// The interface's preview overlay, held open: the test decides when (and whether) each video ends.
+struct HeldPreviewAds : Services::IPreviewAdHandler {
+    std::vector<std::shared_ptr<Services::RewardedAdSession>> Sessions;
+    void ShowPreviewAd(std::shared_ptr<Services::RewardedAdSession> session) override {
+        Sessions.push_back(std::move(session));
     }
+    // Completes the latest video with its reward.
+    void Grant() { Sessions.back()->CompleteWithReward(); }
 };
 
 class GameHarnessBase {
@@ -258,8 +286,9 @@ public:
     // The fakes outlive the engine (a derived member), whose scene tears the controller down last.
     RecordingAudio Audio;
     RecordingHud Hud;
-    RecordingGuidance Guidance;
-    RecordingPlatform Platform;
+    BeaconRecord Beacon;
+    HeldPreviewAds PreviewAds;
+    std::unique_ptr<Services::TapPlatformService> Platform;
     StartupLog Startup;
     TangGameController* Controller = nullptr;
     std::vector<Engine::InputEvent> Queued;
@@ -269,13 +298,16 @@ public:
 protected:
     virtual Engine::Engine& EngineRef() const = 0;
     // Composes the game as app/ does (camera and atmosphere rig on objects after the controller's) with
-    // the recording fakes; `levels` empty: the six chapters.
+    // the recording fakes; `levels` empty: the six chapters. `configure`, when given, adjusts the services
+    // last (effects, for instance).
     void AttachController(Engine::Engine& engine, glm::ivec2 screen,
-                          std::vector<Core::LevelDefinition> levels) {
+                          std::vector<Core::LevelDefinition> levels,
+                          const std::function<void(TangGameServices&)>& configure = {}) {
         Engine::Scene& scene = engine.GetScene();
         scene.SetScreenSize(screen);
         Hud.Startup = &Startup;
-        Platform.Startup = &Startup;
+        Platform = std::make_unique<Services::TapPlatformService>(engine.GetLog(), engine.MainThreadHandle());
+        Platform->SetPreviewAdHandler(&PreviewAds);
         Engine::GameObject& obj = scene.CreateObject("GameController");
         Engine::GameObject& camObject = scene.CreateObject("Main Camera");
         auto& cam = camObject.AddComponent<Engine::Camera>();
@@ -287,8 +319,13 @@ protected:
         services.Atmosphere = &rig;
         services.Audio = &Audio;
         services.Hud = &Hud;
-        services.Guidance = &Guidance;
-        services.Platform = &Platform;
+        services.Platform = Platform.get();
+        services.CreateVfx = [this](Engine::Transform&) {
+            return std::make_unique<RecordingVfx>(&Beacon);
+        };
+        if (configure) {
+            configure(services);
+        }
         Controller = &obj.AddComponent<TangGameController>(std::move(services), std::move(levels));
     }
 };
@@ -296,12 +333,19 @@ protected:
 // The game on the engine services alone: no window, no GL (what CI runs everywhere).
 class GameHarness : public GameHarnessBase {
 public:
-    explicit GameHarness(glm::ivec2 screen = {720, 1280}, std::vector<Core::LevelDefinition> levels = {})
-        : Eng(Engine::EngineConfig{}) {
+    explicit GameHarness(glm::ivec2 screen = {720, 1280}, std::vector<Core::LevelDefinition> levels = {},
+                         Engine::EngineConfig config = {})
+        : Eng(std::move(config)) {
         AttachController(Eng, screen, std::move(levels));
     }
     explicit GameHarness(std::vector<Core::LevelDefinition> levels)
         : GameHarness({720, 1280}, std::move(levels)) {}
+    // The six chapters with services adjusted by `configure` (the real effects, a recording wrapper...).
+    explicit GameHarness(const std::function<void(TangGameServices&)>& configure,
+                         glm::ivec2 screen = {720, 1280})
+        : Eng(Engine::EngineConfig{}) {
+        AttachController(Eng, screen, {}, configure);
+    }
     void Frame(float seconds = FrameSeconds) override {
         Eng.GetTime().Advance(seconds);
         Eng.GetInput().BeginFrame();

@@ -71,8 +71,8 @@ inline void PlayChapterByPointer(GameHarnessBase& game, int chapter) {
     EXPECT_EQ(game.Hud.LastVictoryOptimum, game.Controller->GetOptimalSteps(chapter));
     EXPECT_EQ(game.Audio.Count("victory"), 1);
     EXPECT_GT(game.Audio.Count("footstep 0"), 0); // walks went through the protagonist's walk
-    ASSERT_EQ(game.Guidance.Saved.size(), 1u);
-    EXPECT_EQ(game.Guidance.Saved[0], std::make_pair(chapter, game.Controller->MoveCount()));
+    EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(chapter));
+    EXPECT_EQ(game.Controller->GetBestStepsSaved(chapter), game.Controller->MoveCount());
 }
 
 } // namespace Qiluan::Gameplay::Testing

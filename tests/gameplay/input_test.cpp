@@ -158,7 +158,7 @@ TEST_F(WorkshopInput, UnreachableTilesAreRefusedWithTheirMessages) {
     ASSERT_EQ(game->Hud.Toasts.size(), 1u);
     EXPECT_EQ(game->Hud.Toasts[0], "此路尚未贯通，试转机关以借视错觉成桥");
     EXPECT_EQ(game->Controller->MoveCount(), 0);
-    EXPECT_EQ(game->Guidance.Blocked, 1);
+    EXPECT_EQ(game->Controller->ConsecutiveBlockedCount(), 1);
 }
 
 TEST_F(WorkshopInput, ATappedTiltedTileIsSkippedAndTheTileBehindItIsUsed) {
@@ -235,18 +235,22 @@ TEST(ArrivalMessages, GoalWithOneOfTwoAltarSealsLitStaysLockedAndKeepsPlaying) {
     // Walk to the first altar seal (node 2), then jump straight onto the goal through the public entry.
     game.Controller->ExecuteWalkToNode(2);
     ASSERT_TRUE(game.WaitWhileBusy());
-    EXPECT_EQ(game.Hud.Toasts.back(), "镇宫玉玺已点亮 (1/2)");
+    // The seal's message, then the prologue's prompt for the next step.
+    ASSERT_GE(game.Hud.Toasts.size(), 2u);
+    EXPECT_EQ(game.Hud.Toasts[game.Hud.Toasts.size() - 2], "镇宫玉玺已点亮 (1/2)");
     EXPECT_EQ(game.Audio.Count("seal altar"), 1);
-    const int validBefore = game.Guidance.Valid;
-    // Arriving on a lit altar seal again triggers nothing but still counts as progress.
+    // Arriving on a lit altar seal again triggers nothing but still counts as progress (the idle clock
+    // starts over at the arrival).
     game.Controller->ExecuteWalkToNode(1);
     ASSERT_TRUE(game.WaitWhileBusy());
     const size_t toasts = game.Hud.Toasts.size();
+    const float progressBefore = game.Controller->Session().Nudges.LastValidMoveRealtime;
     game.Controller->ExecuteWalkToNode(2);
     ASSERT_TRUE(game.WaitWhileBusy());
-    EXPECT_EQ(game.Hud.Toasts.size(), toasts);
+    EXPECT_EQ(game.Hud.Toasts.size(), toasts + 1) << "the prologue's prompt for the next step";
+    EXPECT_EQ(game.Hud.Toasts.back().find("镇宫玉玺已点亮"), std::string::npos);
     EXPECT_EQ(game.Audio.Count("seal altar"), 1);
-    EXPECT_EQ(game.Guidance.Valid, validBefore + 2);
+    EXPECT_GT(game.Controller->Session().Nudges.LastValidMoveRealtime, progressBefore);
 }
 
 // A row 0..3 and the goal 9 along +x: a toggle seal 1, a pulse seal 2 that turns the hidden wheel 0 and an
@@ -308,7 +312,7 @@ TEST(ArrivalMessages, EachArrivalGivesItsToastAndSoundInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE("walk to " + std::to_string(c.Target));
         const size_t toasts = game.Hud.Toasts.size();
-        const int blocked = game.Guidance.Blocked;
+        const int blocked = game.Controller->ConsecutiveBlockedCount();
         game.Controller->ExecuteWalkToNode(c.Target);
         ASSERT_TRUE(game.WaitWhileBusy());
         EXPECT_EQ(game.Controller->MoveCount(), ++moves);
@@ -323,7 +327,7 @@ TEST(ArrivalMessages, EachArrivalGivesItsToastAndSoundInOrder) {
         } else {
             EXPECT_EQ(game.Hud.Toasts.size(), toasts);
         }
-        EXPECT_EQ(game.Guidance.Blocked, blocked + (c.Target == 9 ? 1 : 0));
+        EXPECT_EQ(game.Controller->ConsecutiveBlockedCount(), c.Target == 9 ? blocked + 1 : 0);
         EXPECT_TRUE(game.Controller->IsPlaying());
         if (c.Target == 6) {
             // After the warp she stands on the far gate.
@@ -351,7 +355,7 @@ TEST(ArrivalMessages, AnUnreachableSealedGoalHasItsOwnMessage) {
                                             "此路尚未贯通，试转机关以借视错觉成桥"};
     EXPECT_EQ(game.Hud.Toasts, expected);
     EXPECT_EQ(game.Audio.Count("blocked"), 2);
-    EXPECT_EQ(game.Guidance.Blocked, 2);
+    EXPECT_EQ(game.Controller->ConsecutiveBlockedCount(), 2);
     EXPECT_EQ(game.Controller->MoveCount(), 0);
 }
 

@@ -25,7 +25,7 @@ TEST(ControllerLifecycle, StartUpBuildsChapterZeroBehindTheTitleScreen) {
     // The platform is ready before the interface is built, and the interface before the title shows.
     EXPECT_EQ(game.Startup, (StartupLog{"platform", "hud", "title screen"}));
     EXPECT_EQ(game.Hud.InitializedWith, &c);
-    EXPECT_EQ(c.Platform(), &game.Platform);
+    EXPECT_EQ(c.Platform(), game.Platform.get());
 }
 
 TEST(ControllerLifecycle, StartFromTitleOpensTheFirstUnfinishedChapterWithItsIntro) {
@@ -37,7 +37,9 @@ TEST(ControllerLifecycle, StartFromTitleOpensTheFirstUnfinishedChapterWithItsInt
         {{}, 0}, {{0, 1}, 2}, {{0, 2, 3}, 1}, {{0, 1, 2, 3, 4}, 5}, {{0, 1, 2, 3, 4, 5}, 0}};
     for (const Case& k : cases) {
         GameHarness game;
-        game.Guidance.CompletedChapters = k.Completed;
+        for (int chapter : k.Completed) {
+            game.Eng.GetSettings().SetInt("QLN_Clear_" + std::to_string(chapter), 1);
+        }
         game.Controller->StartGameFromTitle();
         EXPECT_EQ(game.Controller->CurrentLevel()->Index, k.Expected);
         EXPECT_FALSE(game.Controller->IsPlaying()) << "the intro plays first";
@@ -132,13 +134,14 @@ TEST(ControllerLifecycle, RestartNudgesFollowMovesAndRestartCount) {
             game.Controller->ResetCurrentLevel();
             EXPECT_EQ(game.Controller->MoveCount(), 0);
             EXPECT_EQ(game.Hud.Toasts.back(), "局势已复原，请再思天机");
-            EXPECT_EQ(game.Guidance.Nudges.size(), k.NudgesAfterEachRestart[r]) << "chapter " << k.Chapter;
+            EXPECT_EQ(game.Hud.Nudges.size(), k.NudgesAfterEachRestart[r]) << "chapter " << k.Chapter;
         }
         EXPECT_EQ(game.Controller->ChapterResetCount(), k.ResetCount);
-        for (size_t i = 0; i < game.Guidance.Nudges.size(); ++i) {
-            EXPECT_EQ(game.Guidance.Nudges[i], "局势已复原 · 领 3 步开局指引");
-            EXPECT_TRUE(game.Guidance.NudgeModal[i]);
+        for (size_t i = 0; i < game.Hud.Nudges.size(); ++i) {
+            EXPECT_EQ(game.Hud.Nudges[i], "局势已复原 · 领 3 步开局指引");
         }
+        // The first restart nudge opens the offer at once; the next one falls within its 45 s.
+        EXPECT_EQ(game.Hud.Modals.size(), game.Hud.Nudges.empty() ? 0u : 1u);
         game.Controller->StartLevel(k.Chapter == 1 ? 2 : 1, false);
         EXPECT_EQ(game.Controller->ChapterResetCount(), 0) << "another chapter starts the count afresh";
     }
@@ -199,17 +202,18 @@ TEST(ControllerLifecycle, IdleNudgeFiresOnceAfterTwentyFiveSecondsUntilTheNextMo
     for (int i = 0; i < 24 * 4; ++i) {
         game.Frame(0.25f);
     }
-    EXPECT_TRUE(game.Guidance.Nudges.empty());
+    EXPECT_TRUE(game.Hud.Nudges.empty());
     for (int i = 0; i < 8 * 4; ++i) {
         game.Frame(0.25f);
     }
-    ASSERT_EQ(game.Guidance.Nudges.size(), 1u);
-    EXPECT_EQ(game.Guidance.Nudges[0], "思索良久？看广告亮出下一步");
-    EXPECT_FALSE(game.Guidance.NudgeModal[0]);
+    ASSERT_EQ(game.Hud.Nudges.size(), 1u);
+    EXPECT_EQ(game.Hud.Nudges[0], "思索良久？看广告亮出下一步");
+    EXPECT_TRUE(game.Hud.Modals.empty());
+    EXPECT_TRUE(game.Controller->IsHintNudgeHighlighted());
     for (int i = 0; i < 60 * 4; ++i) {
         game.Frame(0.25f);
     }
-    EXPECT_EQ(game.Guidance.Nudges.size(), 1u);
+    EXPECT_EQ(game.Hud.Nudges.size(), 1u);
 
     // The prologue never nudges.
     GameHarness prologue;
@@ -217,7 +221,7 @@ TEST(ControllerLifecycle, IdleNudgeFiresOnceAfterTwentyFiveSecondsUntilTheNextMo
     for (int i = 0; i < 40 * 4; ++i) {
         prologue.Frame(0.25f);
     }
-    EXPECT_TRUE(prologue.Guidance.Nudges.empty());
+    EXPECT_TRUE(prologue.Hud.Nudges.empty());
 }
 
 TEST(ControllerLifecycle, RestartDuringAWalkDropsTheWalk) {
@@ -284,7 +288,8 @@ TEST(ControllerLifecycle, WithoutAnyCollaboratorTheStandInsKeepTheGameWhole) {
     Engine::Engine engine;
     auto& controller = engine.GetScene().CreateObject("TangGame").AddComponent<TangGameController>();
     EXPECT_EQ(controller.Levels().size(), 6u);
-    ASSERT_NE(controller.Platform(), nullptr);
+    // Without platform services progress lives in the keys only.
+    EXPECT_EQ(controller.Platform(), nullptr);
     EXPECT_EQ(controller.AudioEngine(), nullptr);
     controller.StartLevel(0, false);
     const Core::LevelDefinition& level = *controller.CurrentLevel();
@@ -332,14 +337,14 @@ TEST(ControllerLifecycle, ARestartIsExactlyAFreshAttempt) {
     ASSERT_EQ(game.Controller->MoveCount(), 3);
     game.Controller->ResetCurrentLevel();
     const PlaySession& after = game.Controller->Session();
-    PlaySession fresh = PlaySession::Begin(level, after.LastValidMoveRealtime, true);
+    PlaySession fresh = PlaySession::Begin(level, after.Nudges.LastValidMoveRealtime, true, after.Attempt);
     EXPECT_EQ(after.State, fresh.State);
     EXPECT_EQ(after.MoveCount, 0);
     EXPECT_TRUE(after.IsPlaying);
     EXPECT_FALSE(after.IsLevelCleared);
     EXPECT_EQ(after.AdHintStepsRemaining, 0);
-    EXPECT_EQ(after.VisitedStateCounts, fresh.VisitedStateCounts);
-    EXPECT_EQ(after.ConsecutiveBlockedCount, 0);
+    EXPECT_EQ(after.Nudges.VisitedStateCounts, fresh.Nudges.VisitedStateCounts);
+    EXPECT_EQ(after.Nudges.ConsecutiveBlockedCount, 0);
     EXPECT_FALSE(after.ActiveGuidedStep.has_value());
 }
 

@@ -84,4 +84,28 @@ TEST(OffscreenPlaythrough, PrologueClearsByPointerInGlAndItsFramesShowTheWorld) 
 }
 
 } // namespace
+
+// A phone may drop the GL context while the game is in the background: the chapter's meshes, shaders,
+// textures and render targets are all made again from CPU data, and the frame is the same as before.
+TEST(OffscreenPlaythrough, AChapterLooksTheSameAfterTheGlContextIsReplaced) {
+    auto game = AppHarness::TryCreate({360, 640});
+    if (!game) {
+        GTEST_SKIP() << "no GL context could be made (set SDL_VIDEODRIVER=offscreen)";
+    }
+    game->Controller->StartLevel(0, false);
+    game->Frames(3);
+    const auto before = game->GetApp().RenderAndCapture();
+    ASSERT_TRUE(before.has_value());
+    ASSERT_GT(NonUniformFraction(*before), 0.2);
+
+    ASSERT_TRUE(game->GetApp().ReplaceGpuContext());
+    const auto after = game->GetApp().RenderAndCapture();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(Engine::ImageMismatchFraction(*before, *after, 0), 0.0);
+    game->Frames(2); // and the loop carries on drawing
+    const auto later = game->GetApp().CaptureLastFrame();
+    ASSERT_TRUE(later.has_value());
+    EXPECT_GT(NonUniformFraction(*later), 0.2);
+}
+
 } // namespace Qiluan::Gameplay::Testing

@@ -46,7 +46,7 @@ TEST(Wav, NonFiniteSamplesAreWrittenAsSilence) {
 }
 
 // Hand-built 8-bit and 24-bit files, with an odd-sized chunk before the data to test padding.
-std::vector<uint8_t> HandWav(uint16_t bits, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> HandWav(uint16_t bits, const std::vector<uint8_t>& data, uint16_t formatTag = 1) {
     std::vector<uint8_t> b;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) {
@@ -72,7 +72,7 @@ std::vector<uint8_t> HandWav(uint16_t bits, const std::vector<uint8_t>& data) {
     }
     tag("fmt ");
     u32(16);
-    u16(1);
+    u16(formatTag);
     u16(1);
     u32(8000);
     u32(8000 * bits / 8);
@@ -98,6 +98,22 @@ TEST(Wav, DecodesEightAndTwentyFourBitPcm) {
     ASSERT_TRUE(clip);
     EXPECT_FLOAT_EQ(clip->Samples[0], 0.5f);
     EXPECT_FLOAT_EQ(clip->Samples[1], -0.5f);
+}
+
+// 64-bit float samples beyond float's range are finite as doubles but would become infinities (or
+// undefined behaviour) when narrowed; they load as silence like the non-finite ones.
+TEST(Wav, DoubleSamplesOutsideFloatRangeLoadAsSilence) {
+    const std::vector<double> values{0.5, 1e300, -1e300, 3.5e38, NAN, -INFINITY, -0.25, 1e-300};
+    const std::vector<float> expected{0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -0.25f, 0.0f};
+    std::vector<uint8_t> data(values.size() * 8);
+    std::memcpy(data.data(), values.data(), data.size());
+    const std::optional<AudioClip> clip = DecodeWav(HandWav(64, data, 3), "f64");
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->Samples.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(clip->Samples[i])) << i;
+        EXPECT_FLOAT_EQ(clip->Samples[i], expected[i]) << i;
+    }
 }
 
 TEST(Wav, CorruptFilesAreRefusedWithAReason) {
@@ -163,6 +179,41 @@ TEST(Ogg, DecodesAStereoVorbisStream) {
     if (cut) {
         EXPECT_LE(cut->FrameCount, clip->FrameCount);
     }
+}
+
+// The system's stb_vorbis trusts the comment header's lengths; a damaged one made it crash or leak (found
+// by fuzzing). Each is refused with a reason, and the sound stream beside it still decodes.
+TEST(Ogg, DamagedCommentHeaderLengthsAreRefused) {
+    const std::vector<uint8_t> good(std::begin(OggFixture::Sine440Stereo),
+                                    std::end(OggFixture::Sine440Stereo));
+    static constexpr uint8_t Tag[] = {0x03, 'v', 'o', 'r', 'b', 'i', 's'};
+    const auto tag = std::search(good.begin(), good.end(), std::begin(Tag), std::end(Tag));
+    ASSERT_NE(tag, good.end());
+    const size_t vendorAt = static_cast<size_t>(tag - good.begin()) + sizeof Tag;
+    uint32_t vendorLength = 0;
+    std::memcpy(&vendorLength, good.data() + vendorAt, 4);
+    const size_t countAt = vendorAt + 4 + vendorLength;
+    const size_t firstLengthAt = countAt + 4;
+    struct Case {
+        const char* name;
+        size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"vendor longer than the packet", vendorAt, 0x7FFFFFF0u},
+        {"a billion comments", countAt, 1000000000u},
+        {"comment length of -1", firstLengthAt, 0xFFFFFFFFu},
+        {"comment longer than the packet", firstLengthAt, 100000u},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + c.at, &c.value, 4);
+        std::string error;
+        EXPECT_FALSE(DecodeOggVorbis(bytes, "bad", &error).has_value()) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+    std::string error;
+    EXPECT_TRUE(DecodeOggVorbis(good, "good", &error).has_value()) << error;
 }
 
 TEST(Ogg, GarbageIsRefusedWithAReason) {

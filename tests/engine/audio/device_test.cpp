@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -95,6 +96,77 @@ TEST(AudioDevice, DummyDriverRunsTheCallback) {
     EXPECT_TRUE(source.IsPlaying());
     source.Stop();
     device.reset(); // closes while the callback may be running
+}
+
+// A paused device pulls nothing from the mixer: the music stands where it was while the app is away, and
+// goes on from there when it comes back.
+TEST(AudioDevice, PausedDevicesMixNothing) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    for (const bool forceNull : {true, false}) {
+        SCOPED_TRACE(forceNull ? "null device" : "SDL dummy device");
+        AudioMixer mixer;
+        auto device = OpenAudioDevice(mixer, {.ForceNull = forceNull, .BufferFrames = 256});
+        if (!forceNull && device->IsNull()) {
+            GTEST_SKIP() << "SDL dummy audio driver unavailable: " << device->Description();
+        }
+        AudioSource source = mixer.CreateSource();
+        source.SetClip(Clip(4800, 48000));
+        source.SetLoop(true);
+        source.Play();
+        device->SetPaused(true);
+        EXPECT_TRUE(device->Paused());
+        // A callback already running when the pause came may still finish its buffer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const uint64_t atPause = mixer.RenderedFrames();
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            device->Pump(0.005);
+        }
+        EXPECT_EQ(mixer.RenderedFrames(), atPause);
+        device->SetPaused(false);
+        EXPECT_FALSE(device->Paused());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (mixer.RenderedFrames() <= atPause && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            device->Pump(0.005);
+        }
+        EXPECT_GT(mixer.RenderedFrames(), atPause);
+        source.Stop();
+        device.reset();
+    }
+}
+
+// Quitting stops the device without SDL's drain: from the moment StopForExit returns the callback never
+// runs again, so the mixer can be destroyed at once, and the device is left to the process's end. Run in a
+// process of its own, as the game does it just before exiting (the dummy driver has one device only).
+TEST(AudioDevice, StoppingForExitEndsTheCallbackAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    auto quitEarly = [] {
+        auto mixer = std::make_unique<AudioMixer>();
+        auto device = OpenAudioDevice(*mixer, {.BufferFrames = 256});
+        if (device->IsNull()) {
+            std::exit(0); // nothing to stop here
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (mixer->RenderedFrames() < 512 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (mixer->RenderedFrames() < 512) {
+            std::exit(3); // the callback never ran
+        }
+        device->StopForExit();
+        const uint64_t atStop = mixer->RenderedFrames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(40)); // several 256-frame buffers
+        if (mixer->RenderedFrames() != atStop) {
+            std::exit(4); // the callback ran after the stop
+        }
+        device.reset();
+        mixer.reset(); // under ASan a callback after this is a use after free, and fails the exit code
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::exit(0);
+    };
+    EXPECT_EXIT(quitEarly(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AudioDevice, MainThreadDrivesSourcesWhileTheCallbackMixes) {

@@ -1,0 +1,96 @@
+// The game's interface in the running app: the game controller's IGameHud, answered by the code-built
+// interface of ui/ (which never sees the controller), and the app's FrameInterface, so the interface takes
+// its pointer before the world does and draws over the frame.
+#pragma once
+
+#include "engine/FrameParts.h"
+#include "engine/ui/UiContext.h"
+#include "engine/ui/UiOverlay.h"
+#include "gameplay/GameHud.h"
+#include "ui/TangHudController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Qiluan::Engine {
+class Engine;
+class Resources;
+class Texture;
+} // namespace Qiluan::Engine
+
+namespace Qiluan::Services {
+class TapPlatformService;
+}
+
+namespace Qiluan::Game {
+
+// The title key art read from its file, or why it could not be; touches no GL and no log, so it can run on
+// another thread while the game is put together.
+struct DecodedPicture {
+    std::shared_ptr<Engine::Texture> Texture;
+    std::string Error; // empty when the resource is simply not there
+};
+DecodedPicture DecodeTitleKeyArt(const Engine::Resources& resources);
+
+struct HudBridgeOptions {
+    // The platform service, when the game has one: preview videos and the retry-for-rank step count.
+    Services::TapPlatformService* Platform = nullptr;
+    // Hands over the key art decoded ahead; empty: decoded when the interface is built.
+    std::function<DecodedPicture()> TitleKeyArt;
+};
+
+class HudBridge final : public Gameplay::IGameHud, public Engine::FrameInterface {
+public:
+    // `engine` gives the log, the settings (saved progress), the clock and the resources (key art); it must
+    // outlive the bridge's use, as must the platform service.
+    explicit HudBridge(Engine::Engine& engine, HudBridgeOptions options = {});
+    HudBridge(const HudBridge&) = delete;
+    HudBridge& operator=(const HudBridge&) = delete;
+
+    // ---- IGameHud ----
+    void Initialize(Gameplay::TangGameController& game, Audio::TangAudioEngine* audio) override;
+    void ShowTitleScreen() override;
+    void ShowChapterIntro(const Core::LevelDefinition& level, std::function<void()> onDone) override;
+    void ShowGameplayHud(const Core::LevelDefinition& level, Core::PuzzleState state, int moveCount) override;
+    void ShowToast(const std::string& message) override;
+    void ShowHintNudge(const std::string& bubbleText) override;
+    void HideHintNudge() override;
+    void OpenHintModal(const std::string& title, const std::string& lead) override;
+    void ShowVictoryScreen(const Core::LevelDefinition& level, int moveCount, int optimalSteps) override;
+    void RefreshMuteButton() override;
+    bool IsScreenPointOverUi(glm::vec2 screenPx) const override;
+
+    // ---- FrameInterface ----
+    void HandlePointer(const Engine::Input& input) override;
+    void LayoutAndDraw(glm::vec2 screenSizePx, float unscaledDeltaSeconds,
+                       Engine::OverlayBatch& out) override;
+
+    UI::TangHudController& Hud() { return _hud; }
+    // The top-most screen shown: "title", "intro", "hud", "drawer", "victory" (or "none" before any).
+    std::string CurrentScreenName() const;
+
+private:
+    // Copies what the screens read (progress, current chapter, hint steps, mute) from the game.
+    void SyncModel();
+    void HandleBackKey(const Engine::Input& input);
+    void LogScreenChange();
+    void LogToastShown();
+
+    Engine::Engine& _engine;
+    HudBridgeOptions _options;
+    Engine::UI::UiContext _context;
+    Engine::UI::UiOverlay _overlay{_context};
+    UI::TangHudController _hud;
+    Gameplay::TangGameController* _game = nullptr;
+    Audio::TangAudioEngine* _audio = nullptr;
+    // The press of this frame landed on the interface: the world must not see it, even when the button's
+    // action has already swapped the screen under it (启程, the intro card, a chapter card).
+    bool _pressTakenThisFrame = false;
+    std::string _loggedScreen;
+    bool _firstFramePresentedLogged = false;
+    // The last toast asked for, until it has faded in on screen.
+    std::string _toastAwaitingScreen;
+};
+
+} // namespace Qiluan::Game

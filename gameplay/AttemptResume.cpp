@@ -1,0 +1,34 @@
+#include "gameplay/AttemptResume.h"
+
+#include "core/DistanceTable.h"
+#include "engine/Log.h"
+
+namespace Qiluan::Gameplay {
+
+AttemptResume::AttemptResume(std::filesystem::path dataDir, const Engine::Log& log)
+    : _store(std::move(dataDir), log), _log(log) {}
+
+std::optional<ResumeRecord> AttemptResume::Find(const Core::LevelDefinition& level) {
+    std::optional<ResumeRecord> record = _store.Load();
+    if (!record) {
+        return std::nullopt;
+    }
+    // Another chapter's attempt is no fault (the player left it for this one): it stays saved until a move
+    // here replaces it, and only the verbose log mentions it.
+    if (record->ChapterId != level.Id) {
+        _log.Info("[Resume] Not resuming: " + CheckResumeFits(*record, level, {}));
+        return std::nullopt;
+    }
+    const std::string why = CheckResumeFits(*record, level, [&level](Core::PuzzleState s) {
+        const Core::DistanceTable table = Core::DistanceTable::Build(level);
+        // A goal state is a cleared attempt: nothing left to resume.
+        return table.Contains(s) && table.DistanceToGoal(s) != 0;
+    });
+    if (!why.empty()) {
+        _log.Warning("[Resume] Ignored the saved attempt: " + why);
+        return std::nullopt;
+    }
+    return record;
+}
+
+} // namespace Qiluan::Gameplay

@@ -1,0 +1,220 @@
+// Guidance of the game controller: the beacon over the next optimal step, the prompts that spell it out,
+// the stuck-player nudges and the rewarded hints that pay for guidance outside the prologue.
+#include "gameplay/TangGameController.h"
+
+#include "engine/Engine.h"
+#include "gameplay/GameplayTexts.h"
+#include "gameplay/GuidancePrompts.h"
+#include "services/SaveKeys.h"
+#include "services/TapPlatformService.h"
+
+namespace Qiluan::Gameplay {
+
+namespace T = Texts;
+
+// Where a rewarded video is asked for, followed by the chapter's id (what the ad network reports on).
+constexpr std::string_view HintPlacementPrefix = "hint_";
+constexpr std::string_view RankRetryPlacementPrefix = "rank_retry_";
+
+Engine::Settings* TangGameController::Keys() const {
+    Engine::Engine* engine = GetEngine();
+    return engine != nullptr ? &engine->GetSettings() : nullptr;
+}
+
+NudgeContext TangGameController::CurrentNudgeContext() const {
+    const Core::LevelDefinition* level = CurrentLevel();
+    return {level != nullptr, level != nullptr && level->IsTutorial, _session.IsLevelCleared,
+            _session.AdHintStepsRemaining};
+}
+
+void TangGameController::RefreshGuidanceBeacon(bool announce) {
+    const Core::LevelDefinition* level = CurrentLevel();
+    const Color gold = PaletteGold(level);
+    const Color jade = PaletteJade(level);
+    if (level != nullptr && !_session.IsLevelCleared && _world &&
+        (level->IsTutorial || _session.AdHintStepsRemaining > 0)) {
+        // The exact table answers from every state a player can reach; the bounded search stands in only
+        // while the table is still being built or for a state it does not hold.
+        const GuidedStepAnswer answer =
+            _guidanceState.Tables.NextOptimalStep(_levelIndex, *level, _session.State);
+        _guidanceState.LastSource = answer.Source;
+        if (answer.Step) {
+            const Core::SolverStep& step = *answer.Step;
+            _session.ActiveGuidedStep = step;
+            ShowGuidanceBeacon(step);
+            if (announce) {
+                if (level->IsTutorial) {
+                    ShowToast(FormatTutorialPrompt(*level, step));
+                } else if (_session.AdHintStepsRemaining > 0) {
+                    ShowToast(FormatAdHintPrompt(*level, step, _session.AdHintStepsRemaining));
+                }
+            }
+            return;
+        }
+    }
+    _session.ActiveGuidedStep.reset();
+    Vfx().SetGuidanceBeacon(false, glm::vec3(0.0f), false, 0, gold, jade);
+}
+
+glm::vec3 TangGameController::GuidanceBeaconSpot(const Core::SolverStep& step) const {
+    return step.Kind == Core::SolverActionKind::WalkToNode ? GetNodeWorldCenter(step.TargetId)
+                                                           : GetMechanismHandleWorldPos(step.TargetId);
+}
+
+void TangGameController::ShowGuidanceBeacon(const Core::SolverStep& step) {
+    const Core::LevelDefinition* level = CurrentLevel();
+    const bool mechanism = step.Kind == Core::SolverActionKind::OperateMechanism;
+    _guidanceState.BeaconShownAt = GuidanceBeaconSpot(step);
+    Vfx().SetGuidanceBeacon(true, _guidanceState.BeaconShownAt, mechanism, mechanism ? step.Delta : 1,
+                            PaletteGold(level), PaletteJade(level));
+}
+
+void TangGameController::FollowGuidanceTarget() {
+    if (!_session.ActiveGuidedStep || !_world) {
+        return;
+    }
+    const glm::vec3 spot = GuidanceBeaconSpot(*_session.ActiveGuidedStep);
+    if (glm::distance(spot, _guidanceState.BeaconShownAt) > 1e-4f) {
+        ShowGuidanceBeacon(*_session.ActiveGuidedStep);
+    }
+}
+
+int TangGameController::GetLiveRemainingOptimalSteps() {
+    const Core::LevelDefinition* level = CurrentLevel();
+    if (level == nullptr || _session.IsLevelCleared) {
+        return 0;
+    }
+    const RemainingStepsAnswer answer =
+        _guidanceState.Tables.RemainingOptimalSteps(_levelIndex, *level, _session.State);
+    _guidanceState.LastSource = answer.Source;
+    return answer.Steps;
+}
+
+void TangGameController::RecordValidProgress(bool spentLastHintStep) {
+    if (auto nudge = NudgeAfterValidProgress(_session.Nudges, CurrentNudgeContext(), spentLastHintStep,
+                                             _session.State.Packed, _session.MoveCount,
+                                             GetOptimalSteps(_levelIndex), RealtimeNow())) {
+        TriggerHintNudge(*nudge);
+    }
+}
+
+void TangGameController::RecordBlockedAttempt() {
+    if (auto nudge = NudgeAfterBlockedAttempt(_session.Nudges, CurrentNudgeContext(), RealtimeNow())) {
+        TriggerHintNudge(*nudge);
+    }
+}
+
+void TangGameController::TriggerHintNudge(const HintNudge& nudge) {
+    const NudgeOutcome shown = ApplyHintNudge(_session.Nudges, _guidanceState.LastAutoAdModalRealtime,
+                                              CurrentNudgeContext(), nudge, RealtimeNow());
+    if (shown.BubbleShown) {
+        _hud->ShowHintNudge(nudge.Bubble);
+    }
+    if (shown.ModalOpened) {
+        _hud->OpenHintModal(nudge.ModalTitle, nudge.ModalLead);
+    }
+}
+
+void TangGameController::ClearHintNudge() {
+    ClearNudge(_session.Nudges);
+    _hud->HideHintNudge();
+}
+
+void TangGameController::CountGrantedHint() {
+    ++_guidanceState.TotalAdHintsUsed;
+    if (Engine::Settings* keys = Keys()) {
+        keys->SetInt(Services::AdHintsUsedKey, _guidanceState.TotalAdHintsUsed);
+        keys->Flush();
+    }
+}
+
+bool TangGameController::GrantStillFits(const HintRequestTicket& ticket) const {
+    const Core::LevelDefinition* level = CurrentLevel();
+    return level != nullptr && !level->IsTutorial && !_session.IsLevelCleared &&
+           ticket.ChapterIndex == _levelIndex && ticket.Attempt == _session.Attempt;
+}
+
+void TangGameController::RequestRewardedAdHint(HintResultFn onResult) {
+    const Core::LevelDefinition* level = CurrentLevel();
+    Services::TapPlatformService* platform = _services.Platform;
+    if (level == nullptr || level->IsTutorial || _session.IsLevelCleared || platform == nullptr) {
+        if (onResult) {
+            onResult(false, std::string(T::HintNotNeeded));
+        }
+        return;
+    }
+    // The video's answer comes later (the preview overlay runs for seconds; R restarts meanwhile, the
+    // chapter may even be left): it belongs to this attempt only.
+    const HintRequestTicket ticket{_levelIndex, _session.Attempt};
+    Engine::ComponentRef<TangGameController> self(this);
+    platform->RequestRewardedHintAd(
+        std::string(HintPlacementPrefix) + level->Id,
+        [self, ticket, onResult = std::move(onResult)](bool granted, int steps, const std::string& message) {
+            TangGameController* game = self.Get();
+            if (game == nullptr) {
+                return;
+            }
+            if (granted && steps > 0) {
+                if (!game->GrantStillFits(ticket)) {
+                    if (Engine::Engine* engine = game->GetEngine()) {
+                        engine->GetLog().Info("hint grant for chapter " +
+                                              std::to_string(ticket.ChapterIndex) +
+                                              " came after its attempt ended; dropped");
+                    }
+                    if (onResult) {
+                        onResult(false, std::string(T::HintNotNeeded));
+                    }
+                    return;
+                }
+                game->_session.AdHintStepsRemaining += steps;
+                game->CountGrantedHint();
+                game->ClearHintNudge();
+                game->_audio->PlayOpticalAlign();
+                game->ShowGameplayHud();
+                game->RefreshGuidanceBeacon(true);
+            } else {
+                game->ShowToast(message);
+            }
+            if (onResult) {
+                onResult(granted, message);
+            }
+        });
+}
+
+void TangGameController::RequestRewardedAdRetryForRank(HintResultFn onResult) {
+    const Core::LevelDefinition* level = CurrentLevel();
+    Services::TapPlatformService* platform = _services.Platform;
+    if (level == nullptr || level->IsTutorial || platform == nullptr) {
+        if (onResult) {
+            onResult(false, std::string(T::RankRetryNotNeeded));
+        }
+        return;
+    }
+    const int chapter = _levelIndex;
+    Engine::ComponentRef<TangGameController> self(this);
+    platform->RequestRewardedHintAd(
+        std::string(RankRetryPlacementPrefix) + level->Id,
+        [self, chapter, onResult = std::move(onResult)](bool granted, int steps, const std::string& message) {
+            TangGameController* game = self.Get();
+            if (game == nullptr) {
+                return;
+            }
+            if (granted && steps > 0) {
+                game->CountGrantedHint();
+                game->LoadLevelInternal(chapter, false, true);
+                game->_session.AdHintStepsRemaining = steps; // after the load, which starts at none
+                game->ClearHintNudge();
+                game->_audio->PlayOpticalAlign();
+                game->ShowGameplayHud();
+                game->RefreshGuidanceBeacon(true);
+                game->ShowToast(FormatPlaceholders(T::RankRetryStartedFormat, {std::to_string(steps)}));
+            } else {
+                game->ShowToast(message);
+            }
+            if (onResult) {
+                onResult(granted, message);
+            }
+        });
+}
+
+} // namespace Qiluan::Gameplay

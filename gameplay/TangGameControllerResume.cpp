@@ -1,0 +1,68 @@
+// The resume record of the attempt in play: when it is saved, dropped and taken up again.
+#include "gameplay/TangGameController.h"
+
+#include "engine/Engine.h"
+#include "gameplay/ProtagonistController.h"
+
+namespace Qiluan::Gameplay {
+
+void TangGameController::StartResumeRecords() {
+    Engine::Engine* engine = GetEngine();
+    if (engine == nullptr || engine->DataDir().empty()) {
+        return; // nowhere to keep it: every attempt starts over
+    }
+    _resume.emplace(engine->DataDir(), engine->GetLog());
+    // The OS may end a paused app without another word: the attempt is saved on the way out.
+    _pauseListener = engine->AddPauseListener([this](bool paused) {
+        if (paused) {
+            SaveAttemptForResume();
+        }
+    });
+}
+
+void TangGameController::StopResumeRecords() {
+    if (_pauseListener != 0) {
+        if (Engine::Engine* engine = GetEngine()) {
+            engine->RemovePauseListener(_pauseListener);
+        }
+        _pauseListener = 0;
+    }
+    SaveAttemptForResume();
+}
+
+void TangGameController::SaveAttemptForResume() {
+    const Core::LevelDefinition* level = CurrentLevel();
+    if (!_resume || level == nullptr || !_session.IsPlaying || _session.IsLevelCleared) {
+        return;
+    }
+    ResumeRecord record{level->Id, _session.State, _session.MoveCount, _session.AdHintStepsRemaining};
+    // A walk under way changes the state only on arrival: until then it is not counted.
+    if (ProtagonistController* hero = Protagonist(); hero != nullptr && hero->IsWalking()) {
+        --record.MoveCount;
+    }
+    // Nothing played yet: an attempt saved earlier (perhaps of another chapter) is worth more.
+    if (record.MoveCount <= 0) {
+        return;
+    }
+    _resume->Save(record);
+}
+
+void TangGameController::DropAttemptForResume() {
+    if (_resume) {
+        _resume->Drop();
+    }
+}
+
+void TangGameController::ApplyResumedAttempt(const ResumeRecord& record) {
+    _session.State = record.State;
+    _session.MoveCount = record.MoveCount;
+    _session.AdHintStepsRemaining = record.HintSteps;
+    // The stuck-player counters start over at the state taken up (they were not kept).
+    _session.Nudges = HintNudgeCounters::Begin(record.State.Packed, RealtimeNow());
+    if (Engine::Engine* engine = GetEngine()) {
+        engine->GetLog().Info("[Resume] Resumed " + record.ChapterId + " at move " +
+                              std::to_string(record.MoveCount));
+    }
+}
+
+} // namespace Qiluan::Gameplay

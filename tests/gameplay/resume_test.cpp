@@ -1,0 +1,271 @@
+// Resuming a chapter the player left mid-attempt: through a quit, the background, a restart and a clear.
+#include "GameHarness.h"
+#include "services/SaveKeys.h"
+
+#include "core/PuzzleSolver.h"
+#include "core/TangLevelCatalog.h"
+#include "gameplay/ResumeRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Qiluan;
+using namespace Qiluan::Gameplay;
+using namespace Qiluan::Gameplay::Testing;
+
+namespace {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::random_device rd;
+        _path = std::filesystem::temp_directory_path() / ("qiluan_resume_game_" + std::to_string(rd()));
+        std::filesystem::create_directories(_path);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+// One run of the game on a data directory: destroying it is quitting.
+class GameRun : public GameHarnessBase {
+public:
+    explicit GameRun(const std::filesystem::path& dataDir) : Eng(Config(dataDir)) {
+        Eng.GetLog().SetSink([this](Engine::LogLevel level, std::string_view line) {
+            if (level >= Engine::LogLevel::Warning) {
+                Warnings.emplace_back(line);
+            }
+        });
+        AttachController(Eng, {720, 1280}, {});
+    }
+    void Frame(float seconds = FrameSeconds) override {
+        Eng.GetTime().Advance(seconds);
+        Eng.GetInput().BeginFrame();
+        Eng.RunScenePhases();
+    }
+    // Plays the first `count` steps of the shortest solution from the current state, waiting out each.
+    void PlayOptimalSteps(int count) {
+        const Core::LevelDefinition& level = *Controller->CurrentLevel();
+        const auto steps =
+            Core::PuzzleSolver::SolveFromState(level, Controller->CurrentState(), 10'000'000, false).Solution;
+        ASSERT_GE(static_cast<int>(steps.size()), count);
+        for (int i = 0; i < count; ++i) {
+            const Core::SolverStep& s = steps[static_cast<size_t>(i)];
+            if (s.Kind == Core::SolverActionKind::OperateMechanism) {
+                ASSERT_TRUE(Controller->ExecuteMechanismStep(s.TargetId, s.Delta));
+            } else {
+                Controller->ExecuteWalkToNode(s.TargetId);
+            }
+            ASSERT_TRUE(WaitWhileBusy());
+        }
+    }
+    std::optional<ResumeRecord> Saved() const { return ResumeStore(Eng.DataDir(), Eng.GetLog()).Load(); }
+
+    mutable Engine::Engine Eng;
+    std::vector<std::string> Warnings;
+
+protected:
+    Engine::Engine& EngineRef() const override { return Eng; }
+
+private:
+    static Engine::EngineConfig Config(const std::filesystem::path& dataDir) {
+        Engine::EngineConfig c;
+        c.DataDir = dataDir;
+        c.LogThreshold = Engine::LogLevel::Warning;
+        return c;
+    }
+};
+
+} // namespace
+
+// Moves made, the game quit: the next run starting that chapter (from the title or the drawer, with the
+// intro) finds the attempt where it was left, and it plays on to the clear with the moves counted.
+TEST(ResumeMidChapter, QuitAndStartTheSameChapterAgainResumesTheAttempt) {
+    ScratchDir dir;
+    Core::PuzzleState left{};
+    int moves = 0;
+    {
+        GameRun first(dir.Path());
+        first.Controller->StartLevel(1, false);
+        first.PlayOptimalSteps(5);
+        left = first.Controller->CurrentState();
+        moves = first.Controller->MoveCount();
+        ASSERT_EQ(moves, 5);
+        // Saved at each move already, before any quit.
+        const auto saved = first.Saved();
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->State, left);
+        EXPECT_EQ(saved->MoveCount, moves);
+    }
+    GameRun second(dir.Path());
+    EXPECT_EQ(second.Controller->CurrentState(),
+              Core::PuzzleState::CreateInitial(second.Controller->Levels()[0]))
+        << "the title shows chapter 0 as ever";
+    // The title's start picks chapter 1 (chapter 0 cleared) and shows its intro.
+    Services::RecordClearInKeys(second.Eng.GetSettings(), 0, 4);
+    second.Controller->StartGameFromTitle();
+    ASSERT_EQ(second.Controller->CurrentLevelIndex(), 1);
+    EXPECT_EQ(second.Controller->CurrentState(), left);
+    EXPECT_EQ(second.Controller->MoveCount(), moves);
+    // The world is built in the resumed state: she stands on her tile.
+    const NodeView* tile = second.Controller->FindNodeView(left.PlayerNodeId());
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(second.Controller->Protagonist(), nullptr);
+    EXPECT_LT(glm::distance(second.Controller->Protagonist()->GetTransform().Position(),
+                            tile->GetWalkSurfaceWorldPos()),
+              0.05f);
+    ASSERT_TRUE(second.Hud.PendingIntroDone);
+    second.Hud.PendingIntroDone();
+    ASSERT_TRUE(second.Controller->IsPlaying());
+
+    const int rest =
+        Core::PuzzleSolver::SolveFromState(second.Controller->Levels()[1], left, 10'000'000, false)
+            .ShortestMacroSteps;
+    second.PlayOptimalSteps(rest);
+    EXPECT_TRUE(second.Controller->IsLevelCleared());
+    EXPECT_EQ(second.Hud.LastVictoryMoves, moves + rest);
+    EXPECT_EQ(second.Hud.LastVictoryMoves, TangGameController::VerifiedOptimalSteps[1]);
+    EXPECT_FALSE(second.Saved().has_value()) << "a clear drops the record";
+    EXPECT_TRUE(second.Warnings.empty());
+}
+
+// Another chapter started and left untouched keeps the record; a restart drops it; starting the chapter
+// from the drawer without the intro resumes it too.
+TEST(ResumeMidChapter, AnotherChapterKeepsTheRecordAndARestartDropsIt) {
+    ScratchDir dir;
+    {
+        GameRun first(dir.Path());
+        first.Controller->StartLevel(2, true);
+        first.Hud.PendingIntroDone();
+        first.PlayOptimalSteps(3);
+        first.Controller->StartLevel(3, false); // looked at, no move made
+        EXPECT_EQ(first.Controller->MoveCount(), 0);
+    }
+    {
+        GameRun second(dir.Path());
+        second.Controller->StartLevel(2, false);
+        EXPECT_EQ(second.Controller->MoveCount(), 3);
+        second.Controller->ResetCurrentLevel();
+        EXPECT_EQ(second.Controller->MoveCount(), 0);
+        EXPECT_FALSE(second.Saved().has_value()) << "a restart drops the record";
+    }
+    GameRun third(dir.Path());
+    third.Controller->StartLevel(2, false);
+    EXPECT_EQ(third.Controller->MoveCount(), 0);
+    EXPECT_EQ(third.Controller->CurrentState(),
+              Core::PuzzleState::CreateInitial(third.Controller->Levels()[2]));
+}
+
+// Going to the background saves the attempt; a walk under way then is not counted (the state changes only
+// on arrival), and the hint steps still granted are kept.
+TEST(ResumeMidChapter, BackgroundSavesAndAWalkUnderWayIsNotCountedYet) {
+    ScratchDir dir;
+    GameRun run(dir.Path());
+    run.Controller->StartLevel(1, false);
+    run.PlayOptimalSteps(2);
+    const Core::PuzzleState before = run.Controller->CurrentState();
+    std::filesystem::remove(dir.Path() / ResumeFileName);
+
+    // Start the next walk of the solution and leave in the middle of it.
+    const auto steps =
+        Core::PuzzleSolver::SolveFromState(*run.Controller->CurrentLevel(), before, 10'000'000, false)
+            .Solution;
+    size_t walk = 0;
+    while (walk < steps.size() && steps[walk].Kind != Core::SolverActionKind::WalkToNode) {
+        ASSERT_TRUE(run.Controller->ExecuteMechanismStep(steps[walk].TargetId, steps[walk].Delta));
+        ASSERT_TRUE(run.WaitWhileBusy());
+        ++walk;
+    }
+    ASSERT_LT(walk, steps.size());
+    const Core::PuzzleState beforeWalk = run.Controller->CurrentState();
+    const int movesBeforeWalk = run.Controller->MoveCount();
+    run.Controller->ExecuteWalkToNode(steps[walk].TargetId);
+    run.Frames(2);
+    ASSERT_TRUE(run.Controller->Protagonist()->IsWalking());
+    run.Eng.SetPauseReason(Engine::PauseReason::Background, true);
+    auto saved = run.Saved();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->State, beforeWalk);
+    EXPECT_EQ(saved->MoveCount, movesBeforeWalk);
+    run.Eng.SetPauseReason(Engine::PauseReason::Background, false);
+    ASSERT_TRUE(run.WaitWhileBusy());
+    saved = run.Saved();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->MoveCount, movesBeforeWalk + 1) << "the arrival saves the walk";
+    EXPECT_EQ(saved->State, run.Controller->CurrentState());
+}
+
+// A record that does not fit is ignored with a warning and the chapter starts afresh; the next move
+// replaces it.
+TEST(ResumeMidChapter, RecordsThatDoNotFitStartTheChapterAfresh) {
+    const std::vector<Core::LevelDefinition> levels = Core::TangLevelCatalog::CreateAllLevels();
+    const Core::PuzzleState start1 = Core::PuzzleState::CreateInitial(levels[1]);
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        const char* Warning; // empty: no warning
+    };
+    const Case cases[] = {
+        {"damaged", SerializeResumeRecord({levels[1].Id, start1, 4, 0}).substr(0, 40), "cut short"},
+        {"a state chapter 1 cannot reach",
+         SerializeResumeRecord({levels[1].Id, start1.WithAltarSealMask(0xFF), 4, 0}), "cannot reach"},
+        {"a tile chapter 1 does not have",
+         SerializeResumeRecord({levels[1].Id, start1.WithPlayer(200), 4, 0}), "cannot reach"},
+        {"another chapter's",
+         SerializeResumeRecord({levels[2].Id, Core::PuzzleState::CreateInitial(levels[2]), 4, 0}), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScratchDir dir;
+        std::ofstream(dir.Path() / ResumeFileName, std::ios::binary) << c.Bytes;
+        GameRun run(dir.Path());
+        run.Controller->StartLevel(1, false);
+        EXPECT_EQ(run.Controller->CurrentState(), start1);
+        EXPECT_EQ(run.Controller->MoveCount(), 0);
+        if (*c.Warning == '\0') {
+            EXPECT_TRUE(run.Warnings.empty());
+        } else {
+            ASSERT_EQ(run.Warnings.size(), 1u);
+            EXPECT_NE(run.Warnings[0].find(c.Warning), std::string::npos) << run.Warnings[0];
+        }
+        run.PlayOptimalSteps(1);
+        const auto saved = run.Saved();
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->ChapterId, levels[1].Id);
+        EXPECT_EQ(saved->MoveCount, 1);
+    }
+}
+
+// The nudges' idle timer counts time in the foreground only: an hour in the background is no idling.
+TEST(ResumeMidChapter, TheIdleTimerStandsStillInTheBackground) {
+    ScratchDir dir;
+    GameRun run(dir.Path());
+    run.Controller->StartLevel(1, false);
+    for (int i = 0; i < 20 * 4; ++i) {
+        run.Frame(0.25f);
+    }
+    run.Eng.SetPauseReason(Engine::PauseReason::Background, true);
+    for (int i = 0; i < 60; ++i) {
+        run.Frame(60.0f);
+    }
+    run.Eng.SetPauseReason(Engine::PauseReason::Background, false);
+    for (int i = 0; i < 4 * 4; ++i) {
+        run.Frame(0.25f);
+    }
+    EXPECT_TRUE(run.Hud.Nudges.empty()) << "24 s in the foreground";
+    for (int i = 0; i < 2 * 4; ++i) {
+        run.Frame(0.25f);
+    }
+    EXPECT_EQ(run.Hud.Nudges.size(), 1u);
+}
