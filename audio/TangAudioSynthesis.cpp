@@ -3,6 +3,7 @@
 #include "audio/TangAudioEngine.h"
 
 #include "audio/TangSynthesisVoices.h"
+#include "engine/Background.h"
 
 #include <algorithm>
 #include <future>
@@ -73,9 +74,10 @@ namespace {
 // Start-up waited tens of milliseconds for these clips one after another. Each is synthesised on a thread of
 // its own: the voices are pure functions of their arguments (their noise is seeded per call), so the clips
 // are bit-identical to a serial build, and the wait is only as long as the longest clip.
+// Where no thread can be had (the browser build has none) a clip is synthesised when it is collected.
 template <typename Synthesize>
 std::future<Engine::AudioClipHandle> InBackground(Synthesize synthesize) {
-    return std::async(std::launch::async, [synthesize] { return Engine::ShareClip(synthesize()); });
+    return Engine::RunInBackground([synthesize] { return Engine::ShareClip(synthesize()); });
 }
 
 } // namespace

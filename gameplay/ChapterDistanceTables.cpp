@@ -1,5 +1,7 @@
 #include "gameplay/ChapterDistanceTables.h"
 
+#include "engine/Background.h"
+
 #include <system_error>
 
 namespace Qiluan::Gameplay {
@@ -29,6 +31,12 @@ void ChapterDistanceTables::Clear() {
 void ChapterDistanceTables::Prepare(int chapterIndex, const Core::LevelDefinition& level) {
     Entry& entry = _entries[chapterIndex];
     if (entry.Ready || entry.Pending.valid() || entry.Failed) {
+        return;
+    }
+    if (!Engine::HasThreads) {
+        // Built on the game thread, a large chapter's table would stall a frame for seconds: without
+        // threads the bounded search alone guides.
+        entry.Failed = true;
         return;
     }
     // The worker gets its own copy: the chapter's lookup indices are rebuilt lazily, and the game thread

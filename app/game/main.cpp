@@ -5,6 +5,7 @@
 #include "app/game/HudBridge.h"
 #include "audio/TangMusicLoader.h"
 #include "engine/App.h"
+#include "engine/Background.h"
 #include "engine/CommandLine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -30,9 +31,10 @@ int main(int argc, char** argv) {
         return *exit;
     }
     // Every sound effect is synthesized; start-up's share of that runs on its own thread while the window
-    // and GL context open, so it keeps off the way to the first frame.
+    // and GL context open, so it keeps off the way to the first frame. (Without threads, in the browser,
+    // it runs when the game first asks for the clips.)
     std::future<Audio::TangStartupClips> startupClips =
-        std::async(std::launch::async, &Audio::TangAudioEngine::BuildStartupClips);
+        Engine::RunInBackground(&Audio::TangAudioEngine::BuildStartupClips);
     // So does the title's key art, a large picture, read from the same folders the app will search.
     Engine::Log quiet(Engine::LogLevel::Silent);
     std::vector<std::filesystem::path> roots(config.ResourceRoots.begin(), config.ResourceRoots.end());
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
     }
     const Engine::Resources pictures(std::move(roots), quiet);
     std::future<Game::DecodedPicture> keyArt =
-        std::async(std::launch::async, [&pictures] { return Game::DecodeTitleKeyArt(pictures); });
+        Engine::RunInBackground([&pictures] { return Game::DecodeTitleKeyArt(pictures); });
     // Sound: the mixer on the default output (silent when there is no sound card). Made before the app so
     // that it outlives the game, whose scene (and its audio sources) goes with the app.
     Engine::AudioOutput audio;

@@ -36,13 +36,24 @@ EM_JS(int, QiluanWebAudioOpen, (void* mixer, int bufferFrames), {
     };
     node.connect(ctx.destination);
     const start = () => {
-        if (ctx.state !== "running") ctx.resume();
+        const audio = Module.qiluanAudio;
+        if (audio && !audio.paused && ctx.state !== "running") ctx.resume();
     };
     for (const type of ["pointerdown", "touchend", "keydown"]) {
         document.addEventListener(type, start, {capture: true});
     }
-    Module.qiluanAudio = {ctx, node, buffer, start};
+    Module.qiluanAudio = {ctx, node, buffer, start, paused: false};
     return ctx.sampleRate | 0;
+});
+
+// A suspended context pulls nothing from the mixer: voices keep their place until it resumes. Resuming
+// before the first tap is refused by the browser and harmless; the tap resumes it then.
+EM_JS(void, QiluanWebAudioSetPaused, (int paused), {
+    const audio = Module.qiluanAudio;
+    if (!audio) return;
+    audio.paused = !!paused;
+    if (paused) audio.ctx.suspend();
+    else audio.ctx.resume();
 });
 
 EM_JS(void, QiluanWebAudioClose, (), {
@@ -75,8 +86,14 @@ public:
     int SampleRate() const override { return _rate; }
     const std::string& Description() const override { return _description; }
     void Pump(double) override { _mixer.Collect(); }
+    void SetPaused(bool paused) override {
+        QiluanWebAudioSetPaused(paused ? 1 : 0);
+        _paused = paused;
+    }
+    bool Paused() const override { return _paused; }
 
 private:
+    bool _paused = false;
     AudioMixer& _mixer;
     int _rate;
     std::string _description;

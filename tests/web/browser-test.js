@@ -18,6 +18,7 @@ const Width = 540, Height = 960; // the game's default portrait frame, for which
 // to wait after each tap (taps made while she walks or the wheel turns are ignored).
 const Prologue = [[195, 520, 1.0], [285, 485, 1.0], [345, 664, 1.8], [245, 722, 1.0]];
 const Cleared = "cleared: L0_TutorialPenglai in 4 moves (optimum 4)";
+const SavedClear = "progress: L0_TutorialPenglai cleared, best 4";
 // Two renderers (SwiftShader here, Mesa's llvmpipe natively) rasterise edges and round blends a little
 // differently: each channel may differ by a few levels, a thin fringe of edge pixels by more.
 const Tolerance = { meanAbs: 2.0, over16Fraction: 0.02 };
@@ -77,13 +78,20 @@ async function playPrologue(browser, base, dpr) {
   });
   await page.waitForFunction(() => qiluanPage.syncs > 0 && !qiluanPage.syncPending(), null, { timeout: 10000 });
   const figures = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, cpu: qiluanPage.frameCpuMs.slice(3) }));
-  const before = await page.evaluate(() => FS.readdir("/qiluan-data").filter((n) => n[0] !== ".").map((n) => [n, FS.readFile("/qiluan-data/" + n, { encoding: "utf8" })]));
+  // The folder's files and contents, in name order (IndexedDB gives them back in its own order).
+  const saves = () => page.evaluate(() => FS.readdir("/qiluan-data").filter((n) => n[0] !== ".").sort()
+    .map((n) => [n, FS.readFile("/qiluan-data/" + n, { encoding: "utf8" })]));
+  const before = await saves();
   await page.reload();
   await page.waitForFunction(() => window.qiluanPage && window.qiluanPage.frames >= 3, null, { timeout: 30000 });
-  const after = await page.evaluate(() => ({ loaded: qiluanPage.savesLoaded, files: FS.readdir("/qiluan-data").filter((n) => n[0] !== ".").map((n) => [n, FS.readFile("/qiluan-data/" + n, { encoding: "utf8" })]) }));
+  const after = { loaded: await page.evaluate(() => qiluanPage.savesLoaded), files: await saves() };
   check(`dpr ${dpr}: the saves folder comes back after a reload`,
         after.loaded && before.length > 0 && JSON.stringify(after.files) === JSON.stringify(before),
         `files ${before.map((f) => f[0]).join(", ")}`);
+  // And the game, started again, reads the clear from them.
+  log = await page.evaluate(() => qiluanPage.log);
+  check(`dpr ${dpr}: after the reload the game knows the prologue is cleared`, log.includes(SavedClear),
+        log.filter((l) => l.startsWith("progress")).join("; ") || "no progress in the log");
   await context.close();
   return figures;
 }
