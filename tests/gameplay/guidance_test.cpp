@@ -44,11 +44,7 @@ void ExpectBeaconOn(GameHarness& game, const SolverStep& step) {
 }
 
 void Perform(GameHarness& game, const SolverStep& step) {
-    if (step.Kind == SolverActionKind::OperateMechanism) {
-        ASSERT_TRUE(game.Controller->ExecuteMechanismStep(step.TargetId, step.Delta)) << step.Note;
-    } else {
-        game.Controller->ExecuteWalkToNode(step.TargetId);
-    }
+    ASSERT_TRUE(game.Execute(step)) << step.Note;
     ASSERT_TRUE(game.WaitWhileBusy());
 }
 
