@@ -2,6 +2,8 @@
 // live on as CPU pixels, so the first frame on a new context must equal the last one on the old.
 #include "ui/UiGalleryScreen.h"
 
+#include "GoldenSupport.h"
+
 #include "engine/App.h"
 #include "engine/ui/UiOverlay.h"
 
@@ -16,8 +18,8 @@ using namespace Qiluan;
 TEST(GpuContextLoss, TheInterfaceLooksTheSameOnANewContext) {
     Engine::AppConfig config = Engine::OffscreenGlConfig(360, 640);
     Engine::App app(config);
-    if (!app.Ok() || !app.HasGpu())
-        GTEST_SKIP() << "no GL context (" << app.Error() << "); run with SDL_VIDEODRIVER=offscreen";
+    if (const std::string why = UI::Testing::WhyNoGl(app); !why.empty())
+        GTEST_SKIP() << why;
 
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);

@@ -2,8 +2,9 @@
 // tabs) through the real GL overlay path, against reviewed pictures.
 #include "ui/HudModalSandbox.h"
 
+#include "GoldenSupport.h"
+
 #include "engine/App.h"
-#include "engine/Image.h"
 #include "ui/TangUiFonts.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@ using namespace Qiluan;
 TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
     Engine::AppConfig config = Engine::OffscreenGlConfig(720, 1280);
     Engine::App app(config);
-    if (!app.Ok() || !app.HasGpu())
-        GTEST_SKIP() << "no GL context (" << app.Error() << "); run with SDL_VIDEODRIVER=offscreen";
+    if (const std::string why = UI::Testing::WhyNoGl(app); !why.empty())
+        GTEST_SKIP() << why;
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
     // The backup writes a real archive, so its picture shows the success line.
@@ -28,29 +29,17 @@ TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
         std::filesystem::temp_directory_path() / ("qiluan-modal-golden-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts), 5, dir);
-    if (sandbox.Hud().Kit().Font()->FamilyName() != "Noto Serif CJK SC")
-        GTEST_SKIP() << "the reviewed pictures use Noto Serif CJK SC; this machine picked '"
-                     << sandbox.Hud().Kit().Font()->FamilyName() << "'";
+    if (const std::string why = UI::Testing::WhyOtherFont(sandbox.Hud().Kit().Font()->FamilyName());
+        !why.empty())
+        GTEST_SKIP() << why;
     // The darkest sky: dark glass on a dark sky is where edges and rings get lost first.
     const int chapter = sandbox.Base.DarkestChapter();
     for (const UI::ModalSceneInfo& scene : UI::ModalScenes()) {
         sandbox.Show(scene.Scene, chapter);
         const auto image = UI::RenderHudShot(app, ui, sandbox.Hud(), {720, 1280});
         ASSERT_TRUE(image.has_value());
-        const std::string name = std::string("modal_") + scene.Name + "_720x1280.png";
-        const auto goldenPath = std::filesystem::path(QILUAN_UI_GOLDEN_DIR) / name;
-        const auto golden = Engine::ReadImageFile(goldenPath);
-        if (!golden) {
-            ADD_FAILURE() << "missing " << goldenPath;
-            continue;
-        }
-        const double mismatch = Engine::ImageMismatchFraction(*image, *golden, 12);
-        if (mismatch > 0.002) {
-            const auto actual = std::filesystem::temp_directory_path() / ("actual_" + name);
-            Engine::WritePng(actual, *image);
-            ADD_FAILURE() << scene.Name << " differs from " << goldenPath << " in " << mismatch * 100.0
-                          << "% of pixels; actual picture written to " << actual;
-        }
+        EXPECT_TRUE(UI::Testing::MatchesReviewedPicture(
+            *image, std::string("modal_") + scene.Name + "_720x1280.png", scene.Name));
     }
     std::filesystem::remove_all(dir);
 }
@@ -60,8 +49,8 @@ TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
 TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
     Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
     Engine::App app(config);
-    if (!app.Ok() || !app.HasGpu())
-        GTEST_SKIP() << "no GL context (" << app.Error() << "); run with SDL_VIDEODRIVER=offscreen";
+    if (const std::string why = UI::Testing::WhyNoGl(app); !why.empty())
+        GTEST_SKIP() << why;
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
     UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts));
