@@ -1,6 +1,8 @@
 #include "visuals/TangEffectPrimitives.h"
 #include "visuals/TangInteractiveVfx.h"
 
+#include "FreshTempDir.h"
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Material.h"
@@ -11,8 +13,6 @@
 #include "engine/Texture.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -456,18 +456,8 @@ TEST_F(EffectsTest, DisposeAllLeavesWhatStillDrawsThisFrameIntact) {
     EXPECT_EQ(Scene().ObjectCount(), 1u);
 }
 
-// Named for the ctest run: each case builds its own empty data folder.
-std::filesystem::path EmptyDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("qiluan_effects_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 TEST_F(EffectsTest, WithoutSpriteShaderPiecesAnimateButNothingDraws) {
-    Build({EmptyDir()});
+    Build({Visuals::Testing::FreshTempDir("effects")});
     EXPECT_EQ(vfx->AdditiveMaterial(), nullptr);
     EXPECT_EQ(vfx->AlphaMaterial(), nullptr);
     Engine::GameObject& hero = Scene().CreateObject("YunShang", &root->GetTransform());
