@@ -51,18 +51,9 @@ int RenderScreens(Engine::App& app, const std::filesystem::path& outDir) {
             for (const UI::HudSceneInfo& scene : UI::HudScenes()) {
                 sandbox.Show(scene.Scene, chapter);
                 const auto image = UI::RenderHudShot(app, ui, sandbox.Hud, size.screen, size.safe);
-                const std::filesystem::path png =
-                    outDir / (std::string("screen_") + scene.Name + "_ch" + std::to_string(chapter) + "_" +
-                              std::to_string(static_cast<int>(size.screen.x)) + "x" +
-                              std::to_string(static_cast<int>(size.screen.y)) + ".png");
-                std::string error;
-                if (!image || !Engine::WritePng(png, *image, &error)) {
-                    std::fprintf(stderr, "ui-gallery: cannot render or write %s %s\n", png.string().c_str(),
-                                 error.c_str());
+                if (!UI::WriteShotPng(
+                        image, outDir / UI::HudShotFileName("screen_", scene.Name, chapter, size.screen)))
                     ++failures;
-                    continue;
-                }
-                std::printf("%s\n", png.string().c_str());
             }
     // Messages of the game as they reach the toast: a refused move, a seal, the yin-yang mode and the reset.
     const char* toasts[] = {"「云阶转轮」属阴仪机关：需踏阴阳离合印切换", "镇宫玉玺已点亮 (1/2)",
@@ -139,8 +130,6 @@ int main(int argc, char** argv) {
     if (window) {
         config.HiddenWindow = false;
     }
-    std::string error;
-
     Engine::App app(config);
     if (!app.Ok() || !app.HasGpu()) {
         std::fprintf(stderr, "ui-gallery: no GL context (%s); try SDL_VIDEODRIVER=offscreen\n",
@@ -177,13 +166,8 @@ int main(int argc, char** argv) {
             const std::filesystem::path png =
                 outDir / ("ui_gallery_" + std::to_string(static_cast<int>(size.x)) + "x" +
                           std::to_string(static_cast<int>(size.y)) + shot.suffix + ".png");
-            if (!image || !Engine::WritePng(png, *image, &error)) {
-                std::fprintf(stderr, "ui-gallery: cannot render or write %s %s\n", png.string().c_str(),
-                             error.c_str());
+            if (!UI::WriteShotPng(image, png))
                 ++failures;
-                continue;
-            }
-            std::printf("%s\n", png.string().c_str());
         }
     return failures == 0 ? 0 : 1;
 }
