@@ -2,7 +2,7 @@
 // live on as CPU pixels, so the first frame on a new context must equal the last one on the old.
 #include "ui/UiGalleryScreen.h"
 
-#include "GoldenSupport.h"
+#include "UiTestSupport.h"
 
 #include "engine/App.h"
 #include "engine/ui/UiOverlay.h"
@@ -16,13 +16,10 @@ namespace {
 using namespace Qiluan;
 
 TEST(GpuContextLoss, TheInterfaceLooksTheSameOnANewContext) {
-    Engine::AppConfig config = Engine::OffscreenGlConfig(360, 640);
-    Engine::App app(config);
-    if (const std::string why = UI::Testing::WhyNoGl(app); !why.empty())
+    UI::Testing::OffscreenUi gl(360, 640);
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty())
         GTEST_SKIP() << why;
-
-    Engine::UI::UiContext context;
-    Engine::UI::UiOverlay ui(context);
+    auto& [app, context, ui] = gl;
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
     const auto font = context.fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
     const auto targets = UI::Gallery::BuildUiGallery(canvas, font);

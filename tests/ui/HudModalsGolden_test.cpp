@@ -2,7 +2,7 @@
 // tabs) through the real GL overlay path, against reviewed pictures.
 #include "ui/HudModalSandbox.h"
 
-#include "GoldenSupport.h"
+#include "UiTestSupport.h"
 
 #include "engine/App.h"
 #include "ui/TangUiFonts.h"
@@ -18,12 +18,10 @@ namespace {
 using namespace Qiluan;
 
 TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
-    Engine::AppConfig config = Engine::OffscreenGlConfig(720, 1280);
-    Engine::App app(config);
-    if (const std::string why = UI::Testing::WhyNoGl(app); !why.empty())
+    UI::Testing::OffscreenUi gl(720, 1280);
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty())
         GTEST_SKIP() << why;
-    Engine::UI::UiContext context;
-    Engine::UI::UiOverlay ui(context);
+    auto& [app, context, ui] = gl;
     // The backup writes a real archive, so its picture shows the success line.
     const auto dir =
         std::filesystem::temp_directory_path() / ("qiluan-modal-golden-" + std::to_string(::getpid()));
@@ -47,12 +45,10 @@ TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
 // At the reference size (canvas scale 1) every text of an open modal has real glyphs for all its characters
 // and fits its box: no tofu, no line spilling over the next widget.
 TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
-    Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
-    Engine::App app(config);
-    if (const std::string why = UI::Testing::WhyNoGl(app); !why.empty())
+    UI::Testing::OffscreenUi gl(1080, 1920);
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty())
         GTEST_SKIP() << why;
-    Engine::UI::UiContext context;
-    Engine::UI::UiOverlay ui(context);
+    auto& [app, context, ui] = gl;
     UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts));
     const auto& font = sandbox.Hud().Kit().Font();
     if (!font->HasFace())
@@ -65,26 +61,19 @@ TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
                  {"HintAdModal", "AdPreviewModal", "LeaderboardModal", "CloudSaveModal", "CodexModal"}) {
                 Engine::UI::UiNode* root = sandbox.Hud().Find(panel);
                 ASSERT_NE(root, nullptr);
-                std::vector<Engine::UI::UiNode*> stack{root};
-                while (!stack.empty()) {
-                    Engine::UI::UiNode* n = stack.back();
-                    stack.pop_back();
-                    if (!n->ActiveSelf())
-                        continue;
-                    for (const auto& c : n->Children())
-                        stack.push_back(c.get());
-                    if (!n->text || n->text->content.empty())
-                        continue;
+                UI::Testing::ForEachShownNode(*root, [&](Engine::UI::UiNode& n) {
+                    if (!n.text || n.text->content.empty())
+                        return;
                     const std::string where =
-                        std::string(scene.Name) + " " + n->name + " \"" + n->text->content + "\"";
-                    for (const char32_t c : Engine::UI::DecodeUtf8(n->text->content)) {
+                        std::string(scene.Name) + " " + n.name + " \"" + n.text->content + "\"";
+                    for (const char32_t c : Engine::UI::DecodeUtf8(n.text->content)) {
                         if (c != U' ' && c != U'\n') {
                             EXPECT_TRUE(font->HasGlyph(c))
                                 << where << " U+" << std::hex << static_cast<int>(c);
                         }
                     }
-                    const auto& laid = n->LaidOutText().layout;
-                    const Engine::UI::Rect& box = n->LayoutRect();
+                    const auto& laid = n.LaidOutText().layout;
+                    const Engine::UI::Rect& box = n.LayoutRect();
                     EXPECT_FALSE(laid.glyphs.empty()) << where << ": never laid out";
                     if (laid.lines.size() <= 1) {
                         // One line may stand a little taller than its box (the line gap), never wider.
@@ -92,7 +81,7 @@ TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
                     } else {
                         EXPECT_LE(laid.preferredHeight, box.height + 4.0f) << where;
                     }
-                }
+                });
             }
         }
 }

@@ -1,7 +1,7 @@
 // Every screen of the interface through the real GL overlay path, against reviewed pictures.
 #include "ui/HudSandbox.h"
 
-#include "GoldenSupport.h"
+#include "UiTestSupport.h"
 
 #include "engine/App.h"
 #include "ui/TangUiFonts.h"
@@ -13,12 +13,10 @@ namespace {
 using namespace Qiluan;
 
 TEST(HudScreensGolden, EveryScreenMatchesItsReviewedPictureAt720x1280) {
-    Engine::AppConfig config = Engine::OffscreenGlConfig(720, 1280);
-    Engine::App app(config);
-    if (const std::string why = UI::Testing::WhyNoGl(app); !why.empty())
+    UI::Testing::OffscreenUi gl(720, 1280);
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty())
         GTEST_SKIP() << why;
-    Engine::UI::UiContext context;
-    Engine::UI::UiOverlay ui(context);
+    auto& [app, context, ui] = gl;
     UI::HudSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts));
     if (const std::string why = UI::Testing::WhyOtherFont(sandbox.Hud.Kit().Font()->FamilyName());
         !why.empty())

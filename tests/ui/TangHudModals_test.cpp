@@ -2,6 +2,8 @@
 // preview overlay's real-time countdown and its one answer per requester, the record boards and backup
 // screen, the codex's tabs and spoiler-free texts, and the back key closing the topmost modal.
 #include "ui/HudModalSandbox.h"
+
+#include "UiTestSupport.h"
 #include "ui/TangHudCodexText.h"
 
 #include <gtest/gtest.h>
@@ -583,19 +585,12 @@ TEST_F(HudModals, EveryModalButtonIsAComfortableTouchTarget) {
             ASSERT_NE(root, nullptr);
             if (!root->ActiveSelf())
                 continue;
-            std::vector<UiNode*> stack{root};
-            while (!stack.empty()) {
-                UiNode* n = stack.back();
-                stack.pop_back();
-                if (!n->ActiveSelf())
-                    continue;
-                if (n->button) {
-                    EXPECT_GE(n->LayoutRect().width, 44.0f) << scene.Name << " " << n->name;
-                    EXPECT_GE(n->LayoutRect().height, 44.0f) << scene.Name << " " << n->name;
+            UI::Testing::ForEachShownNode(*root, [&](const UiNode& n) {
+                if (n.button) {
+                    EXPECT_GE(n.LayoutRect().width, 44.0f) << scene.Name << " " << n.name;
+                    EXPECT_GE(n.LayoutRect().height, 44.0f) << scene.Name << " " << n.name;
                 }
-                for (const auto& c : n->Children())
-                    stack.push_back(c.get());
-            }
+            });
         }
     }
 }

@@ -2,6 +2,8 @@
 // the hint pill in the prologue, the drawer's cards and the victory panel's rank, labels and buttons.
 #include "ui/HudSandbox.h"
 
+#include "UiTestSupport.h"
+
 #include "core/TangLevelCatalog.h"
 #include "engine/Log.h"
 #include "services/RewardedVideoBridge.h"
@@ -357,28 +359,20 @@ TEST(HudScreenTexts, EveryTextFitsItsBoxInBothPalettes) {
                 sandbox.Hud.SetScreen({screen, {}});
                 overlay.Update(1.0f / 60.0f, screen);
                 overlay.Update(1.0f / 60.0f, screen);
-                std::vector<const UiNode*> stack{&sandbox.Hud.Canvas()->Root()};
-                while (!stack.empty()) {
-                    const UiNode* n = stack.back();
-                    stack.pop_back();
-                    if (!n->ActiveSelf())
-                        continue;
-                    for (const auto& c : n->Children())
-                        stack.push_back(c.get());
-                    if (!n->text || n->text->content.empty())
-                        continue;
-                    const Engine::UI::TextCache& cache = n->LaidOutText();
+                UI::Testing::ForEachShownNode(sandbox.Hud.Canvas()->Root(), [&](const UiNode& n) {
+                    if (!n.text || n.text->content.empty())
+                        return;
+                    const Engine::UI::TextCache& cache = n.LaidOutText();
                     const std::string where = std::string(scene.Name) + " ch" + std::to_string(chapter) +
-                                              " " + n->name + " \"" + n->text->content + "\"";
+                                              " " + n.name + " \"" + n.text->content + "\"";
                     // A one-line box is drawn a little shorter than the font's line height (the line gap), so
                     // the test is on lines: none may wrap beyond the text's own line breaks.
-                    const auto explicitLines =
-                        1 + static_cast<std::size_t>(
-                                std::count(n->text->content.begin(), n->text->content.end(), '\n'));
+                    const auto explicitLines = 1 + static_cast<std::size_t>(std::count(
+                                                       n.text->content.begin(), n.text->content.end(), '\n'));
                     EXPECT_LE(cache.layout.lines.size(), explicitLines) << where;
                     for (const auto& line : cache.layout.lines)
                         EXPECT_LE(line.width, cache.width + 2.0f) << where;
-                }
+                });
             }
 }
 

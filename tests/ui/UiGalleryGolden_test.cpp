@@ -1,6 +1,6 @@
 #include "ui/UiGalleryScreen.h"
 
-#include "GoldenSupport.h"
+#include "UiTestSupport.h"
 
 #include "engine/App.h"
 #include "engine/ui/UiOverlay.h"
@@ -13,13 +13,10 @@ using namespace Qiluan;
 
 // The whole gallery through the real GL overlay path, against a reviewed picture.
 TEST(UiGalleryGolden, MatchesReviewedPictureAt720x1280) {
-    Engine::AppConfig config = Engine::OffscreenGlConfig(720, 1280);
-    Engine::App app(config);
-    if (const std::string why = UI::Testing::WhyNoGl(app); !why.empty())
+    UI::Testing::OffscreenUi gl(720, 1280);
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty())
         GTEST_SKIP() << why;
-
-    Engine::UI::UiContext context;
-    Engine::UI::UiOverlay ui(context);
+    auto& [app, context, ui] = gl;
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
     const auto font = context.fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
     if (const std::string why = UI::Testing::WhyOtherFont(font->FamilyName()); !why.empty())

@@ -1,17 +1,29 @@
-// Shared pieces of the picture tests: when to skip (no GL here, another font), and the comparison of a
-// drawn frame against a reviewed picture in the golden directory.
+// Shared pieces of the interface tests: an offscreen GL app with an overlay, when to skip (no GL here,
+// another font), the comparison of a drawn frame against a reviewed picture in the golden directory, and a
+// walk over the nodes that show.
 #pragma once
 
 #include "engine/App.h"
 #include "engine/Image.h"
+#include "engine/ui/UiNode.h"
+#include "engine/ui/UiOverlay.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Qiluan::UI::Testing {
+
+// An offscreen GL app of one screen size and an empty overlay to build the interface on.
+struct OffscreenUi {
+    OffscreenUi(int width, int height) : app(Engine::OffscreenGlConfig(width, height)) {}
+    Engine::App app;
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay ui{context};
+};
 
 // Why this app cannot draw, or empty when it can: without a GL context the picture tests skip, not fail.
 inline std::string WhyNoGl(const Engine::App& app) {
@@ -45,6 +57,21 @@ inline ::testing::AssertionResult MatchesReviewedPicture(const Engine::Image& im
     return ::testing::AssertionFailure()
            << what << " differs from " << goldenPath << " in " << mismatch * 100.0
            << "% of pixels; actual picture written to " << actual;
+}
+
+// Calls `visit` on `root` and every node under it that shows: a node that is not active hides its subtree.
+template <typename Node, typename Visit>
+void ForEachShownNode(Node& root, Visit visit) {
+    std::vector<Node*> stack{&root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (!n->ActiveSelf())
+            continue;
+        for (const auto& c : n->Children())
+            stack.push_back(c.get());
+        visit(*n);
+    }
 }
 
 } // namespace Qiluan::UI::Testing
