@@ -11,6 +11,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "services/TapPlatformService.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
             engine.GetLog().Info("progress: " + level.Id + " cleared, best " +
                                  std::to_string(controller.GetBestStepsSaved(level.Index)));
         }
+    }
+    if (config.FixedDeltaTime > 0) {
+        // Fixed frames run faster than the clock, so a guidance table may still be building many frames
+        // after the same point of a real game: such runs wait for it, and scripts see the same game on any
+        // machine.
+        controller.DistanceTables().SetFrameWaitBudget(std::chrono::seconds(60));
     }
     app.SetInterface(&hud);
     if (chapterSwitch->count() > 0) {
