@@ -51,10 +51,12 @@ void BM_LayoutWithChangingTexts(benchmark::State& state) {
     Bench::BuildBusyScreen(canvas, font, Captions);
     std::vector<UiNode*> texts;
     auto collect = [&](auto&& self, UiNode& n) -> void {
-        if (n.text)
+        if (n.text) {
             texts.push_back(&n);
-        for (const auto& c : n.Children())
+        }
+        for (const auto& c : n.Children()) {
             self(self, *c);
+        }
     };
     collect(collect, canvas.Root());
     Qiluan::Engine::OverlayBatch batch;
@@ -62,9 +64,10 @@ void BM_LayoutWithChangingTexts(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        for (UiNode* t : texts)
+        for (UiNode* t : texts) {
             t->text->content =
                 (frame & 1) ? "本回共需点亮 3 枚镇宫玉玺，含 2 处绮鸾机关。" : "第一回 丹阙折檐 天机指引";
+        }
         canvas.Layout({1080, 1920});
         batch.Clear();
         canvas.BuildDrawList(batch);

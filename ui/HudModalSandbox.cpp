@@ -267,14 +267,17 @@ int RenderModalScreens(Engine::App& app, const std::filesystem::path& outDir) {
     const glm::vec2 sizes[] = {{1080, 1920}, {720, 1280}};
     const int chapters[] = {sandbox.Base.DarkestChapter(), sandbox.Base.LightestChapter()};
     int failures = 0;
-    for (const glm::vec2 size : sizes)
-        for (const int chapter : chapters)
+    for (const glm::vec2 size : sizes) {
+        for (const int chapter : chapters) {
             for (const ModalSceneInfo& scene : ModalScenes()) {
                 sandbox.Show(scene.Scene, chapter);
                 const auto image = RenderHudShot(app, ui, sandbox.Hud(), size);
-                if (!WriteShotPng(image, outDir / HudShotFileName("modal_", scene.Name, chapter, size)))
+                if (!WriteShotPng(image, outDir / HudShotFileName("modal_", scene.Name, chapter, size))) {
                     ++failures;
+                }
             }
+        }
+    }
     std::filesystem::remove_all(archiveDir, ec);
     return failures;
 }

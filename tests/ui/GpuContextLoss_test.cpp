@@ -17,8 +17,9 @@ using namespace Qiluan;
 
 TEST(GpuContextLoss, TheInterfaceLooksTheSameOnANewContext) {
     UI::Testing::OffscreenUi gl(360, 640);
-    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty())
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty()) {
         GTEST_SKIP() << why;
+    }
     auto& [app, context, ui] = gl;
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
     const auto font = context.fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);

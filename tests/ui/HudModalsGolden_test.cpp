@@ -19,8 +19,9 @@ using namespace Qiluan;
 
 TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
     UI::Testing::OffscreenUi gl(720, 1280);
-    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty())
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty()) {
         GTEST_SKIP() << why;
+    }
     auto& [app, context, ui] = gl;
     // The backup writes a real archive, so its picture shows the success line.
     const auto dir =
@@ -28,8 +29,9 @@ TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
     std::filesystem::create_directories(dir);
     UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts), 5, dir);
     if (const std::string why = UI::Testing::WhyOtherFont(sandbox.Hud().Kit().Font()->FamilyName());
-        !why.empty())
+        !why.empty()) {
         GTEST_SKIP() << why;
+    }
     // The darkest sky: dark glass on a dark sky is where edges and rings get lost first.
     const int chapter = sandbox.Base.DarkestChapter();
     for (const UI::ModalSceneInfo& scene : UI::ModalScenes()) {
@@ -46,14 +48,16 @@ TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
 // and fits its box: no tofu, no line spilling over the next widget.
 TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
     UI::Testing::OffscreenUi gl(1080, 1920);
-    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty())
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty()) {
         GTEST_SKIP() << why;
+    }
     auto& [app, context, ui] = gl;
     UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts));
     const auto& font = sandbox.Hud().Kit().Font();
-    if (!font->HasFace())
+    if (!font->HasFace()) {
         GTEST_SKIP() << "no CJK font installed";
-    for (const int chapter : {sandbox.Base.DarkestChapter(), sandbox.Base.LightestChapter()})
+    }
+    for (const int chapter : {sandbox.Base.DarkestChapter(), sandbox.Base.LightestChapter()}) {
         for (const UI::ModalSceneInfo& scene : UI::ModalScenes()) {
             sandbox.Show(scene.Scene, chapter);
             ASSERT_TRUE(UI::RenderHudShot(app, ui, sandbox.Hud(), {1080, 1920}).has_value());
@@ -62,8 +66,9 @@ TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
                 Engine::UI::UiNode* root = sandbox.Hud().Find(panel);
                 ASSERT_NE(root, nullptr);
                 UI::Testing::ForEachShownNode(*root, [&](Engine::UI::UiNode& n) {
-                    if (!n.text || n.text->content.empty())
+                    if (!n.text || n.text->content.empty()) {
                         return;
+                    }
                     const std::string where =
                         std::string(scene.Name) + " " + n.name + " \"" + n.text->content + "\"";
                     for (const char32_t c : Engine::UI::DecodeUtf8(n.text->content)) {
@@ -84,6 +89,7 @@ TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
                 });
             }
         }
+    }
 }
 
 } // namespace

@@ -14,13 +14,15 @@ using namespace Qiluan;
 
 TEST(HudScreensGolden, EveryScreenMatchesItsReviewedPictureAt720x1280) {
     UI::Testing::OffscreenUi gl(720, 1280);
-    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty())
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty()) {
         GTEST_SKIP() << why;
+    }
     auto& [app, context, ui] = gl;
     UI::HudSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts));
     if (const std::string why = UI::Testing::WhyOtherFont(sandbox.Hud.Kit().Font()->FamilyName());
-        !why.empty())
+        !why.empty()) {
         GTEST_SKIP() << why;
+    }
     // The darkest sky, a main chapter: every widget shows (yin-yang badge, hint pill, retry button), and dark
     // glass on a dark sky is where edges and rings get lost first.
     const int chapter = sandbox.DarkestChapter();

@@ -27,16 +27,18 @@ struct OffscreenUi {
 
 // Why this app cannot draw, or empty when it can: without a GL context the picture tests skip, not fail.
 inline std::string WhyNoGl(const Engine::App& app) {
-    if (app.Ok() && app.HasGpu())
+    if (app.Ok() && app.HasGpu()) {
         return {};
+    }
     return "no GL context (" + app.Error() + "); run with SDL_VIDEODRIVER=offscreen";
 }
 
 // Why the reviewed pictures cannot be matched with `family`, or empty when they can: another family draws
 // other glyphs, which says nothing about the interface.
 inline std::string WhyOtherFont(const std::string& family) {
-    if (family == "Noto Serif CJK SC")
+    if (family == "Noto Serif CJK SC") {
         return {};
+    }
     return "the reviewed pictures use Noto Serif CJK SC; this machine picked '" + family + "'";
 }
 
@@ -47,11 +49,13 @@ inline ::testing::AssertionResult MatchesReviewedPicture(const Engine::Image& im
                                                          std::string_view what) {
     const auto goldenPath = std::filesystem::path(QILUAN_UI_GOLDEN_DIR) / name;
     const auto golden = Engine::ReadImageFile(goldenPath);
-    if (!golden)
+    if (!golden) {
         return ::testing::AssertionFailure() << "missing " << goldenPath;
+    }
     const double mismatch = Engine::ImageMismatchFraction(image, *golden, 12);
-    if (mismatch <= 0.002)
+    if (mismatch <= 0.002) {
         return ::testing::AssertionSuccess();
+    }
     const auto actual = std::filesystem::temp_directory_path() / ("actual_" + name);
     Engine::WritePng(actual, image);
     return ::testing::AssertionFailure()
@@ -66,10 +70,12 @@ void ForEachShownNode(Node& root, Visit visit) {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (!n->ActiveSelf())
+        if (!n->ActiveSelf()) {
             continue;
-        for (const auto& c : n->Children())
+        }
+        for (const auto& c : n->Children()) {
             stack.push_back(c.get());
+        }
         visit(*n);
     }
 }

@@ -244,22 +244,30 @@ TEST_F(EffectsTest, CompositesSpawnTheirPiecesUnderTheWorldRoot) {
     for (const Case& c : cases) {
         const std::string e = c.Effect;
         const glm::vec3 at{1, 2, 3};
-        if (e == "footstep")
+        if (e == "footstep") {
             vfx->SpawnFootstepLotus(at, Jade, Gold);
-        if (e == "crossing")
+        }
+        if (e == "crossing") {
             vfx->SpawnOpticalCrossingBurst(at, Gold, Jade);
-        if (e == "resonance")
+        }
+        if (e == "resonance") {
             vfx->SpawnOpticalAlignResonance(at, Gold, Jade);
-        if (e == "seal")
+        }
+        if (e == "seal") {
             vfx->SpawnSealLightPillar(at, Jade, false);
-        if (e == "altar")
+        }
+        if (e == "altar") {
             vfx->SpawnSealLightPillar(at, Gold, true);
-        if (e == "pulse")
+        }
+        if (e == "pulse") {
             vfx->SpawnMechanismPulse(at, Jade, Gold);
-        if (e == "portal")
+        }
+        if (e == "portal") {
             vfx->SpawnPortalVortex(at, {4, 2, 0}, Jade);
-        if (e == "victory")
+        }
+        if (e == "victory") {
             vfx->SpawnVictoryLotusBloom(at, Gold, Jade);
+        }
         EXPECT_EQ(Count("LotusRippleRing"), c.Rings) << e;
         EXPECT_EQ(Count("SealLightPillar"), c.Pillars) << e;
         EXPECT_EQ(Count("CelestialMote"), c.Motes) << e;
@@ -297,8 +305,9 @@ TEST_F(EffectsTest, MoteColoursRunFromFirstToSecondColour) {
     ASSERT_EQ(motes.size(), 1u);
     ExpectColorNear(Tint(*motes[0]), a);
     Scene().FlushDestroyed();
-    for (Engine::GameObject* m : motes)
+    for (Engine::GameObject* m : motes) {
         Scene().Destroy(*m);
+    }
     Scene().FlushDestroyed();
     vfx->SpawnRisingMotes({0, 0, 0}, 2, 0.3f, 1.0f, 0.5f, a, b);
     motes = All("CelestialMote");
