@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
                                  std::to_string(controller.GetBestStepsSaved(level.Index)));
         }
     }
-    if (config.FixedDeltaTime > 0) {
+    if (app.Config().FixedDeltaTime > 0) { // --fixed-dt, or captures, which imply it
         // Fixed frames run faster than the clock, so a guidance table may still be building many frames
         // after the same point of a real game: such runs wait for it, and scripts see the same game on any
         // machine.
