@@ -1,6 +1,8 @@
 // Speed of the UI toolkit: layout plus draw-list building of a busy screen, glyph rasterisation into the
 // growing atlas, procedural icon generation; and of the game's interface: building every screen and one frame
 // of the busiest ones.
+#include "BusyScreen.h"
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiOverlay.h"
 #include "ui/HudSandbox.h"
@@ -18,48 +20,15 @@ using Qiluan::UI::TangUiSpriteFactory;
 
 const std::vector<std::string> Families = {"Noto Serif CJK SC", "Noto Sans CJK SC"};
 
-// 300 elements (sliced panels, icons, rows in layout groups) and 40 texts, like a full modal over the HUD.
-void BuildBusyScreen(Canvas& canvas, const FontPtr& font) {
-    const auto panel = TangUiSpriteFactory::GetRoundedRect(128, 22, 0, false);
-    const auto ring = TangUiSpriteFactory::GetRoundedRect(128, 22, 2.2f, true);
-    const auto icon = TangUiSpriteFactory::GetIcon(TangUiIconKind::SealLit, 64);
-    const char* lines[] = {"第一回 丹阙折檐", "本回共需点亮 3 枚镇宫玉玺，含 2 处绮鸾机关。", "天机指引",
-                           "飞檐接云汉\n一转隔蓬莱"};
-    int elements = 0, texts = 0;
-    for (int column = 0; column < 4; ++column) {
-        UiNode& col = canvas.Root().AddChild("Column");
-        col.rect.AnchorAt({0.125f + 0.25f * static_cast<float>(column), 0.5f}, {260, 1800});
-        col.layout = LayoutGroup{LayoutAxis::Vertical, 8, {}, TextAnchor::UpperCenter, true};
-        ++elements;
-        for (int row = 0; row < 10; ++row) {
-            UiNode& card = col.AddChild("Card");
-            card.rect.sizeDelta = {250, 160};
-            card.image =
-                Image{panel, {0.14f, 0.12f, 0.21f, 0.78f}, ImageType::Sliced, AspectMode::Stretch, true};
-            UiNode& r = card.AddChild("Ring");
-            r.rect.Stretch();
-            r.image = Image{ring, {0.96f, 0.83f, 0.5f, 0.45f}, ImageType::Sliced, AspectMode::Stretch, false};
-            elements += 2;
-            for (int k = 0; k < 5 && elements < 300 - 1; ++k, ++elements) {
-                UiNode& pip = card.AddChild("Pip");
-                pip.rect.AnchorAt({0.15f + 0.15f * static_cast<float>(k), 0.2f}, {30, 30});
-                pip.image =
-                    Image{icon, {0.38f, 0.92f, 0.78f, 1}, ImageType::Simple, AspectMode::Stretch, false};
-            }
-            UiNode& t = card.AddChild("Text");
-            t.rect.Stretch({14, 40}, {-14, -4});
-            t.text = Text{lines[texts % 4], font, 22, {0.98f, 0.95f, 0.89f, 1}, TextAnchor::UpperLeft};
-            t.shadow = Shadow{};
-            ++texts;
-        }
-    }
-}
+// Like a full modal over the HUD: 284 elements (sliced panels, icons, rows in layout groups) and 40 texts.
+const char* const Captions[] = {"第一回 丹阙折檐", "本回共需点亮 3 枚镇宫玉玺，含 2 处绮鸾机关。", "天机指引",
+                                "飞檐接云汉\n一转隔蓬莱"};
 
 void BM_LayoutAndDrawList(benchmark::State& state) {
     UiContext context;
     Canvas canvas(context, "Bench", 10);
     const auto font = context.fonts.LoadFirstInstalled(Families, 36);
-    BuildBusyScreen(canvas, font);
+    Bench::BuildBusyScreen(canvas, font, Captions);
     Qiluan::Engine::OverlayBatch batch;
     canvas.Layout({1080, 1920}); // first layout rasterises the glyphs
     for (auto _ : state) {
@@ -79,13 +48,15 @@ void BM_LayoutWithChangingTexts(benchmark::State& state) {
     UiContext context;
     Canvas canvas(context, "Bench", 10);
     const auto font = context.fonts.LoadFirstInstalled(Families, 36);
-    BuildBusyScreen(canvas, font);
+    Bench::BuildBusyScreen(canvas, font, Captions);
     std::vector<UiNode*> texts;
     auto collect = [&](auto&& self, UiNode& n) -> void {
-        if (n.text)
+        if (n.text) {
             texts.push_back(&n);
-        for (const auto& c : n.Children())
+        }
+        for (const auto& c : n.Children()) {
             self(self, *c);
+        }
     };
     collect(collect, canvas.Root());
     Qiluan::Engine::OverlayBatch batch;
@@ -93,9 +64,10 @@ void BM_LayoutWithChangingTexts(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        for (UiNode* t : texts)
+        for (UiNode* t : texts) {
             t->text->content =
                 (frame & 1) ? "本回共需点亮 3 枚镇宫玉玺，含 2 处绮鸾机关。" : "第一回 丹阙折檐 天机指引";
+        }
         canvas.Layout({1080, 1920});
         batch.Clear();
         canvas.BuildDrawList(batch);

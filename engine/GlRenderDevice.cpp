@@ -790,6 +790,23 @@ private:
         }
     }
 
+    // Uploads the mesh if it changed and draws it with whatever program and state are bound; a mesh with no
+    // valid indices draws nothing and counts nothing.
+    void DrawMesh(const Mesh& source) {
+        GlMesh* mesh = MeshFor(source);
+        if (mesh->indexCount <= 0) {
+            return;
+        }
+        const Gl& gl = *_gl;
+        if (mesh->vao != _boundVao) {
+            gl.BindVertexArray(mesh->vao);
+            _boundVao = mesh->vao;
+        }
+        gl.DrawElements(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr);
+        ++_stats.DrawCalls;
+        _stats.Triangles += mesh->indexCount / 3;
+    }
+
     // While on, every pixel drawn gets stencil 1: a silhouette never covers its own visible body.
     void MarkStencil(bool on) {
         if (on == _stencilMarking) {
@@ -860,16 +877,7 @@ private:
             if (prog.uObjectToWorld >= 0) {
                 gl.UniformMatrix4fv(prog.uObjectToWorld, 1, GL_FALSE, glm::value_ptr(item.ObjectToWorld));
             }
-            GlMesh* mesh = MeshFor(*item.MeshToDraw);
-            if (mesh->indexCount > 0) {
-                if (mesh->vao != _boundVao) {
-                    gl.BindVertexArray(mesh->vao);
-                    _boundVao = mesh->vao;
-                }
-                gl.DrawElements(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr);
-                ++_stats.DrawCalls;
-                _stats.Triangles += mesh->indexCount / 3;
-            }
+            DrawMesh(*item.MeshToDraw);
         }
         gl.Disable(GL_STENCIL_TEST);
         gl.DepthFunc(GL_LEQUAL);
@@ -923,16 +931,7 @@ private:
                 const glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.ObjectToWorld));
                 gl.UniformMatrix3fv(prog->uNormalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
             }
-            GlMesh* mesh = MeshFor(*item.MeshToDraw);
-            if (mesh->indexCount > 0) {
-                if (mesh->vao != _boundVao) {
-                    gl.BindVertexArray(mesh->vao);
-                    _boundVao = mesh->vao;
-                }
-                gl.DrawElements(GL_TRIANGLES, mesh->indexCount, mesh->indexType, nullptr);
-                ++_stats.DrawCalls;
-                _stats.Triangles += mesh->indexCount / 3;
-            }
+            DrawMesh(*item.MeshToDraw);
         }
         if (_state.program && _state.program->id && _state.material) {
             RestoreOverrides(*_state.program, *_state.material, nullptr);

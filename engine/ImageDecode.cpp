@@ -2,6 +2,7 @@
 // instead of reading past their tables. (The browser build has its own, engine/web/WebImageDecode.cpp.)
 #include "engine/Image.h"
 
+#include "engine/ImageHeader.h"
 #include "engine/ResourceFile.h"
 
 #include <SDL.h>
@@ -31,6 +32,15 @@ std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* 
     // Only the three formats we ship are decoded; anything else SDL2_image could read is refused.
     if (!IMG_isPNG(rw.get()) && !IMG_isJPG(rw.get()) && !IMG_isWEBP(rw.get())) {
         return fail("not a PNG, JPEG or WebP picture");
+    }
+    // The decoders allocate what the header claims before reading a pixel: refuse a giant claim first.
+    const std::optional<ImageSize> declared = ReadImageHeaderSize(data, size);
+    if (!declared) {
+        return fail("unreadable picture header");
+    }
+    if (declared->Width <= 0 || declared->Height <= 0 || declared->Width > MaxImageSide ||
+        declared->Height > MaxImageSide) {
+        return fail("picture size out of range");
     }
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(IMG_Load_RW(rw.get(), 0),
                                                                      &SDL_FreeSurface);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Qiluan::Gameplay {
 
@@ -54,6 +55,10 @@ public:
     void Prepare(int chapterIndex, const Core::LevelDefinition& level);
     // Forgets every table (the chapters changed).
     void Clear();
+    // Builds started from now on use `build` (tests hold a build back with it).
+    void SetBuildFunction(BuildFunction build) { _build = std::move(build); }
+    // How long one frame may wait for unfinished tables, from the next frame on.
+    void SetFrameWaitBudget(std::chrono::microseconds budget) { _frameWaitBudget = budget; }
     // A new frame: the wait budget starts over.
     void BeginFrame() { _waitLeft = _frameWaitBudget; }
 

@@ -31,6 +31,12 @@ struct GuidanceState {
     // Where the beacon was last put: a tile or handle that the last move sets easing keeps moving after the
     // refresh, and the beacon follows it there.
     glm::vec3 BeaconShownAt{0.0f};
+    // Guidance was due while the chapter's table was still being built and the bounded search found no way
+    // (chapter 5's start): the beacon, and the grant's prompt if one was due, come once the table is ready.
+    bool RefreshWhenTableReady = false;
+    bool AnnounceWhenTableReady = false;
+    // The shown step has been logged for script authors (it is, once its target is at rest).
+    bool GuidedStepLogged = true;
 };
 
 } // namespace Qiluan::Gameplay

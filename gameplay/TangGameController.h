@@ -170,6 +170,7 @@ private:
     // Where the beacon belongs for a step: the target tile's walk surface or the handle, as they are now.
     glm::vec3 GuidanceBeaconSpot(const Core::SolverStep& step) const;
     void ShowGuidanceBeacon(const Core::SolverStep& step);
+    void LogGuidedStep(const Core::SolverStep& step) const;
     // Keeps the shown beacon on its target while that is still easing into place.
     void FollowGuidanceTarget();
     void RecordValidProgress(bool spentLastHintStep);

@@ -2,11 +2,14 @@
 // the stuck-player nudges and the rewarded hints that pay for guidance outside the prologue.
 #include "gameplay/TangGameController.h"
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "gameplay/GameplayTexts.h"
 #include "gameplay/GuidancePrompts.h"
 #include "services/SaveKeys.h"
 #include "services/TapPlatformService.h"
+
+#include <cmath>
 
 namespace Qiluan::Gameplay {
 
@@ -31,10 +34,14 @@ void TangGameController::RefreshGuidanceBeacon(bool announce) {
     const Core::LevelDefinition* level = CurrentLevel();
     const Color gold = PaletteGold(level);
     const Color jade = PaletteJade(level);
+    _guidanceState.RefreshWhenTableReady = false;
+    _guidanceState.AnnounceWhenTableReady = false;
     if (level != nullptr && !_session.IsLevelCleared && _world &&
         (level->IsTutorial || _session.AdHintStepsRemaining > 0)) {
         // The exact table answers from every state a player can reach; the bounded search stands in only
-        // while the table is still being built or for a state it does not hold.
+        // while the table is still being built or for a state it does not hold. Asked before the query: the
+        // table may finish while the search runs, and that search's answer is no reason to wait.
+        const bool tableWasReady = _guidanceState.Tables.IsReady(_levelIndex);
         const GuidedStepAnswer answer =
             _guidanceState.Tables.NextOptimalStep(_levelIndex, *level, _session.State);
         _guidanceState.LastSource = answer.Source;
@@ -42,6 +49,7 @@ void TangGameController::RefreshGuidanceBeacon(bool announce) {
             const Core::SolverStep& step = *answer.Step;
             _session.ActiveGuidedStep = step;
             ShowGuidanceBeacon(step);
+            _guidanceState.GuidedStepLogged = false;
             if (announce) {
                 if (level->IsTutorial) {
                     ShowToast(FormatTutorialPrompt(*level, step));
@@ -51,9 +59,28 @@ void TangGameController::RefreshGuidanceBeacon(bool announce) {
             }
             return;
         }
+        if (!tableWasReady) {
+            _guidanceState.RefreshWhenTableReady = true;
+            _guidanceState.AnnounceWhenTableReady = announce;
+        }
     }
     _session.ActiveGuidedStep.reset();
     Vfx().SetGuidanceBeacon(false, glm::vec3(0.0f), false, 0, gold, jade);
+}
+
+void TangGameController::LogGuidedStep(const Core::SolverStep& step) const {
+    Engine::Engine* engine = GetEngine();
+    Engine::Camera* cam = MainCamera();
+    if (engine == nullptr || cam == nullptr) {
+        return;
+    }
+    // Where the beacon stands on screen (pixels, y up, as input scripts count), for script authors.
+    const glm::vec3 screen = cam->WorldToScreenPoint(_guidanceState.BeaconShownAt);
+    const bool walk = step.Kind == Core::SolverActionKind::WalkToNode;
+    engine->GetLog().Info(std::string("guided step: ") + (walk ? "walk to node " : "turn mechanism ") +
+                          std::to_string(step.TargetId) + " at (" +
+                          std::to_string(static_cast<int>(std::lround(screen.x))) + ", " +
+                          std::to_string(static_cast<int>(std::lround(screen.y))) + ")");
 }
 
 glm::vec3 TangGameController::GuidanceBeaconSpot(const Core::SolverStep& step) const {
@@ -76,6 +103,10 @@ void TangGameController::FollowGuidanceTarget() {
     const glm::vec3 spot = GuidanceBeaconSpot(*_session.ActiveGuidedStep);
     if (glm::distance(spot, _guidanceState.BeaconShownAt) > 1e-4f) {
         ShowGuidanceBeacon(*_session.ActiveGuidedStep);
+    } else if (!_guidanceState.GuidedStepLogged) {
+        // Logged once the target is at rest, where a tap finds it.
+        LogGuidedStep(*_session.ActiveGuidedStep);
+        _guidanceState.GuidedStepLogged = true;
     }
 }
 

@@ -199,6 +199,9 @@ void TangGameController::ClearWorld() {
 void TangGameController::Update(float /*deltaTime*/) {
     // One wait budget per frame for a guidance table still being built.
     _guidanceState.Tables.BeginFrame();
+    if (_guidanceState.RefreshWhenTableReady && _guidanceState.Tables.IsReady(_levelIndex)) {
+        RefreshGuidanceBeacon(_guidanceState.AnnounceWhenTableReady);
+    }
     if (_services.Platform != nullptr) {
         _services.Platform->Update();
     }

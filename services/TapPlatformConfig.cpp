@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace Qiluan::Services {
 
@@ -43,46 +44,59 @@ struct Fields {
     const Json& doc;
     std::vector<std::string>& wrong;
 
-    void Str(const char* key, std::string& out) {
+    // The value under `key`, or nullptr when the key is absent or null: the field keeps its default.
+    const Json* Present(const char* key) const {
         const auto it = doc.find(key);
-        if (it == doc.end() || it->is_null()) {
-            return;
-        }
-        if (it->is_string()) {
-            out = it->get<std::string>();
-        } else {
-            wrong.emplace_back(key);
-        }
+        return it == doc.end() || it->is_null() ? nullptr : &*it;
     }
-    void Bool(const char* key, bool& out) {
-        const auto it = doc.find(key);
-        if (it == doc.end() || it->is_null()) {
+    void Str(const char* key, std::string& out) { Plain(key, out); }
+    void Bool(const char* key, bool& out) { Plain(key, out); }
+    // A string or a boolean: taken when the JSON value is of that type, else listed as wrong.
+    template <typename T>
+    void Plain(const char* key, T& out) {
+        const Json* v = Present(key);
+        if (!v) {
             return;
         }
-        if (it->is_boolean()) {
-            out = it->get<bool>();
+        if (std::is_same_v<T, bool> ? v->is_boolean() : v->is_string()) {
+            out = v->get<T>();
         } else {
             wrong.emplace_back(key);
         }
     }
     template <typename T>
     void Int(const char* key, T& out) {
-        const auto it = doc.find(key);
-        if (it == doc.end() || it->is_null()) {
+        const Json* v = Present(key);
+        if (!v) {
             return;
         }
-        if (it->is_number_unsigned() &&
-            it->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())) {
-            out = static_cast<T>(it->get<uint64_t>());
-        } else if (it->is_number_integer() && !it->is_number_unsigned() &&
-                   it->get<int64_t>() >= std::numeric_limits<T>::min() &&
-                   it->get<int64_t>() <= std::numeric_limits<T>::max()) {
-            out = static_cast<T>(it->get<int64_t>());
+        if (v->is_number_unsigned() &&
+            v->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+            out = static_cast<T>(v->get<uint64_t>());
+        } else if (v->is_number_integer() && !v->is_number_unsigned() &&
+                   v->get<int64_t>() >= std::numeric_limits<T>::min() &&
+                   v->get<int64_t>() <= std::numeric_limits<T>::max()) {
+            out = static_cast<T>(v->get<int64_t>());
         } else {
             wrong.emplace_back(key);
         }
     }
 };
+
+// Parses `bytes` as one JSON object and lets `read` take the fields it knows; fields of the wrong type are
+// listed and keep their defaults, unknown keys are ignored.
+template <typename ReadFields>
+ConfigParseResult ParseFields(std::string_view bytes, ReadFields read) {
+    ConfigParseResult r;
+    const auto doc = ParseObject(bytes, r.Error);
+    if (!doc) {
+        return r;
+    }
+    Fields f{*doc, r.WrongTypes};
+    read(f);
+    r.Ok = true;
+    return r;
+}
 
 std::string Joined(const std::vector<std::string>& names) {
     std::string s;
@@ -130,49 +144,37 @@ std::vector<std::string> TapPlatformConfig::Secrets() const {
 }
 
 ConfigParseResult ParseTapPlatformConfig(std::string_view bytes, TapPlatformConfig& c) {
-    ConfigParseResult r;
-    const auto doc = ParseObject(bytes, r.Error);
-    if (!doc) {
-        return r;
-    }
-    Fields f{*doc, r.WrongTypes};
-    f.Int("appId", c.appId);
-    f.Int("developerId", c.developerId);
-    f.Bool("offlineMode", c.offlineMode);
-    f.Str("clientId", c.clientId);
-    f.Str("clientToken", c.clientToken);
-    f.Str("clientPublicKey", c.clientPublicKey);
-    f.Str("region", c.region);
-    f.Str("scoreLeaderboardId", c.scoreLeaderboardId);
-    f.Str("scoreLeaderboardOpenId", c.scoreLeaderboardOpenId);
-    f.Str("scoreLeaderboardTitle", c.scoreLeaderboardTitle);
-    f.Str("stepsLeaderboardId", c.stepsLeaderboardId);
-    f.Str("stepsLeaderboardOpenId", c.stepsLeaderboardOpenId);
-    f.Str("stepsLeaderboardTitle", c.stepsLeaderboardTitle);
-    f.Str("tapAdnMediaId", c.tapAdnMediaId);
-    f.Str("tapAdnMediaKey", c.tapAdnMediaKey);
-    f.Str("tapAdnRewardSpaceId", c.tapAdnRewardSpaceId);
-    f.Str("adActivationUrl", c.adActivationUrl);
-    f.Int("adHintStepsPerReward", c.adHintStepsPerReward);
-    r.Ok = true;
-    return r;
+    return ParseFields(bytes, [&](Fields& f) {
+        f.Int("appId", c.appId);
+        f.Int("developerId", c.developerId);
+        f.Bool("offlineMode", c.offlineMode);
+        f.Str("clientId", c.clientId);
+        f.Str("clientToken", c.clientToken);
+        f.Str("clientPublicKey", c.clientPublicKey);
+        f.Str("region", c.region);
+        f.Str("scoreLeaderboardId", c.scoreLeaderboardId);
+        f.Str("scoreLeaderboardOpenId", c.scoreLeaderboardOpenId);
+        f.Str("scoreLeaderboardTitle", c.scoreLeaderboardTitle);
+        f.Str("stepsLeaderboardId", c.stepsLeaderboardId);
+        f.Str("stepsLeaderboardOpenId", c.stepsLeaderboardOpenId);
+        f.Str("stepsLeaderboardTitle", c.stepsLeaderboardTitle);
+        f.Str("tapAdnMediaId", c.tapAdnMediaId);
+        f.Str("tapAdnMediaKey", c.tapAdnMediaKey);
+        f.Str("tapAdnRewardSpaceId", c.tapAdnRewardSpaceId);
+        f.Str("adActivationUrl", c.adActivationUrl);
+        f.Int("adHintStepsPerReward", c.adHintStepsPerReward);
+    });
 }
 
 ConfigParseResult ParseTapRuntimeSecretOverlay(std::string_view bytes, TapRuntimeSecretOverlay& o) {
-    ConfigParseResult r;
-    const auto doc = ParseObject(bytes, r.Error);
-    if (!doc) {
-        return r;
-    }
-    Fields f{*doc, r.WrongTypes};
-    f.Str("clientId", o.clientId);
-    f.Str("clientToken", o.clientToken);
-    f.Str("clientPublicKey", o.clientPublicKey);
-    f.Str("tapAdnMediaId", o.tapAdnMediaId);
-    f.Str("tapAdnMediaKey", o.tapAdnMediaKey);
-    f.Str("tapAdnRewardSpaceId", o.tapAdnRewardSpaceId);
-    r.Ok = true;
-    return r;
+    return ParseFields(bytes, [&](Fields& f) {
+        f.Str("clientId", o.clientId);
+        f.Str("clientToken", o.clientToken);
+        f.Str("clientPublicKey", o.clientPublicKey);
+        f.Str("tapAdnMediaId", o.tapAdnMediaId);
+        f.Str("tapAdnMediaKey", o.tapAdnMediaKey);
+        f.Str("tapAdnRewardSpaceId", o.tapAdnRewardSpaceId);
+    });
 }
 
 void ApplyOverlay(TapPlatformConfig& c, const TapRuntimeSecretOverlay& o) {

@@ -1,11 +1,9 @@
 #include "ui/HudModalSandbox.h"
 
 #include "core/TangPaletteUtil.h"
-#include "engine/Image.h"
 #include "ui/TangUiFonts.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace Qiluan::UI {
 
@@ -269,24 +267,17 @@ int RenderModalScreens(Engine::App& app, const std::filesystem::path& outDir) {
     const glm::vec2 sizes[] = {{1080, 1920}, {720, 1280}};
     const int chapters[] = {sandbox.Base.DarkestChapter(), sandbox.Base.LightestChapter()};
     int failures = 0;
-    for (const glm::vec2 size : sizes)
-        for (const int chapter : chapters)
+    for (const glm::vec2 size : sizes) {
+        for (const int chapter : chapters) {
             for (const ModalSceneInfo& scene : ModalScenes()) {
                 sandbox.Show(scene.Scene, chapter);
                 const auto image = RenderHudShot(app, ui, sandbox.Hud(), size);
-                const std::filesystem::path png =
-                    outDir / (std::string("modal_") + scene.Name + "_ch" + std::to_string(chapter) + "_" +
-                              std::to_string(static_cast<int>(size.x)) + "x" +
-                              std::to_string(static_cast<int>(size.y)) + ".png");
-                std::string error;
-                if (!image || !Engine::WritePng(png, *image, &error)) {
-                    std::fprintf(stderr, "ui-gallery: cannot render or write %s %s\n", png.string().c_str(),
-                                 error.c_str());
+                if (!WriteShotPng(image, outDir / HudShotFileName("modal_", scene.Name, chapter, size))) {
                     ++failures;
-                    continue;
                 }
-                std::printf("%s\n", png.string().c_str());
             }
+        }
+    }
     std::filesystem::remove_all(archiveDir, ec);
     return failures;
 }

@@ -5,6 +5,7 @@
 #include "ui/TangUiSpriteFactory.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Qiluan::UI {
 
@@ -201,6 +202,23 @@ std::optional<Engine::Image> RenderHudShot(Engine::App& app, Engine::UI::UiOverl
     overlay.Clear();
     ui.Draw(overlay);
     return app.RenderAndCapture();
+}
+
+std::string HudShotFileName(const std::string& kind, const std::string& scene, int chapter,
+                            glm::vec2 screen) {
+    return kind + scene + "_ch" + std::to_string(chapter) + "_" + std::to_string(static_cast<int>(screen.x)) +
+           "x" + std::to_string(static_cast<int>(screen.y)) + ".png";
+}
+
+bool WriteShotPng(const std::optional<Engine::Image>& image, const std::filesystem::path& png) {
+    std::string error;
+    if (!image || !Engine::WritePng(png, *image, &error)) {
+        std::fprintf(stderr, "ui-gallery: cannot render or write %s %s\n", png.string().c_str(),
+                     error.c_str());
+        return false;
+    }
+    std::printf("%s\n", png.string().c_str());
+    return true;
 }
 
 } // namespace Qiluan::UI

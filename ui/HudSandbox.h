@@ -7,6 +7,7 @@
 #include "engine/ui/UiOverlay.h"
 #include "ui/TangHudController.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,5 +62,12 @@ private:
 std::optional<Engine::Image> RenderHudShot(Engine::App& app, Engine::UI::UiOverlay& ui,
                                            TangHudController& hud, glm::vec2 screen,
                                            Engine::UI::Rect safe = {});
+
+// A still's file name: "<kind><scene>_ch<chapter>_<width>x<height>.png".
+std::string HudShotFileName(const std::string& kind, const std::string& scene, int chapter, glm::vec2 screen);
+
+// Writes a rendered still and prints its path, or says on stderr why it could not (no picture, or the file
+// would not write); false then, so the capture tool can count failures and go on with the next still.
+bool WriteShotPng(const std::optional<Engine::Image>& image, const std::filesystem::path& png);
 
 } // namespace Qiluan::UI

@@ -33,8 +33,9 @@ constexpr std::array<const char*, TangUiIconKindCount> IconNames = {
 
 std::string TangUiIconKindName(TangUiIconKind kind) {
     const int v = static_cast<int>(kind);
-    if (v >= 0 && v < TangUiIconKindCount)
+    if (v >= 0 && v < TangUiIconKindCount) {
         return IconNames[static_cast<size_t>(v)];
+    }
     // Out-of-range values are named by number, as an enum prints when it has no member.
     return std::to_string(v);
 }
@@ -103,9 +104,11 @@ float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, glm::vec2 p, flo
         break;
     }
     case TangUiIconKind::Chapters:
-        for (float cx : {-0.3f, 0.3f})
-            for (float cy : {-0.3f, 0.3f})
+        for (float cx : {-0.3f, 0.3f}) {
+            for (float cy : {-0.3f, 0.3f}) {
                 add(std::fabs(SdRoundedBox(p - glm::vec2{cx, cy}, {0.2f, 0.2f}, 0.06f)) - 0.04896f);
+            }
+        }
         break;
     case TangUiIconKind::SoundOn: {
         add(SdSpeakerBody(p + glm::vec2{0.1f, 0.0f}));
@@ -116,9 +119,11 @@ float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, glm::vec2 p, flo
                 add(ring(c, 0.34f, 0.05304f));
                 add(ring(c, 0.58f, 0.05304f));
             }
-            for (float r : {0.34f, 0.58f})
-                for (float sy : {1.0f, -1.0f})
+            for (float r : {0.34f, 0.58f}) {
+                for (float sy : {1.0f, -1.0f}) {
                     add(disc({0.06f + 0.66913f * r, sy * 0.74314f * r}, 0.05304f));
+                }
+            }
         }
         break;
     }
@@ -182,10 +187,12 @@ float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, glm::vec2 p, flo
     }
     case TangUiIconKind::EmblemLotusArch:
         add(stroke({-0.64f, 0.36f}, {0.64f, 0.36f}, 0.055f));
-        if (p.y >= -0.22f)
+        if (p.y >= -0.22f) {
             add(ring({0.0f, -0.22f}, 0.36f, 0.055f));
-        for (float s : {-1.0f, 1.0f})
+        }
+        for (float s : {-1.0f, 1.0f}) {
             add(stroke({s * 0.54f, 0.36f}, {s * 0.54f, -0.24f}, 0.055f));
+        }
         add(stroke({-0.52f, -0.4f}, {0.52f, -0.4f}, 0.0396f));
         add(stroke({-0.28f, -0.56f}, {0.28f, -0.56f}, 0.0396f));
         break;
@@ -222,8 +229,9 @@ float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, glm::vec2 p, flo
         const std::array<std::pair<glm::vec2, glm::vec2>, 3> bars = {{{{-0.44f, -0.12f}, {0.16f, 0.34f}},
                                                                       {{0.0f, 0.02f}, {0.18f, 0.48f}},
                                                                       {{0.44f, -0.22f}, {0.16f, 0.24f}}}};
-        for (const auto& [c, b] : bars)
+        for (const auto& [c, b] : bars) {
             add(std::fabs(SdRoundedBox(p - c, b, 0.04f)) - 0.042f);
+        }
         add(dia({0.0f, 0.68f}, 0.12f));
         break;
     }
@@ -233,8 +241,9 @@ float TangUiSpriteFactory::SampleIconAlpha(TangUiIconKind kind, glm::vec2 p, flo
                                   SdRoundedBox(p - glm::vec2{0.02f, -0.16f}, {0.42f, 0.16f}, 0.06f)});
         add(std::fabs(c) - 0.058f);
         add(stroke({0.0f, -0.2f}, {0.0f, 0.12f}, 0.0435f));
-        for (float s : {-1.0f, 1.0f})
+        for (float s : {-1.0f, 1.0f}) {
             add(stroke({0.0f, 0.14f}, {s * 0.14f, 0.0f}, 0.04176f));
+        }
         break;
     }
     case TangUiIconKind::CodexScroll:

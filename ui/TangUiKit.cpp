@@ -27,6 +27,16 @@ Image PassiveImage(Engine::UI::SpritePtr sprite, Color color, ImageType type = I
     return Image{std::move(sprite), color, type, AspectMode::Stretch, false};
 }
 
+// The kit's text: wraps at its box's sides, may run past its bottom, and lets taps through to what is
+// beneath.
+Text KitText(const std::string& content, const Engine::UI::FontPtr& font, int fontSize, Color color,
+             Engine::UI::TextAnchor alignment) {
+    Text text{
+        content, font, fontSize, color, alignment, HorizontalOverflow::Wrap, VerticalOverflow::Overflow};
+    text.raycastTarget = false;
+    return text;
+}
+
 } // namespace
 
 void SafeRootAnchors(const ScreenSafeArea& area, glm::vec2& anchorMin, glm::vec2& anchorMax) {
@@ -117,9 +127,7 @@ UiNode& TangUiKit::CreateText(const std::string& name, UiNode& parent, const std
                               int fontSize, Color color, TextAnchor alignment) {
     UiNode& n = parent.AddChild(name);
     n.rect.Stretch({14.0f, 4.0f}, {-14.0f, -4.0f});
-    n.text =
-        Text{content, _font, fontSize, color, alignment, HorizontalOverflow::Wrap, VerticalOverflow::Overflow,
-             1.0f,    false};
+    n.text = KitText(content, _font, fontSize, color, alignment);
     return n;
 }
 
@@ -127,9 +135,7 @@ UiNode& TangUiKit::CreateTextRect(const std::string& name, UiNode& parent, const
                                   int fontSize, Color color, TextAnchor alignment, glm::vec2 anchor,
                                   glm::vec2 size) {
     UiNode& n = AnchoredChild(parent, name, anchor, size);
-    n.text =
-        Text{content, _font, fontSize, color, alignment, HorizontalOverflow::Wrap, VerticalOverflow::Overflow,
-             1.0f,    false};
+    n.text = KitText(content, _font, fontSize, color, alignment);
     return n;
 }
 

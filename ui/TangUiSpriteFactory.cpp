@@ -38,10 +38,12 @@ std::string TangUiSpriteFactory::FormatOneDecimal(float value) {
     const double tenths = static_cast<double>(value) * 10.0;
     const double floorPart = std::floor(tenths);
     double rounded = std::nearbyint(tenths);
-    if (tenths - floorPart == 0.5)
+    if (tenths - floorPart == 0.5) {
         rounded = tenths > 0 ? floorPart + 1.0 : floorPart;
-    if (rounded == 0.0)
+    }
+    if (rounded == 0.0) {
         rounded = 0.0; // no "-0.0"
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.1f", rounded / 10.0);
     return buf;
@@ -57,8 +59,9 @@ TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::Lookup(const std::string& ke
     auto& cache = Cache();
     const auto it = cache.find(key);
     // A sprite its owner destroyed counts as a miss; the caller regenerates under the same key.
-    if (it != cache.end() && it->second && it->second->IsAlive())
+    if (it != cache.end() && it->second && it->second->IsAlive()) {
         return it->second;
+    }
     return nullptr;
 }
 
@@ -85,8 +88,9 @@ TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::Store(const std::string& key
 TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::GetRoundedRect(int size, float cornerRadiusPx,
                                                                    float borderPx, bool borderOnly) {
     const std::string key = RoundedRectKey(size, cornerRadiusPx, borderPx, borderOnly);
-    if (auto hit = Lookup(key))
+    if (auto hit = Lookup(key)) {
         return hit;
+    }
     size = std::max(size, 0);
     const float h = static_cast<float>(size) * 0.5f;
     // Clamp low first so tiny textures still get a radius of at least one pixel.
@@ -97,7 +101,7 @@ TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::GetRoundedRect(int size, flo
         return SmoothStep(0.85f, -0.85f, d);
     };
     std::vector<float> cov(static_cast<size_t>(size) * size);
-    for (int y = 0; y < size; ++y)
+    for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const float qx = std::fabs(static_cast<float>(x) + 0.5f - h) - e;
             const float qy = std::fabs(static_cast<float>(y) + 0.5f - h) - e;
@@ -105,14 +109,16 @@ TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::GetRoundedRect(int size, flo
                 std::min(std::max(qx, qy), 0.0f) + Length(std::max(qx, 0.0f), std::max(qy, 0.0f)) - r;
             cov[static_cast<size_t>(y) * size + x] = band ? fill(sd) - fill(sd + borderPx) : fill(sd);
         }
+    }
     const float slice = std::min(0.48f * static_cast<float>(size), r + borderPx + 3.5f);
     return Store(key, size, size, cov, SpriteBorder{slice, slice, slice, slice});
 }
 
 TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::GetCircle(int size, float ringThicknessPx) {
     const std::string key = "circle_" + std::to_string(size) + "_" + FormatOneDecimal(ringThicknessPx);
-    if (auto hit = Lookup(key))
+    if (auto hit = Lookup(key)) {
         return hit;
+    }
     size = std::max(size, 0);
     const float h = static_cast<float>(size) * 0.5f;
     const float radius = h - 2.0f;
@@ -120,82 +126,92 @@ TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::GetCircle(int size, float ri
         return SmoothStep(0.9f, -0.9f, d);
     };
     std::vector<float> cov(static_cast<size_t>(size) * size);
-    for (int y = 0; y < size; ++y)
+    for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const float sd =
                 Length(static_cast<float>(x) + 0.5f - h, static_cast<float>(y) + 0.5f - h) - radius;
             cov[static_cast<size_t>(y) * size + x] =
                 ringThicknessPx > 0.0f ? fill(sd) - fill(sd + ringThicknessPx) : fill(sd);
         }
+    }
     return Store(key, size, size, cov, {});
 }
 
 TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::GetSoftRadialGlow(int size) {
     const std::string key = "glow_" + std::to_string(size);
-    if (auto hit = Lookup(key))
+    if (auto hit = Lookup(key)) {
         return hit;
+    }
     size = std::max(size, 0);
     const float h = static_cast<float>(size) * 0.5f;
     std::vector<float> cov(static_cast<size_t>(size) * size);
-    for (int y = 0; y < size; ++y)
+    for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const float u = (static_cast<float>(x) + 0.5f - h) / h;
             const float v = (static_cast<float>(y) + 0.5f - h) / h;
             const float t = std::clamp(1.0f - std::sqrt(u * u + v * v), 0.0f, 1.0f);
             cov[static_cast<size_t>(y) * size + x] = t * t * t * (3.0f - 2.0f * t);
         }
+    }
     return Store(key, size, size, cov, {});
 }
 
 TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::GetVerticalGradient(bool solidAtTop, int height) {
     const std::string key =
         std::string("vgrad_") + (solidAtTop ? "top" : "bot") + "_" + std::to_string(height);
-    if (auto hit = Lookup(key))
+    if (auto hit = Lookup(key)) {
         return hit;
+    }
     height = std::max(height, 0);
     // Callers pass 128; a one-row request would divide by zero, so it gets the bottom-row value.
     const float denom = static_cast<float>(std::max(height - 1, 1));
     std::vector<float> cov(static_cast<size_t>(4) * height);
     for (int y = 0; y < height; ++y) {
         float a = static_cast<float>(y) / denom;
-        if (!solidAtTop)
+        if (!solidAtTop) {
             a = 1.0f - a;
+        }
         const float c = std::clamp(a * a * (3.0f - 2.0f * a) * (0.45f + 0.55f * a), 0.0f, 1.0f);
-        for (int x = 0; x < 4; ++x)
+        for (int x = 0; x < 4; ++x) {
             cov[static_cast<size_t>(y) * 4 + x] = c;
+        }
     }
     return Store(key, 4, height, cov, {});
 }
 
 TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::GetHorizontalFadeLine(int width) {
     const std::string key = "hline_" + std::to_string(width);
-    if (auto hit = Lookup(key))
+    if (auto hit = Lookup(key)) {
         return hit;
+    }
     width = std::max(width, 0);
     const float denom = static_cast<float>(std::max(width - 1, 1));
     std::vector<float> cov(static_cast<size_t>(width) * 4);
     for (int x = 0; x < width; ++x) {
         const float a = std::clamp(1.0f - std::fabs(2.0f * static_cast<float>(x) / denom - 1.0f), 0.0f, 1.0f);
-        for (int y = 0; y < 4; ++y)
+        for (int y = 0; y < 4; ++y) {
             cov[static_cast<size_t>(y) * width + x] = a * a;
+        }
     }
     return Store(key, width, 4, cov, {});
 }
 
 TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::GetIcon(TangUiIconKind kind, int size) {
     const std::string key = "icon_" + TangUiIconKindName(kind) + "_" + std::to_string(size);
-    if (auto hit = Lookup(key))
+    if (auto hit = Lookup(key)) {
         return hit;
+    }
     size = std::max(size, 0);
     const float aa = size > 0 ? 2.4f / static_cast<float>(size) : 0.0f;
     const float fs = static_cast<float>(size);
     std::vector<float> cov(static_cast<size_t>(size) * size);
-    for (int y = 0; y < size; ++y)
+    for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const glm::vec2 p{(static_cast<float>(x) + 0.5f) / fs * 2.0f - 1.0f,
                               (static_cast<float>(y) + 0.5f) / fs * 2.0f - 1.0f};
             cov[static_cast<size_t>(y) * size + x] = std::clamp(SampleIconAlpha(kind, p, aa), 0.0f, 1.0f);
         }
+    }
     return Store(key, size, size, cov, {});
 }
 

@@ -259,8 +259,9 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
         r.image = Image{TangUiSpriteFactory::GetRoundedRect(128, 22, 0, false), i == 1 ? Row : Modal,
                         ImageType::Sliced, AspectMode::Stretch, false};
         TextIn(r, "Label", font, rows[i], 30, i == 1 ? Gold : TextPrimary, TextAnchor::MiddleLeft);
-        if (i == 2)
+        if (i == 2) {
             r.SetActive(false);
+        }
     }
 
     // Text: a centred two-line poem, a wrapped codex sentence, and three alignments.

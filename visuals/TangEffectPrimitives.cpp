@@ -90,24 +90,44 @@ void ApplyEffectColor(Engine::Renderer* renderer, Color color) {
     }
 }
 
+// ---- The clock ----
+
+void TimedEffectFx::Start(Engine::Renderer* renderer, float duration, Color color) {
+    _renderer = renderer;
+    _duration = std::max(_minDuration, duration);
+    _t = 0.0f;
+    Tint(color);
+}
+
+float TimedEffectFx::Advance(float dt) {
+    _t += dt;
+    return Clamp01(_t / _duration);
+}
+
+void TimedEffectFx::Tint(Color color) {
+    ApplyEffectColor(_renderer.Get(), color);
+}
+
+void TimedEffectFx::EndIfDone(float progress) {
+    if (progress >= 1.0f) {
+        GetScene().Destroy(Owner());
+    }
+}
+
 // ---- Lotus ring ----
 
 void LotusRingFx::Init(Engine::Renderer* renderer, float startScale, float endScale, float duration,
                        Color color, float spinSpeed) {
-    _renderer = renderer;
     _startScale = startScale;
     _endScale = endScale;
-    _duration = std::max(MinDuration, duration);
     _baseColor = color;
     _spinSpeed = spinSpeed;
-    _t = 0.0f;
     GetTransform().SetLocalScale(glm::vec3(startScale));
-    ApplyEffectColor(_renderer.Get(), color);
+    Start(renderer, duration, color);
 }
 
 void LotusRingFx::Update(float dt) {
-    _t += dt;
-    const float p = Clamp01(_t / _duration);
+    const float p = Advance(dt);
     const float q = 1.0f - p;
     const float e = Clamp01(1.0f - q * q);
     Engine::Transform& t = GetTransform();
@@ -115,27 +135,21 @@ void LotusRingFx::Update(float dt) {
     t.SetLocalRotation(t.LocalRotation() * glm::angleAxis(glm::radians(_spinSpeed * dt), glm::vec3(0, 0, 1)));
     Color c = _baseColor;
     c.a = q * (1.0f - 0.4f * p) * _baseColor.a;
-    ApplyEffectColor(_renderer.Get(), c);
-    if (p >= 1.0f) {
-        GetScene().Destroy(Owner());
-    }
+    Tint(c);
+    EndIfDone(p);
 }
 
 // ---- Light pillar ----
 
 void LightPillarFx::Init(Engine::Renderer* renderer, Color color, float duration, float maxHalfHeight) {
-    _renderer = renderer;
     _color = color;
-    _duration = std::max(MinDuration, duration);
     _maxHalfH = maxHalfHeight;
-    _t = 0.0f;
     _basePos = GetTransform().Position();
-    ApplyEffectColor(_renderer.Get(), {color.r, color.g, color.b, 0.55f});
+    Start(renderer, duration, {color.r, color.g, color.b, 0.55f});
 }
 
 void LightPillarFx::Update(float dt) {
-    _t += dt;
-    const float p = Clamp01(_t / _duration);
+    const float p = Advance(dt);
     const float s = p * p * (3.0f - 2.0f * p);
     Engine::Transform& t = GetTransform();
     const float width = 0.46f - 0.4f * p;
@@ -143,26 +157,21 @@ void LightPillarFx::Update(float dt) {
     t.SetPosition(_basePos + glm::vec3(0.0f, 0.85f * p, 0.0f));
     const float alpha =
         (1.0f - p) * std::sin(std::min(1.0f, 3.0f * p) * std::numbers::pi_v<float> * 0.5f) * 0.58f;
-    ApplyEffectColor(_renderer.Get(), {_color.r, _color.g, _color.b, alpha});
-    if (p >= 1.0f) {
-        GetScene().Destroy(Owner());
-    }
+    Tint({_color.r, _color.g, _color.b, alpha});
+    EndIfDone(p);
 }
 
 // ---- Rising mote ----
 
 void RisingMoteFx::Init(Engine::Renderer* renderer, glm::vec3 start, glm::vec3 drift, float duration,
                         Color color, float size) {
-    _renderer = renderer;
     _start = start;
     _drift = drift;
-    _duration = std::max(MinDuration, duration);
     _color = color;
     _size = size;
-    _t = 0.0f;
     GetTransform().SetLocalScale(glm::vec3(size));
     FaceCamera();
-    ApplyEffectColor(_renderer.Get(), color);
+    Start(renderer, duration, color);
 }
 
 void RisingMoteFx::FaceCamera() {
@@ -172,18 +181,15 @@ void RisingMoteFx::FaceCamera() {
 }
 
 void RisingMoteFx::Update(float dt) {
-    _t += dt;
-    const float p = Clamp01(_t / _duration);
+    const float p = Advance(dt);
     const float q = 1.0f - p;
     const float e = 1.0f - q * q;
     Engine::Transform& t = GetTransform();
     t.SetPosition(_start + _drift * e);
     FaceCamera();
     t.SetLocalScale(glm::vec3(std::max(MinScale, _size * std::sin(std::numbers::pi_v<float> * p))));
-    ApplyEffectColor(_renderer.Get(), {_color.r, _color.g, _color.b, q * _color.a});
-    if (p >= 1.0f) {
-        GetScene().Destroy(Owner());
-    }
+    Tint({_color.r, _color.g, _color.b, q * _color.a});
+    EndIfDone(p);
 }
 
 // ---- Golden ripple ----

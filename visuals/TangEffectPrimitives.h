@@ -31,62 +31,76 @@ std::vector<uint8_t> LotusRingPixels(int size);
 // Writes the tint into the renderer's own override block (no allocation once the slot exists).
 void ApplyEffectColor(Engine::Renderer* renderer, Engine::Color color);
 
-// A flat ring that widens with a quadratic ease-out, spins in its plane and fades.
-class LotusRingFx : public Engine::Component {
+// The clock of a piece that runs for a set time: the renderer it tints, how far along it is, and the end of
+// its scene object once the time is up.
+class TimedEffectFx : public Engine::Component {
 public:
-    static constexpr float MinDuration = 0.1f;
-    void Init(Engine::Renderer* renderer, float startScale, float endScale, float duration,
-              Engine::Color color, float spinSpeed);
-    void Update(float deltaTime) override;
     float Elapsed() const { return _t; }
     float Duration() const { return _duration; }
 
+protected:
+    explicit TimedEffectFx(float minDuration) : _minDuration(minDuration), _duration(minDuration) {}
+    // Starts the clock over `duration` (at least the piece's minimum) on `renderer`, tinted `color`.
+    void Start(Engine::Renderer* renderer, float duration, Engine::Color color);
+    // Advances the clock by `deltaTime`: how far along the piece is now, 0 to 1.
+    float Advance(float deltaTime);
+    void Tint(Engine::Color color);
+    // Destroys the scene object once `progress` has reached 1.
+    void EndIfDone(float progress);
+
 private:
     Engine::ComponentRef<Engine::Renderer> _renderer;
+    float _minDuration;
+    float _duration;
+    float _t = 0.0f;
+};
+
+// A flat ring that widens with a quadratic ease-out, spins in its plane and fades.
+class LotusRingFx : public TimedEffectFx {
+public:
+    static constexpr float MinDuration = 0.1f;
+    LotusRingFx() : TimedEffectFx(MinDuration) {}
+    void Init(Engine::Renderer* renderer, float startScale, float endScale, float duration,
+              Engine::Color color, float spinSpeed);
+    void Update(float deltaTime) override;
+
+private:
     float _startScale = 1.0f;
     float _endScale = 1.0f;
-    float _duration = MinDuration;
     float _spinSpeed = 0.0f;
-    float _t = 0.0f;
     Engine::Color _baseColor{1.0f};
 };
 
 // A vertical column that thins, grows towards its largest half-height, drifts up and fades.
-class LightPillarFx : public Engine::Component {
+class LightPillarFx : public TimedEffectFx {
 public:
     static constexpr float MinDuration = 0.2f;
+    LightPillarFx() : TimedEffectFx(MinDuration) {}
     void Init(Engine::Renderer* renderer, Engine::Color color, float duration, float maxHalfHeight);
     void Update(float deltaTime) override;
-    float Duration() const { return _duration; }
 
 private:
-    Engine::ComponentRef<Engine::Renderer> _renderer;
     Engine::Color _color{1.0f};
-    float _duration = MinDuration;
     float _maxHalfH = 1.0f;
-    float _t = 0.0f;
     glm::vec3 _basePos{0.0f};
 };
 
 // A small glowing quad that eases along its drift, faces the camera, swells and shrinks back.
-class RisingMoteFx : public Engine::Component {
+class RisingMoteFx : public TimedEffectFx {
 public:
     static constexpr float MinDuration = 0.15f;
     static constexpr float MinScale = 0.005f; // never zero: a zero scale makes a degenerate matrix
+    RisingMoteFx() : TimedEffectFx(MinDuration) {}
     void Init(Engine::Renderer* renderer, glm::vec3 start, glm::vec3 drift, float duration,
               Engine::Color color, float size);
     void Update(float deltaTime) override;
-    float Duration() const { return _duration; }
     Engine::Color BaseColor() const { return _color; }
 
 private:
     void FaceCamera();
-    Engine::ComponentRef<Engine::Renderer> _renderer;
     glm::vec3 _start{0.0f};
     glm::vec3 _drift{0.0f};
-    float _duration = MinDuration;
     float _size = 0.1f;
-    float _t = 0.0f;
     Engine::Color _color{1.0f};
 };
 

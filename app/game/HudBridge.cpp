@@ -109,7 +109,13 @@ void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioE
         _game->FetchLeaderboard(stepsBoard, std::move(onDone));
     };
     actions.TriggerCloudSync = [this](auto onDone) {
-        _game->TriggerCloudSync(std::move(onDone));
+        _game->TriggerCloudSync([this, onDone = std::move(onDone)](bool ok, const std::string& message) {
+            // What the backup screen is about to show, for scripts and players' logs alike.
+            _engine.GetLog().Info(std::string("backup ") + (ok ? "done: " : "failed: ") + message);
+            if (onDone) {
+                onDone(ok, message);
+            }
+        });
     };
 
     UI::TangHudSetup setup;
@@ -162,6 +168,8 @@ void HudBridge::ShowToast(const std::string& message) {
 
 void HudBridge::ShowHintNudge(const std::string& bubbleText) {
     _hud.ShowHintNudgeBubble(bubbleText, true);
+    _engine.GetLog().Info("bubble: " + bubbleText + ", frame " +
+                          std::to_string(_engine.GetTime().FrameCount));
 }
 
 void HudBridge::HideHintNudge() {
@@ -215,6 +223,7 @@ void HudBridge::LayoutAndDraw(glm::vec2 screenSizePx, float unscaledDeltaSeconds
     _hud.SetScreen(UI::ScreenSafeArea{screenSizePx, {}});
     _hud.Update(unscaledDeltaSeconds, _engine.GetTime().DeltaTime);
     LogScreenChange();
+    LogModalChange();
     LogToastShown();
     _overlay.LayoutAndDraw(screenSizePx, unscaledDeltaSeconds, out);
 }
@@ -252,6 +261,36 @@ void HudBridge::LogScreenChange() {
     }
     line += ", frame " + std::to_string(_engine.GetTime().FrameCount);
     _engine.GetLog().Info(line);
+}
+
+std::string HudBridge::CurrentModalName() const {
+    // In the order they stack: the preview overlay rises over the hint modal that started it.
+    if (_hud.IsPreviewOverlayShown()) {
+        return "preview";
+    }
+    if (_hud.IsHintModalShown()) {
+        return "hint";
+    }
+    if (_hud.IsLeaderboardShown()) {
+        return _hud.LeaderboardShowsStepsBoard() ? "board (steps)" : "board (score)";
+    }
+    if (_hud.IsCloudSaveShown()) {
+        return "backup";
+    }
+    if (_hud.IsCodexShown()) {
+        return "codex (tab " + std::to_string(_hud.CodexTab()) + ")";
+    }
+    return "none";
+}
+
+void HudBridge::LogModalChange() {
+    std::string name = CurrentModalName();
+    if (name == _loggedModal) {
+        return;
+    }
+    _loggedModal = std::move(name);
+    _engine.GetLog().Info("modal: " + _loggedModal + ", frame " +
+                          std::to_string(_engine.GetTime().FrameCount));
 }
 
 void HudBridge::LogToastShown() {

@@ -69,12 +69,16 @@ public:
     UI::TangHudController& Hud() { return _hud; }
     // The top-most screen shown: "title", "intro", "hud", "drawer", "victory" (or "none" before any).
     std::string CurrentScreenName() const;
+    // The open modal on top of it: "hint", "preview", "board (score)", "board (steps)", "backup",
+    // "codex (tab N)", or "none".
+    std::string CurrentModalName() const;
 
 private:
     // Copies what the screens read (progress, current chapter, hint steps, mute) from the game.
     void SyncModel();
     void HandleBackKey(const Engine::Input& input);
     void LogScreenChange();
+    void LogModalChange();
     void LogToastShown();
 
     Engine::Engine& _engine;
@@ -88,6 +92,7 @@ private:
     // action has already swapped the screen under it (启程, the intro card, a chapter card).
     bool _pressTakenThisFrame = false;
     std::string _loggedScreen;
+    std::string _loggedModal = "none";
     bool _firstFramePresentedLogged = false;
     // The last toast asked for, until it has faded in on screen.
     std::string _toastAwaitingScreen;

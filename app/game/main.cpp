@@ -12,6 +12,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "services/TapPlatformService.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -89,6 +90,12 @@ int main(int argc, char** argv) {
             engine.GetLog().Info("progress: " + level.Id + " cleared, best " +
                                  std::to_string(controller.GetBestStepsSaved(level.Index)));
         }
+    }
+    if (app.Config().FixedDeltaTime > 0) { // --fixed-dt, or captures, which imply it
+        // Fixed frames run faster than the clock, so a guidance table may still be building many frames
+        // after the same point of a real game: such runs wait for it, and scripts see the same game on any
+        // machine.
+        controller.DistanceTables().SetFrameWaitBudget(std::chrono::seconds(60));
     }
     app.SetInterface(&hud);
     if (chapterSwitch->count() > 0) {

@@ -46,24 +46,18 @@ int RenderScreens(Engine::App& app, const std::filesystem::path& outDir) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     int failures = 0;
-    for (const Size& size : sizes)
-        for (const int chapter : chapters)
+    for (const Size& size : sizes) {
+        for (const int chapter : chapters) {
             for (const UI::HudSceneInfo& scene : UI::HudScenes()) {
                 sandbox.Show(scene.Scene, chapter);
                 const auto image = UI::RenderHudShot(app, ui, sandbox.Hud, size.screen, size.safe);
-                const std::filesystem::path png =
-                    outDir / (std::string("screen_") + scene.Name + "_ch" + std::to_string(chapter) + "_" +
-                              std::to_string(static_cast<int>(size.screen.x)) + "x" +
-                              std::to_string(static_cast<int>(size.screen.y)) + ".png");
-                std::string error;
-                if (!image || !Engine::WritePng(png, *image, &error)) {
-                    std::fprintf(stderr, "ui-gallery: cannot render or write %s %s\n", png.string().c_str(),
-                                 error.c_str());
+                if (!UI::WriteShotPng(
+                        image, outDir / UI::HudShotFileName("screen_", scene.Name, chapter, size.screen))) {
                     ++failures;
-                    continue;
                 }
-                std::printf("%s\n", png.string().c_str());
             }
+        }
+    }
     // Messages of the game as they reach the toast: a refused move, a seal, the yin-yang mode and the reset.
     const char* toasts[] = {"「云阶转轮」属阴仪机关：需踏阴阳离合印切换", "镇宫玉玺已点亮 (1/2)",
                             "阴阳离合 · 已切【阴仪】模式", "局势已复原，请再思天机"};
@@ -85,7 +79,7 @@ int RenderScreens(Engine::App& app, const std::filesystem::path& outDir) {
 std::shared_ptr<Engine::Texture> StandInKeyArt() {
     const int w = 1600, h = 1000;
     std::vector<uint8_t> rgba(static_cast<std::size_t>(w * h * 4));
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const float v = static_cast<float>(y) / static_cast<float>(h - 1); // 0 bottom, 1 top
             const float dx = static_cast<float>(x - 980), dy = static_cast<float>(y - 690);
@@ -96,6 +90,7 @@ std::shared_ptr<Engine::Texture> StandInKeyArt() {
             p[2] = static_cast<uint8_t>(std::min(255.0f, 120.0f - 50.0f * v + moon * 110.0f));
             p[3] = 255;
         }
+    }
     return Engine::Texture::FromPixels(w, h, std::move(rgba));
 }
 
@@ -106,8 +101,9 @@ int RenderKeyArtTitle(Engine::App& app, const std::filesystem::path& outDir) {
     sandbox.Show(UI::HudScene::Title, sandbox.DarkestChapter());
     const auto image = UI::RenderHudShot(app, ui, sandbox.Hud, {1080, 1920});
     const auto png = outDir / "screen_title_keyart_1080x1920.png";
-    if (!image || !Engine::WritePng(png, *image))
+    if (!image || !Engine::WritePng(png, *image)) {
         return 1;
+    }
     std::printf("%s\n", png.string().c_str());
     return 0;
 }
@@ -139,18 +135,18 @@ int main(int argc, char** argv) {
     if (window) {
         config.HiddenWindow = false;
     }
-    std::string error;
-
     Engine::App app(config);
     if (!app.Ok() || !app.HasGpu()) {
         std::fprintf(stderr, "ui-gallery: no GL context (%s); try SDL_VIDEODRIVER=offscreen\n",
                      app.Error().c_str());
         return 1;
     }
-    if (modals)
+    if (modals) {
         return UI::RenderModalScreens(app, outDir) == 0 ? 0 : 1;
-    if (screens)
+    }
+    if (screens) {
         return std::max(RenderScreens(app, outDir), RenderKeyArtTitle(app, outDir));
+    }
 
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
@@ -171,19 +167,16 @@ int main(int argc, char** argv) {
     const Shot shots[] = {
         {"", {false, false, false}}, {"_hover", {true, false, false}}, {"_press", {true, true, true}}};
     int failures = 0;
-    for (const glm::vec2 size : sizes)
+    for (const glm::vec2 size : sizes) {
         for (const Shot& shot : shots) {
             const auto image = UI::Gallery::RenderGalleryShot(app, ui, size, targets, shot.pointer);
             const std::filesystem::path png =
                 outDir / ("ui_gallery_" + std::to_string(static_cast<int>(size.x)) + "x" +
                           std::to_string(static_cast<int>(size.y)) + shot.suffix + ".png");
-            if (!image || !Engine::WritePng(png, *image, &error)) {
-                std::fprintf(stderr, "ui-gallery: cannot render or write %s %s\n", png.string().c_str(),
-                             error.c_str());
+            if (!UI::WriteShotPng(image, png)) {
                 ++failures;
-                continue;
             }
-            std::printf("%s\n", png.string().c_str());
         }
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -333,14 +333,31 @@ void AudioMixer::FinishVoice(Voice& voice) {
     ReturnClip(voice.Clip);
 }
 
+float AudioMixer::TargetGain(const Voice& voice, const SharedSource& shared) {
+    // A voice fading out keeps the level it had: its slot may already serve a new source, whose volume and
+    // mute are not this voice's.
+    if (voice.ReleaseLeft >= 0) {
+        return voice.LastGain;
+    }
+    return shared.Muted.load(std::memory_order_relaxed)
+               ? 0.0f
+               : shared.Volume.load(std::memory_order_relaxed) * voice.Scale;
+}
+
+bool AudioMixer::NextEnvelope(Voice& voice, float& envelope) {
+    if (voice.ReleaseLeft < 0) {
+        envelope = 1.0f;
+        return true;
+    }
+    envelope = static_cast<float>(voice.ReleaseLeft) / DeclickFrames;
+    return --voice.ReleaseLeft >= 0;
+}
+
 void AudioMixer::MixStreamVoice(Voice& voice, float* out, int frames, int outputRate) {
     const AudioClip& clip = *voice.Clip;
     AudioStream& stream = *clip.Stream;
     const SharedSource& shared = _shared[voice.Slot];
-    const float target = voice.ReleaseLeft >= 0 ? voice.LastGain
-                         : shared.Muted.load(std::memory_order_relaxed)
-                             ? 0.0f
-                             : shared.Volume.load(std::memory_order_relaxed) * voice.Scale;
+    const float target = TargetGain(voice, shared);
     const double step = static_cast<double>(stream.SampleRate()) / static_cast<double>(outputRate);
     const int channels = stream.Channels();
     const float startGain = voice.LastGain;
@@ -367,12 +384,9 @@ void AudioMixer::MixStreamVoice(Voice& voice, float* out, int frames, int output
     double frac = voice.Position;
     for (int f = 0; f < frames; ++f) {
         float envelope = 1.0f;
-        if (voice.ReleaseLeft >= 0) {
-            envelope = static_cast<float>(voice.ReleaseLeft) / DeclickFrames;
-            if (--voice.ReleaseLeft < 0) {
-                finished = true;
-                break;
-            }
+        if (!NextEnvelope(voice, envelope)) {
+            finished = true;
+            break;
         }
         if (out != nullptr) {
             const float gain = (startGain + gainDelta * static_cast<float>(f + 1) / frames) * envelope;
@@ -408,12 +422,7 @@ void AudioMixer::MixVoice(Voice& voice, float* out, int frames, int outputRate) 
         return;
     }
     const SharedSource& shared = _shared[voice.Slot];
-    const float volume = shared.Volume.load(std::memory_order_relaxed);
-    // A voice fading out keeps the level it had: its slot may already serve a new source, whose volume and
-    // mute are not this voice's.
-    const float target = voice.ReleaseLeft >= 0                         ? voice.LastGain
-                         : shared.Muted.load(std::memory_order_relaxed) ? 0.0f
-                                                                        : volume * voice.Scale;
+    const float target = TargetGain(voice, shared);
     const bool loop = voice.IsMain && shared.Loop.load(std::memory_order_relaxed);
     const double step = static_cast<double>(clip.SampleRate) / static_cast<double>(outputRate);
     const int count = clip.FrameCount;
@@ -428,12 +437,9 @@ void AudioMixer::MixVoice(Voice& voice, float* out, int frames, int outputRate) 
     bool finished = false;
     for (int f = 0; f < frames; ++f) {
         float envelope = 1.0f;
-        if (voice.ReleaseLeft >= 0) {
-            envelope = static_cast<float>(voice.ReleaseLeft) / DeclickFrames;
-            if (--voice.ReleaseLeft < 0) {
-                finished = true;
-                break;
-            }
+        if (!NextEnvelope(voice, envelope)) {
+            finished = true;
+            break;
         }
         if (out != nullptr) {
             if (fadeTail && position > tailStart) {

@@ -167,6 +167,10 @@ private:
     void ReleaseVoices(uint16_t slot, bool mainOnly);
     void FinishVoice(Voice& voice);
     void ReturnClip(AudioClipHandle& clip);
+    // The gain a voice moves to over this buffer.
+    static float TargetGain(const Voice& voice, const SharedSource& shared);
+    // The declick fade for a voice's next frame (1 unless it is releasing); false once the release ran out.
+    static bool NextEnvelope(Voice& voice, float& envelope);
     void MixVoice(Voice& voice, float* out, int frames, int outputRate);
     void MixStreamVoice(Voice& voice, float* out, int frames, int outputRate);
     void TrackStream(const std::shared_ptr<AudioStream>& stream);

@@ -29,24 +29,31 @@ Color ColorBlock::For(SelectionState s) const {
 }
 
 void Button::Click() const {
-    if (!interactable)
+    if (!interactable) {
         return;
+    }
     // Copy first: a callback may rebuild the screen that owns this button.
     const auto callbacks = onClick;
-    for (const auto& cb : callbacks)
-        if (cb)
+    for (const auto& cb : callbacks) {
+        if (cb) {
             cb();
+        }
+    }
 }
 
 SelectionState Button::State(bool groupsAllow) const {
-    if (!interactable || !groupsAllow)
+    if (!interactable || !groupsAllow) {
         return SelectionState::Disabled;
-    if (_down)
+    }
+    if (_down) {
         return SelectionState::Pressed;
-    if (_selected)
+    }
+    if (_selected) {
         return SelectionState::Selected;
-    if (_inside)
+    }
+    if (_inside) {
         return SelectionState::Highlighted;
+    }
     return SelectionState::Normal;
 }
 

@@ -14,9 +14,11 @@ glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screenPx) const {
 }
 
 bool Canvas::GroupsAllowInteraction(const UiNode& node) {
-    for (const UiNode* n = &node; n; n = n->Parent())
-        if (n->group && !n->group->interactable)
+    for (const UiNode* n = &node; n; n = n->Parent()) {
+        if (n->group && !n->group->interactable) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -34,20 +36,24 @@ void Canvas::UpdateNode(UiNode& node, bool parentActive, float dt) {
     const bool active = parentActive && node._active;
     if (active != node._wasActiveInHierarchy) {
         node._wasActiveInHierarchy = active;
-        if (node.button)
+        if (node.button) {
             node.button->ResetPointerState();
+        }
         if (active) {
             // A copy: a callback may add listeners, which would reallocate the list under the loop.
             const auto listeners = node.listeners;
-            for (const auto& l : listeners)
-                if (l.onEnable)
+            for (const auto& l : listeners) {
+                if (l.onEnable) {
                     l.onEnable();
+                }
+            }
         }
     }
     if (active && node.button) {
         const Color tint = node.button->UpdateTint(node.button->State(GroupsAllowInteraction(node)), dt);
-        if (auto target = node.button->targetGraphic.lock())
+        if (auto target = node.button->targetGraphic.lock()) {
             target->crossFadeTint = tint;
+        }
     }
     // Index loop: an onEnable callback may add children.
     for (size_t i = 0; i < node._children.size(); ++i) {
@@ -63,19 +69,23 @@ void Canvas::Update(float unscaledDt) {
 UiNodePtr Canvas::Raycast(glm::vec2 canvasPoint) const {
     UiNodePtr best;
     auto visit = [&](auto&& self, const UiNodePtr& node, bool blocks) -> void {
-        if (!node->_active || node->_destroyed)
+        if (!node->_active || node->_destroyed) {
             return;
-        if (node->group && !node->group->blocksRaycasts)
+        }
+        if (node->group && !node->group->blocksRaycasts) {
             blocks = false;
+        }
         const bool target =
             (node->image && node->image->raycastTarget) || (node->text && node->text->raycastTarget);
         if (blocks && target) {
             Affine2 inv;
-            if (node->_localToCanvas.Invert(inv) && node->_layoutRect.Contains(inv.Apply(canvasPoint)))
+            if (node->_localToCanvas.Invert(inv) && node->_layoutRect.Contains(inv.Apply(canvasPoint))) {
                 best = node;
+            }
         }
-        for (const auto& c : node->_children)
+        for (const auto& c : node->_children) {
             self(self, c, blocks);
+        }
     };
     visit(visit, _root, true);
     return best;

@@ -16,8 +16,9 @@ struct Emitter {
     glm::vec2 snap{}; // extra screen offset that puts glyphs on whole pixels
 
     void Quad(const TexturePtr& tex, const LocalQuad& q, Color color, glm::vec2 offset) const {
-        if (color.a <= 0.0f)
+        if (color.a <= 0.0f) {
             return;
+        }
         const glm::vec2 mn = q.position.Min() + offset, mx = q.position.Max() + offset;
         const Engine::Color tint{color.r, color.g, color.b, color.a};
         auto at = [&](glm::vec2 p, float u, float v) {
@@ -53,12 +54,15 @@ struct Emitter {
 } // namespace
 
 void Canvas::EmitNode(const UiNode& node, float alpha, DrawScratch& out) const {
-    if (!node.ActiveSelf() || node.IsDestroyed())
+    if (!node.ActiveSelf() || node.IsDestroyed()) {
         return;
-    if (node.group)
+    }
+    if (node.group) {
         alpha *= node.group->alpha;
-    if (alpha <= 0.0f)
+    }
+    if (alpha <= 0.0f) {
         return; // a fully faded subtree draws nothing
+    }
 
     Emitter em{out, &node, Affine2::Scale({_scaleFactor, _scaleFactor}) * node.LocalToCanvas()};
     // The element's quads before transformation; reused, emptied before the children are visited.
@@ -86,9 +90,10 @@ void Canvas::EmitNode(const UiNode& node, float alpha, DrawScratch& out) const {
                 const float unitsPerPixel =
                     scaler.referencePixelsPerUnit / std::max(s.PixelsPerUnit(), 0.0001f);
                 const SliceQuads sq = BuildNineSlice(r, s.PixelRect(), s.Border(), texSize, unitsPerPixel);
-                for (int i = 0; i < sq.count; ++i)
+                for (int i = 0; i < sq.count; ++i) {
                     quads.push_back(
                         {sq.quads[static_cast<size_t>(i)].position, sq.quads[static_cast<size_t>(i)].uv});
+                }
             } else {
                 const float aspect =
                     s.PixelRect().height > 0 ? s.PixelRect().width / s.PixelRect().height : 0.0f;
@@ -105,8 +110,9 @@ void Canvas::EmitNode(const UiNode& node, float alpha, DrawScratch& out) const {
         const float top = r.y + r.height;
         for (const auto& g : cache.layout.glyphs) {
             const GlyphInfo& info = t.font->Glyph(g.codepoint, cache.pixelSize);
-            if (info.region.width <= 0)
+            if (info.region.width <= 0) {
                 continue;
+            }
             // Whole-pixel pen positions keep every glyph as sharp as it was rasterised.
             const float x0 = std::round(g.x) + static_cast<float>(info.left);
             const float y0 = g.baseline - static_cast<float>(info.top); // pixels below the top edge
@@ -131,16 +137,19 @@ void Canvas::EmitNode(const UiNode& node, float alpha, DrawScratch& out) const {
         if (node.shadow) {
             Color sc = node.shadow->effectColor;
             sc.a *= tinted.a * alpha;
-            for (const auto& q : quads)
+            for (const auto& q : quads) {
                 em.Quad(q.texture ? *q.texture : *texture, q, sc, node.shadow->effectDistance);
+            }
         }
         Color c = tinted;
         c.a *= alpha;
-        for (const auto& q : quads)
+        for (const auto& q : quads) {
             em.Quad(q.texture ? *q.texture : *texture, q, c, {});
+        }
     }
-    for (const auto& child : node.Children())
+    for (const auto& child : node.Children()) {
         EmitNode(*child, alpha, out);
+    }
 }
 
 void Canvas::BuildDrawList(OverlayBatch& out) const {
@@ -152,13 +161,15 @@ void Canvas::BuildDrawList(OverlayBatch& out) const {
     // Group same-texture items where no other texture lies between them, for fewer draw calls.
     std::vector<DrawItem>& items = scratch.batchItems;
     items.clear();
-    for (const auto& item : scratch.items)
+    for (const auto& item : scratch.items) {
         items.push_back({item.texture->get(), item.bounds});
+    }
     BatchOrder(items, scratch.batch, scratch.order);
     for (const std::size_t i : scratch.order) {
         const auto& item = scratch.items[i];
-        for (std::size_t q = item.first; q < item.first + item.count; ++q)
+        for (std::size_t q = item.first; q < item.first + item.count; ++q) {
             out.AddQuad(scratch.quads[q].corners, *item.texture);
+        }
     }
 }
 

@@ -47,15 +47,17 @@ glm::vec2 Canvas::PreferredSize(UiNode& node) {
         float along = 0.0f, across = 0.0f;
         int count = 0;
         for (const auto& c : node.Children()) {
-            if (!VisibleChild(*c))
+            if (!VisibleChild(*c)) {
                 continue;
+            }
             const glm::vec2 s = g.childrenKeepSizes ? c->rect.sizeDelta : PreferredSize(*c);
             along += horizontal ? s.x : s.y;
             across = std::max(across, horizontal ? s.y : s.x);
             ++count;
         }
-        if (count > 1)
+        if (count > 1) {
             along += g.spacing * static_cast<float>(count - 1);
+        }
         const float padAlong =
             horizontal ? g.padding.left + g.padding.right : g.padding.top + g.padding.bottom;
         const float padAcross =
@@ -72,22 +74,28 @@ glm::vec2 Canvas::PreferredSize(UiNode& node) {
 }
 
 void Canvas::ApplyFitters(UiNode& node) {
-    for (const auto& c : node.Children())
-        if (VisibleChild(*c))
+    for (const auto& c : node.Children()) {
+        if (VisibleChild(*c)) {
             ApplyFitters(*c);
-    if (!node.fitter)
+        }
+    }
+    if (!node.fitter) {
         return;
+    }
     const bool fitW = node.fitter->horizontalFit == FitMode::PreferredSize;
     const bool fitH = node.fitter->verticalFit == FitMode::PreferredSize;
-    if (!fitW && !fitH)
+    if (!fitW && !fitH) {
         return;
+    }
     const glm::vec2 preferred = PreferredSize(node);
     // The size follows the content for point anchors; a stretched axis keeps its anchor span.
     const glm::vec2 span = node.rect.anchorMax - node.rect.anchorMin;
-    if (fitW && span.x == 0.0f)
+    if (fitW && span.x == 0.0f) {
         node.rect.sizeDelta.x = preferred.x;
-    if (fitH && span.y == 0.0f)
+    }
+    if (fitH && span.y == 0.0f) {
         node.rect.sizeDelta.y = preferred.y;
+    }
 }
 
 void Canvas::PositionGroupChildren(UiNode& node) {
@@ -100,16 +108,19 @@ void Canvas::PositionGroupChildren(UiNode& node) {
     std::vector<std::pair<UiNode*, glm::vec2>> items;
     float total = 0.0f;
     for (const auto& c : node.Children()) {
-        if (!VisibleChild(*c))
+        if (!VisibleChild(*c)) {
             continue; // hidden children take no room
+        }
         glm::vec2 size = g.childrenKeepSizes ? c->rect.sizeDelta : PreferredSize(*c);
-        if (!g.childrenKeepSizes)
+        if (!g.childrenKeepSizes) {
             (horizontal ? size.y : size.x) = horizontal ? innerH : innerW;
+        }
         total += horizontal ? size.x : size.y;
         items.emplace_back(c.get(), size);
     }
-    if (items.size() > 1)
+    if (items.size() > 1) {
         total += g.spacing * static_cast<float>(items.size() - 1);
+    }
 
     const float ax = AlignX(g.childAlignment), ay = AlignYFromTop(g.childAlignment);
     // Cursor runs from the left (horizontal) or from the top (vertical) of the inner area.
@@ -138,8 +149,9 @@ void Canvas::LayoutText(UiNode& node) {
     if (cache.content == t.content && cache.font == t.font.get() && cache.pixelSize == px &&
         cache.width == w && cache.height == h && cache.alignment == t.alignment && cache.wrap == wrap &&
         cache.truncate == truncate && cache.lineSpacing == t.lineSpacing &&
-        cache.glyphGeneration == generation)
+        cache.glyphGeneration == generation) {
         return;
+    }
     const FontMetrics m = MetricsOf(t, px);
     TextLayoutSettings s;
     s.width = w;
@@ -163,22 +175,27 @@ void Canvas::LayoutText(UiNode& node) {
     cache.lineSpacing = t.lineSpacing;
     cache.glyphGeneration = generation;
     // Rasterise now, so the atlas is complete before any quad takes its texture coordinates.
-    if (t.font)
-        for (const auto& g : cache.layout.glyphs)
+    if (t.font) {
+        for (const auto& g : cache.layout.glyphs) {
             t.font->Glyph(g.codepoint, px);
+        }
+    }
 }
 
 void Canvas::LayoutChildren(UiNode& node) {
-    if (node.layout)
+    if (node.layout) {
         PositionGroupChildren(node);
+    }
     for (const auto& cp : node.Children()) {
         UiNode& c = *cp;
-        if (!VisibleChild(c))
+        if (!VisibleChild(c)) {
             continue;
+        }
         c._layoutRect = ComputeRect(c.rect, node._layoutRect);
         c._localToCanvas = node._localToCanvas * LocalToParent(c.rect, c._layoutRect);
-        if (c.text)
+        if (c.text) {
             LayoutText(c);
+        }
         LayoutChildren(c);
     }
 }
@@ -190,8 +207,9 @@ void Canvas::Layout(glm::vec2 screenSizePx) {
     ApplyFitters(*_root);
     _root->_layoutRect = {0.0f, 0.0f, _size.x, _size.y};
     _root->_localToCanvas = {};
-    if (_root->text)
+    if (_root->text) {
         LayoutText(*_root);
+    }
     LayoutChildren(*_root);
 }
 

@@ -17,10 +17,12 @@ bool Overlap(const Rect& a, const Rect& b) {
 class Grid {
 public:
     Grid(const std::vector<DrawItem>& items, std::vector<std::vector<std::size_t>>& cells) : _cells(cells) {
-        for (auto& cell : _cells)
+        for (auto& cell : _cells) {
             cell.clear();
-        if (items.empty())
+        }
+        if (items.empty()) {
             return;
+        }
         float x1 = -1e30f, y1 = -1e30f;
         _x0 = _y0 = 1e30f;
         for (const auto& it : items) {
@@ -32,16 +34,19 @@ public:
         _cell = std::max({(x1 - _x0) / 16.0f, (y1 - _y0) / 16.0f, 1.0f});
         _cols = std::clamp(static_cast<int>((x1 - _x0) / _cell) + 1, 1, 17);
         _rows = std::clamp(static_cast<int>((y1 - _y0) / _cell) + 1, 1, 17);
-        if (_cells.size() < static_cast<size_t>(_cols) * _rows)
+        if (_cells.size() < static_cast<size_t>(_cols) * _rows) {
             _cells.resize(static_cast<size_t>(_cols) * _rows);
+        }
     }
     template <typename F>
     void ForCells(const Rect& r, F&& f) {
         const int cx0 = Clamp((r.x - _x0) / _cell, _cols), cx1 = Clamp((r.x + r.width - _x0) / _cell, _cols);
         const int cy0 = Clamp((r.y - _y0) / _cell, _rows), cy1 = Clamp((r.y + r.height - _y0) / _cell, _rows);
-        for (int y = cy0; y <= cy1; ++y)
-            for (int x = cx0; x <= cx1; ++x)
+        for (int y = cy0; y <= cy1; ++y) {
+            for (int x = cx0; x <= cx1; ++x) {
                 f(_cells[static_cast<size_t>(y) * _cols + x]);
+            }
+        }
     }
 
 private:
@@ -71,11 +76,13 @@ void BatchOrder(const std::vector<DrawItem>& items, BatchScratch& scratch, std::
         int l = 0;
         grid.ForCells(items[i].bounds, [&](std::vector<std::size_t>& cell) {
             for (const std::size_t j : cell) {
-                if (seen[j] == i)
+                if (seen[j] == i) {
                     continue;
+                }
                 seen[j] = i;
-                if (Overlap(items[i].bounds, items[j].bounds))
+                if (Overlap(items[i].bounds, items[j].bounds)) {
                     l = std::max(l, layer[j] + (items[j].texture == items[i].texture ? 0 : 1));
+                }
             }
         });
         layer[i] = l;
@@ -90,17 +97,20 @@ void BatchOrder(const std::vector<DrawItem>& items, BatchScratch& scratch, std::
     for (std::size_t i = 0; i < n; ++i) {
         const auto it = std::find(textures.begin(), textures.end(), items[i].texture);
         rank[i] = static_cast<std::size_t>(it - textures.begin());
-        if (it == textures.end())
+        if (it == textures.end()) {
             textures.push_back(items[i].texture);
+        }
     }
     order.resize(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
     // Tree order breaks ties, which makes a plain sort stable without stable_sort's temporary buffer.
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (layer[a] != layer[b])
+        if (layer[a] != layer[b]) {
             return layer[a] < layer[b];
-        if (rank[a] != rank[b])
+        }
+        if (rank[a] != rank[b]) {
             return rank[a] < rank[b];
+        }
         return a < b;
     });
 }

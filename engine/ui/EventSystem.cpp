@@ -10,8 +10,9 @@ enum class Kind { Enter, Exit, Down, Up, Click };
 
 // Delivers one event to an element's button and listeners; inactive elements get nothing.
 void Send(UiNode& node, Kind kind) {
-    if (!node.ActiveInHierarchy())
+    if (!node.ActiveInHierarchy()) {
         return;
+    }
     if (node.button) {
         Button& b = *node.button;
         switch (kind) {
@@ -28,8 +29,9 @@ void Send(UiNode& node, Kind kind) {
             b.PointerUp();
             break;
         case Kind::Click:
-            if (Canvas::GroupsAllowInteraction(node))
+            if (Canvas::GroupsAllowInteraction(node)) {
                 b.Click();
+            }
             break;
         }
     }
@@ -54,16 +56,19 @@ void Send(UiNode& node, Kind kind) {
             f = &l.onClick;
             break;
         }
-        if (*f)
+        if (*f) {
             (*f)();
+        }
     }
 }
 
 template <typename Pred>
 UiNodePtr FindHandler(const UiNodePtr& from, Pred pred) {
-    for (UiNode* n = from.get(); n; n = n->Parent())
-        if (pred(*n))
+    for (UiNode* n = from.get(); n; n = n->Parent()) {
+        if (pred(*n)) {
             return n->shared_from_this();
+        }
+    }
     return nullptr;
 }
 
@@ -83,19 +88,24 @@ UiNodePtr EventSystem::RaycastAll(std::span<Canvas* const> canvases, glm::vec2 s
     std::vector<Canvas*> order(canvases.begin(), canvases.end());
     std::stable_sort(order.begin(), order.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
-    for (Canvas* c : order)
-        if (c)
-            if (auto hit = c->Raycast(c->ScreenToCanvas(screenPx)))
+    for (Canvas* c : order) {
+        if (c) {
+            if (auto hit = c->Raycast(c->ScreenToCanvas(screenPx))) {
                 return hit;
+            }
+        }
+    }
     return nullptr;
 }
 
 void EventSystem::Select(const UiNodePtr& node) {
-    if (auto old = _selected.lock(); old && old != node && old->button)
+    if (auto old = _selected.lock(); old && old != node && old->button) {
         old->button->SetSelected(false);
+    }
     _selected = node;
-    if (node && node->button)
+    if (node && node->button) {
         node->button->SetSelected(true);
+    }
 }
 
 void EventSystem::Process(std::span<Canvas* const> canvases, const PointerInput& input) {
@@ -105,39 +115,50 @@ void EventSystem::Process(std::span<Canvas* const> canvases, const PointerInput&
     // Enter and exit: everything from the old hovered element up to the common ancestor exits, everything
     // from the new one up to it enters, deepest first.
     std::vector<UiNodePtr> newChain;
-    for (UiNode* n = hit.get(); n; n = n->Parent())
+    for (UiNode* n = hit.get(); n; n = n->Parent()) {
         newChain.push_back(n->shared_from_this());
+    }
     std::vector<UiNodePtr> oldChain;
-    for (const auto& w : _hovered)
-        if (auto n = w.lock())
+    for (const auto& w : _hovered) {
+        if (auto n = w.lock()) {
             oldChain.push_back(n);
+        }
+    }
     auto inChain = [](const std::vector<UiNodePtr>& chain, const UiNodePtr& n) {
         return std::find(chain.begin(), chain.end(), n) != chain.end();
     };
-    for (const auto& n : oldChain)
-        if (!inChain(newChain, n))
+    for (const auto& n : oldChain) {
+        if (!inChain(newChain, n)) {
             Send(*n, Kind::Exit);
-    for (const auto& n : newChain)
-        if (!inChain(oldChain, n))
+        }
+    }
+    for (const auto& n : newChain) {
+        if (!inChain(oldChain, n)) {
             Send(*n, Kind::Enter);
+        }
+    }
     _hovered.assign(newChain.begin(), newChain.end());
 
     if (input.down && !_wasDown) {
         auto press = FindHandler(hit, [](const UiNode& n) { return n.HandlesDown(); });
         auto click = FindHandler(hit, [](const UiNode& n) { return n.HandlesClick(); });
-        if (!press)
+        if (!press) {
             press = click;
+        }
         _pressTarget = press;
         _clickTarget = click;
         Select(FindHandler(hit, [](const UiNode& n) { return n.button.has_value(); }));
-        if (press)
+        if (press) {
             Send(*press, Kind::Down);
+        }
     } else if (!input.down && _wasDown) {
-        if (auto press = _pressTarget.lock())
+        if (auto press = _pressTarget.lock()) {
             Send(*press, Kind::Up);
+        }
         auto clickNow = FindHandler(hit, [](const UiNode& n) { return n.HandlesClick(); });
-        if (auto click = _clickTarget.lock(); click && click == clickNow)
+        if (auto click = _clickTarget.lock(); click && click == clickNow) {
             Send(*click, Kind::Click);
+        }
         _pressTarget.reset();
         _clickTarget.reset();
     }

@@ -16,12 +16,14 @@ struct FontSystemState {
     GlyphAtlas atlas;
     std::uint64_t glyphGeneration = 0; // counts the atlas clears
     FontSystemState(int initial, int max) : atlas(initial, max) {
-        if (FT_Init_FreeType(&library) != 0)
+        if (FT_Init_FreeType(&library) != 0) {
             library = nullptr;
+        }
     }
     ~FontSystemState() {
-        if (library)
+        if (library) {
             FT_Done_FreeType(library);
+        }
     }
     FontSystemState(const FontSystemState&) = delete;
     FontSystemState& operator=(const FontSystemState&) = delete;
@@ -42,8 +44,9 @@ int Size64(float pixelSize) {
 int CoversChinese(FT_Library library, const FontFaceLocation& where) {
     FT_Face face = nullptr;
     if (!library || where.file.empty() ||
-        FT_New_Face(library, where.file.c_str(), where.faceIndex, &face) != 0)
+        FT_New_Face(library, where.file.c_str(), where.faceIndex, &face) != 0) {
         return -1;
+    }
     const bool covers = FT_Get_Char_Index(face, 0x7EEE) != 0 && FT_Get_Char_Index(face, 0x9E3E) != 0;
     FT_Done_Face(face);
     return covers ? 1 : 0;
@@ -65,13 +68,15 @@ Font::Font(std::shared_ptr<FontSystemState> system, std::string family, std::str
       _defaultSize(defaultSize) {
     FT_Face face = nullptr;
     if (_system && _system->library && !_file.empty() &&
-        FT_New_Face(_system->library, _file.c_str(), faceIndex, &face) == 0)
+        FT_New_Face(_system->library, _file.c_str(), faceIndex, &face) == 0) {
         _face = face;
+    }
 }
 
 Font::~Font() {
-    if (_face)
+    if (_face) {
         FT_Done_Face(AsFace(_face));
+    }
 }
 
 void Font::SelectSize(int size64) {
@@ -84,8 +89,9 @@ void Font::SelectSize(int size64) {
 
 FontMetrics Font::Metrics(float pixelSize) {
     const int size64 = Size64(pixelSize);
-    if (auto it = _metrics.find(size64); it != _metrics.end())
+    if (auto it = _metrics.find(size64); it != _metrics.end()) {
         return it->second;
+    }
     FontMetrics m;
     if (_face) {
         SelectSize(size64);
@@ -111,8 +117,9 @@ const GlyphInfo& Font::Glyph(char32_t c, float pixelSize) {
     }
     const int size64 = Size64(pixelSize);
     const std::uint64_t key = (static_cast<std::uint64_t>(size64) << 32) | c;
-    if (auto it = _glyphs.find(key); it != _glyphs.end())
+    if (auto it = _glyphs.find(key); it != _glyphs.end()) {
         return it->second;
+    }
     GlyphInfo info;
     if (!_face) {
         // No font at all: keep layout plausible.
@@ -140,8 +147,9 @@ const GlyphInfo& Font::Glyph(char32_t c, float pixelSize) {
 }
 
 std::string Font::FaceFamilyName() const {
-    if (!_face || !AsFace(_face)->family_name)
+    if (!_face || !AsFace(_face)->family_name) {
         return {};
+    }
     return AsFace(_face)->family_name;
 }
 
@@ -181,10 +189,12 @@ std::optional<FontFaceLocation> FontLibrary::FirstUsable(const std::vector<FontF
     std::optional<FontFaceLocation> firstOpening;
     for (const auto& where : faces) {
         const int covers = CoversChinese(_system->library, where);
-        if (covers == 1)
+        if (covers == 1) {
             return where;
-        if (covers == 0 && !firstOpening)
+        }
+        if (covers == 0 && !firstOpening) {
             firstOpening = where;
+        }
     }
     return firstOpening;
 }
@@ -202,55 +212,68 @@ bool IsGenericFamily(const std::string& family) {
 // Family names compare as fontconfig does: ignoring case and blanks.
 std::string FoldFamily(const std::string& family) {
     std::string out;
-    for (const char ch : family)
-        if (ch != ' ')
+    for (const char ch : family) {
+        if (ch != ' ') {
             out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        }
+    }
     return out;
 }
 
 } // namespace
 
 std::optional<FontFaceLocation> FontLibrary::ResolveFamily(const std::string& family) const {
-    if (!IsGenericFamily(family))
+    if (!IsGenericFamily(family)) {
         return FindInstalledFamily(family);
+    }
     // A generic name counts only when the system's choice for it really draws Chinese.
-    for (const auto& where : _discovery->GenericFamilyFaces(family))
-        if (CoversChinese(_system->library, where) == 1)
+    for (const auto& where : _discovery->GenericFamilyFaces(family)) {
+        if (CoversChinese(_system->library, where) == 1) {
             return where;
+        }
+    }
     return std::nullopt;
 }
 
 FontPtr FontLibrary::LoadVerified(const FontFaceLocation& where, bool generic, int defaultSize) {
     auto font = std::make_shared<Font>(_system, where.family, where.file, where.faceIndex, defaultSize);
-    if (!font->HasFace())
+    if (!font->HasFace()) {
         return nullptr;
-    if (!generic && FoldFamily(font->FaceFamilyName()) != FoldFamily(where.family))
+    }
+    if (!generic && FoldFamily(font->FaceFamilyName()) != FoldFamily(where.family)) {
         return nullptr;
-    if (!font->HasGlyph(U'绮') || !font->HasGlyph(U'鸾'))
+    }
+    if (!font->HasGlyph(U'绮') || !font->HasGlyph(U'鸾')) {
         return nullptr;
+    }
     return font;
 }
 
 FontPtr FontLibrary::LoadFirstInstalled(const std::vector<std::string>& families, int defaultSize) {
-    for (const auto& family : families)
-        if (auto where = ResolveFamily(family))
-            if (auto font = LoadVerified(*where, IsGenericFamily(family), defaultSize))
+    for (const auto& family : families) {
+        if (auto where = ResolveFamily(family)) {
+            if (auto font = LoadVerified(*where, IsGenericFamily(family), defaultSize)) {
                 return font;
+            }
+        }
+    }
     // Built-in fallback: whatever the system would use for Chinese text.
     if (auto where = FirstUsable(_discovery->DefaultChineseFaces())) {
         auto font =
             std::make_shared<Font>(_system, where->family, where->file, where->faceIndex, defaultSize);
-        if (font->HasFace())
+        if (font->HasFace()) {
             return font;
+        }
     }
     if (!_warnedNoFont) {
         _warnedNoFont = true;
         const std::string message = "[UI] no font found through " + _discovery->Describe() +
                                     ": text keeps its layout but is not drawn";
-        if (_warn)
+        if (_warn) {
             _warn(message);
-        else
+        } else {
             std::fprintf(stderr, "%s\n", message.c_str());
+        }
     }
     return std::make_shared<Font>(_system, std::string{}, std::string{}, 0, defaultSize);
 }

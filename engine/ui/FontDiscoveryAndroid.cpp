@@ -38,8 +38,9 @@ public:
             }
             _pos = lt;
             if (Skip("<!--", "-->") || Skip("<?", "?>") || Skip("<![CDATA[", "]]>") || Skip("<!", ">")) {
-                if (!_error.empty())
+                if (!_error.empty()) {
                     return false;
+                }
                 continue;
             }
             return ReadTag(tag);
@@ -50,8 +51,9 @@ public:
 
 private:
     bool Skip(std::string_view open, std::string_view close) {
-        if (_text.substr(_pos, open.size()) != open)
+        if (_text.substr(_pos, open.size()) != open) {
             return false;
+        }
         const size_t end = _text.find(close, _pos + open.size());
         if (end == std::string_view::npos) {
             _error = "unterminated " + std::string(open);
@@ -68,14 +70,16 @@ private:
     }
 
     void SkipSpace() {
-        while (_pos < _text.size() && IsSpace(_text[_pos]))
+        while (_pos < _text.size() && IsSpace(_text[_pos])) {
             ++_pos;
+        }
     }
 
     std::string ReadName() {
         const size_t start = _pos;
-        while (_pos < _text.size() && IsNameChar(_text[_pos]))
+        while (_pos < _text.size() && IsNameChar(_text[_pos])) {
             ++_pos;
+        }
         return std::string(_text.substr(start, _pos - start));
     }
 
@@ -93,12 +97,14 @@ private:
             ++_pos;
         }
         tag.name = ReadName();
-        if (tag.name.empty())
+        if (tag.name.empty()) {
             return Fail("tag without a name");
+        }
         for (;;) {
             SkipSpace();
-            if (_pos >= _text.size())
+            if (_pos >= _text.size()) {
                 return Fail("unterminated tag <" + tag.name);
+            }
             const char c = _text[_pos];
             if (c == '>') {
                 ++_pos;
@@ -110,19 +116,23 @@ private:
                 return true;
             }
             std::string key = ReadName();
-            if (key.empty())
+            if (key.empty()) {
                 return Fail("unexpected '" + std::string(1, c) + "' in <" + tag.name);
+            }
             SkipSpace();
-            if (_pos >= _text.size() || _text[_pos] != '=')
+            if (_pos >= _text.size() || _text[_pos] != '=') {
                 return Fail("attribute " + key + " without a value");
+            }
             ++_pos;
             SkipSpace();
-            if (_pos >= _text.size() || (_text[_pos] != '"' && _text[_pos] != '\''))
+            if (_pos >= _text.size() || (_text[_pos] != '"' && _text[_pos] != '\'')) {
                 return Fail("attribute " + key + " value not quoted");
+            }
             const char quote = _text[_pos++];
             const size_t end = _text.find(quote, _pos);
-            if (end == std::string_view::npos)
+            if (end == std::string_view::npos) {
                 return Fail("unterminated value of " + key);
+            }
             tag.attributes[key] = Decode(_text.substr(_pos, end - _pos));
             _pos = end + 1;
         }
@@ -147,8 +157,9 @@ private:
                     break;
                 }
             }
-            if (!known)
+            if (!known) {
                 out += '&';
+            }
         }
         return out;
     }
@@ -160,17 +171,20 @@ private:
 
 std::string Trim(std::string_view s) {
     size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) {
         ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+    }
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) {
         --b;
+    }
     return std::string(s.substr(a, b - a));
 }
 
 int ToInt(const std::map<std::string, std::string>& attributes, const std::string& key, int fallback) {
     const auto it = attributes.find(key);
-    if (it == attributes.end())
+    if (it == attributes.end()) {
         return fallback;
+    }
     char* end = nullptr;
     const long v = std::strtol(it->second.c_str(), &end, 10);
     return end != it->second.c_str() && *end == '\0' && v >= 0 && v <= 100000 ? static_cast<int>(v)
@@ -195,8 +209,9 @@ SystemFontList ParseAndroidFontsXml(std::string_view xml) {
     SystemFontFile font;
     bool sawFamilySet = false;
     while (reader.Next(text, tag)) {
-        if (inFont && fontFile.empty())
+        if (inFont && fontFile.empty()) {
             fontFile = Trim(text);
+        }
         if (tag.name == "familyset") {
             sawFamilySet = sawFamilySet || !tag.closing;
         } else if (tag.name == "family") {
@@ -226,13 +241,15 @@ SystemFontList ParseAndroidFontsXml(std::string_view xml) {
         } else if (tag.name == "alias" && !tag.closing) {
             const std::string name = Attribute(tag.attributes, "name");
             const std::string to = Attribute(tag.attributes, "to");
-            if (!name.empty() && !to.empty())
+            if (!name.empty() && !to.empty()) {
                 list.aliases.push_back({name, to});
+            }
         }
     }
     list.error = reader.Error();
-    if (list.error.empty() && !sawFamilySet)
+    if (list.error.empty() && !sawFamilySet) {
         list.error = "no <familyset>";
+    }
     return list;
 }
 
@@ -240,24 +257,28 @@ namespace {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
+    for (char& c : out) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return out;
 }
 
 std::string Squeezed(std::string_view s) {
     std::string out;
-    for (char c : s)
-        if (c != ' ' && c != '-' && c != '_')
+    for (char c : s) {
+        if (c != ' ' && c != '-' && c != '_') {
             out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
     return out;
 }
 
 // "NotoSerifCJK-Regular.ttc" -> "notoserifcjk"
 std::string FileStem(std::string_view file) {
     const size_t slash = file.find_last_of('/');
-    if (slash != std::string_view::npos)
+    if (slash != std::string_view::npos) {
         file.remove_prefix(slash + 1);
+    }
     const size_t cut = file.find_first_of("-.");
     return Squeezed(file.substr(0, cut));
 }
@@ -270,8 +291,9 @@ std::string RegionLanguage(const std::string& family) {
     const std::string lower = Lower(family);
     for (const auto& [suffix, lang] : regions) {
         const std::string_view s(suffix);
-        if (lower.size() > s.size() && lower.compare(lower.size() - s.size(), s.size(), s) == 0)
+        if (lower.size() > s.size() && lower.compare(lower.size() - s.size(), s.size(), s) == 0) {
             return lang;
+        }
     }
     return {};
 }
@@ -282,9 +304,11 @@ bool LangHas(const std::string& langs, const std::string& wanted) {
     std::replace(list.begin(), list.end(), ',', ' ');
     std::istringstream words(list);
     std::string w;
-    while (words >> w)
-        if (w == wanted || w.rfind(wanted + "-", 0) == 0)
+    while (words >> w) {
+        if (w == wanted || w.rfind(wanted + "-", 0) == 0) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -307,29 +331,34 @@ public:
         std::ostringstream ss;
         ss << in.rdbuf();
         _list = ParseAndroidFontsXml(ss.str());
-        if (!_list.error.empty())
+        if (!_list.error.empty()) {
             _problem = _xmlPath.string() + ": " + _list.error;
+        }
     }
 
     std::vector<FontFaceLocation> FacesOfFamily(const std::string& family) const override {
         std::string wanted = Lower(family);
-        for (const auto& alias : _list.aliases)
+        for (const auto& alias : _list.aliases) {
             if (Lower(alias.name) == wanted) {
                 wanted = Lower(alias.to);
                 break;
             }
+        }
         std::vector<Ranked> ranked;
-        for (const auto& f : _list.families)
-            if (!f.name.empty() && Lower(f.name) == wanted)
-                for (const auto& font : f.fonts)
+        for (const auto& f : _list.families) {
+            if (!f.name.empty() && Lower(f.name) == wanted) {
+                for (const auto& font : f.fonts) {
                     ranked.push_back({Score(font), Location(family, font)});
+                }
+            }
+        }
         if (ranked.empty()) {
             // Fallback families have no name: match the file name. "Noto Serif CJK SC" takes only the
             // Simplified Chinese entries of NotoSerifCJK-*.ttc (the face index differs per language);
             // without a region tag the Simplified Chinese entry comes first.
             const std::string squeezed = Squeezed(family);
             const std::string region = RegionLanguage(family);
-            for (const auto& f : _list.families)
+            for (const auto& f : _list.families) {
                 for (const auto& font : f.fonts) {
                     const std::string stem = FileStem(font.file);
                     const bool exact = stem == squeezed;
@@ -337,11 +366,13 @@ public:
                                           squeezed.size() - stem.size() <= 2 &&
                                           squeezed.compare(0, stem.size(), stem) == 0 &&
                                           LangHas(f.lang, region);
-                    if (!exact && !regional)
+                    if (!exact && !regional) {
                         continue;
+                    }
                     const int penalty = regional || LangHas(f.lang, "zh-hans") ? 0 : 20000;
                     ranked.push_back({Score(font) + penalty, Location(family, font)});
                 }
+            }
         }
         return Sorted(std::move(ranked));
     }
@@ -351,32 +382,40 @@ public:
         // every other generic name with the plain zh-Hans entry.
         const bool serif = Lower(generic) == "serif";
         std::vector<Ranked> ranked;
-        for (const auto& f : _list.families)
-            if (f.name.empty() && LangHas(f.lang, "zh-hans"))
+        for (const auto& f : _list.families) {
+            if (f.name.empty() && LangHas(f.lang, "zh-hans")) {
                 for (const auto& font : f.fonts) {
                     const bool serifFace = font.fallbackFor == "serif";
                     ranked.push_back({Score(font) + (serifFace == serif ? 0 : 10000),
                                       Location(FileStem(font.file), font)});
                 }
+            }
+        }
         return Sorted(std::move(ranked));
     }
 
     std::vector<FontFaceLocation> DefaultChineseFaces() const override {
         std::vector<Ranked> ranked;
         const char* langs[] = {"zh-hans", "zh-hant", "ja", "ko"};
-        for (int order = 0; order < 4; ++order)
-            for (const auto& f : _list.families)
-                if (f.name.empty() && LangHas(f.lang, langs[order]))
-                    for (const auto& font : f.fonts)
-                        if (font.fallbackFor.empty()) // the sans face, what the system draws Chinese with
+        for (int order = 0; order < 4; ++order) {
+            for (const auto& f : _list.families) {
+                if (f.name.empty() && LangHas(f.lang, langs[order])) {
+                    for (const auto& font : f.fonts) {
+                        if (font.fallbackFor.empty()) { // the sans face, what the system draws Chinese with
                             ranked.push_back(
                                 {order * 100000 + Score(font), Location(FileStem(font.file), font)});
+                        }
+                    }
+                }
+            }
+        }
         int order = 10;
         for (const auto& [file, index] : KnownChineseFiles) {
             std::error_code ec;
-            if (std::filesystem::is_regular_file(_fontDir / file, ec))
+            if (std::filesystem::is_regular_file(_fontDir / file, ec)) {
                 ranked.push_back(
                     {order++ * 100000, FontFaceLocation{file, (_fontDir / file).string(), index}});
+            }
         }
         return Sorted(std::move(ranked));
     }
@@ -404,8 +443,9 @@ private:
         std::stable_sort(ranked.begin(), ranked.end(),
                          [](const Ranked& a, const Ranked& b) { return a.score < b.score; });
         std::vector<FontFaceLocation> out;
-        for (auto& r : ranked)
+        for (auto& r : ranked) {
             out.push_back(std::move(r.where));
+        }
         return out;
     }
 

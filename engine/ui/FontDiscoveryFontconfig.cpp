@@ -29,8 +29,9 @@ using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 std::string GetString(FcPattern* p, const char* object) {
     FcChar8* value = nullptr;
-    if (FcPatternGetString(p, object, 0, &value) == FcResultMatch && value)
+    if (FcPatternGetString(p, object, 0, &value) == FcResultMatch && value) {
         return reinterpret_cast<const char*>(value);
+    }
     return {};
 }
 
@@ -42,20 +43,23 @@ int GetInt(FcPattern* p, const char* object, int fallback) {
 
 bool CoversChinese(FcPattern* p) {
     FcCharSet* cs = nullptr;
-    if (FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !cs)
+    if (FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) {
         return false;
+    }
     return FcCharSetHasChar(cs, 0x7EEE) && FcCharSetHasChar(cs, 0x9E3E); // 绮, 鸾
 }
 
 class FontconfigDiscovery final : public FontDiscovery {
 public:
     FontconfigDiscovery() {
-        if (FontconfigUsers++ == 0)
+        if (FontconfigUsers++ == 0) {
             FcInit();
+        }
     }
     ~FontconfigDiscovery() override {
-        if (--FontconfigUsers == 0)
+        if (--FontconfigUsers == 0) {
             FcFini();
+        }
     }
     FontconfigDiscovery(const FontconfigDiscovery&) = delete;
     FontconfigDiscovery& operator=(const FontconfigDiscovery&) = delete;
@@ -68,13 +72,15 @@ public:
             FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_CHARSET, FC_SLANT, nullptr));
         std::unique_ptr<FcFontSet, FontSetDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
         std::vector<std::pair<int, FontFaceLocation>> scored;
-        if (!set)
+        if (!set) {
             return {};
+        }
         for (int i = 0; i < set->nfont; ++i) {
             FcPattern* p = set->fonts[i];
             std::string file = GetString(p, FC_FILE);
-            if (file.empty())
+            if (file.empty()) {
                 continue;
+            }
             int score = std::abs(GetInt(p, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR);
             score += GetInt(p, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN ? 1000 : 0;
             score += CoversChinese(p) ? 0 : 10000;
@@ -83,8 +89,9 @@ public:
         std::stable_sort(scored.begin(), scored.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<FontFaceLocation> faces;
-        for (auto& s : scored)
+        for (auto& s : scored) {
             faces.push_back(std::move(s.second));
+        }
         return faces;
     }
 
@@ -102,14 +109,16 @@ private:
     // What fontconfig picks for a pattern (with its usual substitutions).
     static std::vector<FontFaceLocation> Match(const std::string& query) {
         PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str())));
-        if (!pattern)
+        if (!pattern) {
             return {};
+        }
         FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
         FcDefaultSubstitute(pattern.get());
         FcResult result = FcResultNoMatch;
         PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-        if (!match || result != FcResultMatch || GetString(match.get(), FC_FILE).empty())
+        if (!match || result != FcResultMatch || GetString(match.get(), FC_FILE).empty()) {
             return {};
+        }
         return {FontFaceLocation{GetString(match.get(), FC_FAMILY), GetString(match.get(), FC_FILE),
                                  GetInt(match.get(), FC_INDEX, 0)}};
     }

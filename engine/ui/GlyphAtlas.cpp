@@ -22,8 +22,9 @@ std::shared_ptr<::Qiluan::Engine::Texture> MakeAtlasTexture(int width, int heigh
                         static_cast<size_t>(keepWidth) * 4);
             x = keepWidth;
         }
-        for (; x < width; ++x)
+        for (; x < width; ++x) {
             std::memcpy(dst + static_cast<size_t>(x) * 4, clear, 4);
+        }
     }
     auto tex = ::Qiluan::Engine::Texture::FromPixels(width, height, std::move(px),
                                                      {TextureWrap::Clamp, TextureFilter::Bilinear, false});
@@ -68,38 +69,46 @@ std::optional<AtlasRegion> GlyphAtlas::TryPlace(int pageIndex, int width, int he
     const int texW = page.texture->Width(), texH = page.texture->Height();
     // Best shelf: tall enough, not wastefully taller, with room left.
     Shelf* best = nullptr;
-    for (auto& shelf : page.shelves)
+    for (auto& shelf : page.shelves) {
         if (shelf.height >= height && shelf.height <= height + height / 3 + 2 &&
-            shelf.cursor + width + 1 <= texW && (!best || shelf.height < best->height))
+            shelf.cursor + width + 1 <= texW && (!best || shelf.height < best->height)) {
             best = &shelf;
+        }
+    }
     if (!best && page.nextShelfY + height + 1 <= texH && width + 2 <= texW) {
         page.shelves.push_back({page.nextShelfY, height, 1});
         page.nextShelfY += height + 1;
         best = &page.shelves.back();
     }
-    if (!best)
+    if (!best) {
         return std::nullopt;
+    }
     const AtlasRegion r{pageIndex, best->cursor, best->y, width, height};
     best->cursor += width + 1;
     return r;
 }
 
 std::optional<AtlasRegion> GlyphAtlas::Allocate(int width, int height) {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         return AtlasRegion{};
-    if (width + 2 > _pageSize || height + 2 > _pageSize)
+    }
+    if (width + 2 > _pageSize || height + 2 > _pageSize) {
         return std::nullopt;
+    }
     for (;;) {
-        if (auto r = TryPlace(PageCount() - 1, width, height))
+        if (auto r = TryPlace(PageCount() - 1, width, height)) {
             return r;
-        if (!Grow())
+        }
+        if (!Grow()) {
             return std::nullopt;
+        }
     }
 }
 
 void GlyphAtlas::WriteCoverage(const AtlasRegion& region, const unsigned char* coverage, int pitch) {
-    if (region.width <= 0 || region.height <= 0 || region.page < 0 || region.page >= PageCount())
+    if (region.width <= 0 || region.height <= 0 || region.page < 0 || region.page >= PageCount()) {
         return;
+    }
     _scratch.resize(static_cast<size_t>(region.width) * region.height * 4);
     for (int row = 0; row < region.height; ++row) {
         // Bitmaps come top row first; the texture is bottom row first.

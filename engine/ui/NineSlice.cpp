@@ -3,8 +3,9 @@
 namespace Qiluan::Engine::UI {
 
 Rect SpriteUv(const Rect& spritePixels, glm::vec2 textureSize) {
-    if (textureSize.x <= 0 || textureSize.y <= 0)
+    if (textureSize.x <= 0 || textureSize.y <= 0) {
         return {0, 0, 1, 1};
+    }
     return {spritePixels.x / textureSize.x, spritePixels.y / textureSize.y,
             spritePixels.width / textureSize.x, spritePixels.height / textureSize.y};
 }
@@ -34,27 +35,31 @@ SliceQuads BuildNineSlice(const Rect& target, const Rect& spritePixels, SpriteBo
                          (spritePixels.y + spritePixels.height - border.top) / th,
                          (spritePixels.y + spritePixels.height) / th};
     SliceQuads out;
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             const float w = xs[i + 1] - xs[i], h = ys[j + 1] - ys[j];
-            if (w <= 0.0f || h <= 0.0f)
+            if (w <= 0.0f || h <= 0.0f) {
                 continue;
+            }
             out.quads[static_cast<size_t>(out.count++)] = {
                 {xs[i], ys[j], w, h}, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}};
         }
+    }
     return out;
 }
 
 Rect FitRect(const Rect& target, float aspect, glm::vec2 pivot, AspectMode mode) {
-    if (mode == AspectMode::Stretch || aspect <= 0.0f || target.width <= 0.0f || target.height <= 0.0f)
+    if (mode == AspectMode::Stretch || aspect <= 0.0f || target.width <= 0.0f || target.height <= 0.0f) {
         return target;
+    }
     const float targetAspect = target.width / target.height;
     const bool wider = aspect > targetAspect;
     float w = target.width, h = target.height;
-    if ((mode == AspectMode::Preserve) == wider)
+    if ((mode == AspectMode::Preserve) == wider) {
         h = w / aspect;
-    else
+    } else {
         w = h * aspect;
+    }
     const glm::vec2 p = target.Min() + target.Size() * pivot;
     return {p.x - w * pivot.x, p.y - h * pivot.y, w, h};
 }

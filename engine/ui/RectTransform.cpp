@@ -43,8 +43,9 @@ glm::vec2 PivotPoint(const RectTransform& t, const Rect& rect) {
 }
 
 Affine2 LocalToParent(const RectTransform& t, const Rect& rect) {
-    if (t.localScale == glm::vec2{1.0f, 1.0f} && t.localRotationDeg == 0.0f)
+    if (t.localScale == glm::vec2{1.0f, 1.0f} && t.localRotationDeg == 0.0f) {
         return {};
+    }
     const glm::vec2 p = PivotPoint(t, rect);
     return Affine2::Translate(p) * Affine2::Rotate(t.localRotationDeg) * Affine2::Scale(t.localScale) *
            Affine2::Translate(glm::vec2{} - p);

@@ -47,10 +47,11 @@ std::u32string DecodeUtf8(std::string_view s) {
         bool ok = i + static_cast<size_t>(extra) < s.size();
         for (int k = 1; ok && k <= extra; ++k) {
             const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((b & 0xC0) != 0x80)
+            if ((b & 0xC0) != 0x80) {
                 ok = false;
-            else
+            } else {
                 cp = (cp << 6) | (b & 0x3F);
+            }
         }
         // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not characters.
         constexpr char32_t shortest[] = {0, 0x80, 0x800, 0x10000};
@@ -74,10 +75,12 @@ bool IsCjk(char32_t c) {
 }
 
 bool CanBreakBetween(char32_t before, char32_t after) {
-    if (In(ClosingPunctuation, after) || In(OpeningPunctuation, before))
+    if (In(ClosingPunctuation, after) || In(OpeningPunctuation, before)) {
         return false;
-    if (IsSpace(before))
+    }
+    if (IsSpace(before)) {
         return !IsSpace(after);
+    }
     return IsCjk(before) || IsCjk(after);
 }
 
@@ -90,8 +93,9 @@ float PreferredTextWidth(std::u32string_view text, const AdvanceFunction& advanc
             continue;
         }
         line += advance(c);
-        if (!IsSpace(c))
+        if (!IsSpace(c)) {
             trimmed = line;
+        }
     }
     return std::max(widest, trimmed);
 }
@@ -118,24 +122,29 @@ TextLayoutResult LayoutText(std::u32string_view text, const TextLayoutSettings& 
             continue;
         }
         const char32_t c = text[i];
-        if (i > lineStart && CanBreakBetween(text[i - 1], c))
+        if (i > lineStart && CanBreakBetween(text[i - 1], c)) {
             lastBreak = i;
+        }
         const float adv = advance(c);
         if (s.wrap && !IsSpace(c) && i > lineStart && width + adv > s.width + 0.01f) {
             // Prefer the last break opportunity; a single over-long word breaks where it overflows.
             const size_t cut = lastBreak > lineStart ? lastBreak : i;
             ranges.push_back({lineStart, cut});
             lineStart = cut;
-            while (lineStart < text.size() && IsSpace(text[lineStart]))
+            while (lineStart < text.size() && IsSpace(text[lineStart])) {
                 ++lineStart;
+            }
             lastBreak = 0;
             width = 0.0f;
-            for (size_t k = lineStart; k < i; ++k)
+            for (size_t k = lineStart; k < i; ++k) {
                 width += advance(text[k]);
+            }
             // Re-scan break opportunities inside the carried-over part.
-            for (size_t k = lineStart + 1; k <= i; ++k)
-                if (CanBreakBetween(text[k - 1], text[k]))
+            for (size_t k = lineStart + 1; k <= i; ++k) {
+                if (CanBreakBetween(text[k - 1], text[k])) {
                     lastBreak = k;
+                }
+            }
         }
         width += adv;
     }
@@ -148,14 +157,16 @@ TextLayoutResult LayoutText(std::u32string_view text, const TextLayoutSettings& 
     const float alignX = AlignX(s.alignment);
     for (size_t li = 0; li < ranges.size(); ++li) {
         const float lineTop = top + static_cast<float>(li) * lineAdvance;
-        if (s.truncateVertical && lineTop + s.lineHeight > s.height + 0.01f)
+        if (s.truncateVertical && lineTop + s.lineHeight > s.height + 0.01f) {
             break;
+        }
         const auto [b, e] = ranges[li];
         float w = 0.0f, trimmed = 0.0f;
         for (size_t k = b; k < e; ++k) {
             w += advance(text[k]);
-            if (!IsSpace(text[k]))
+            if (!IsSpace(text[k])) {
                 trimmed = w;
+            }
         }
         TextLine line{result.glyphs.size(), 0, trimmed};
         float pen = std::round((s.width - trimmed) * alignX);

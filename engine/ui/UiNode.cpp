@@ -6,8 +6,9 @@ namespace Qiluan::Engine::UI {
 
 UiNode::~UiNode() {
     // Children someone else still holds must not point at a freed parent.
-    for (auto& c : _children)
+    for (auto& c : _children) {
         c->_parent = nullptr;
+    }
 }
 
 UiNode& UiNode::AddChild(std::string childName) {
@@ -18,25 +19,30 @@ UiNode& UiNode::AddChild(std::string childName) {
 }
 
 UiNode* UiNode::FindChild(const std::string& childName) const {
-    for (const auto& c : _children)
-        if (c->name == childName && !c->_destroyed)
+    for (const auto& c : _children) {
+        if (c->name == childName && !c->_destroyed) {
             return c.get();
+        }
+    }
     return nullptr;
 }
 
 void UiNode::SetAsLastSibling() {
-    if (!_parent)
+    if (!_parent) {
         return;
+    }
     auto& siblings = _parent->_children;
     const auto it =
         std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
-    if (it != siblings.end())
+    if (it != siblings.end()) {
         std::rotate(it, it + 1, siblings.end());
+    }
 }
 
 int UiNode::SiblingIndex() const {
-    if (!_parent)
+    if (!_parent) {
         return 0;
+    }
     const auto& siblings = _parent->_children;
     const auto it =
         std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
@@ -44,12 +50,15 @@ int UiNode::SiblingIndex() const {
 }
 
 void UiNode::SetParent(UiNode& parent) {
-    for (const UiNode* p = &parent; p; p = p->_parent)
-        if (p == this)
+    for (const UiNode* p = &parent; p; p = p->_parent) {
+        if (p == this) {
             return;
+        }
+    }
     if (!_parent || _parent == &parent) {
-        if (_parent == &parent)
+        if (_parent == &parent) {
             SetAsLastSibling();
+        }
         return;
     }
     auto self = shared_from_this();
@@ -60,9 +69,11 @@ void UiNode::SetParent(UiNode& parent) {
 }
 
 bool UiNode::ActiveInHierarchy() const {
-    for (const UiNode* n = this; n; n = n->_parent)
-        if (!n->_active || n->_destroyed)
+    for (const UiNode* n = this; n; n = n->_parent) {
+        if (!n->_active || n->_destroyed) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -71,8 +82,9 @@ void UiNode::Destroy() {
 }
 
 void UiNode::DestroyChildren() {
-    for (auto& c : _children)
+    for (auto& c : _children) {
         c->_destroyed = true;
+    }
 }
 
 bool UiNode::HandlesClick() const {

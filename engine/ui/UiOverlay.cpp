@@ -11,8 +11,9 @@ Canvas& UiOverlay::AddCanvas(std::string name, int sortingOrder) {
 
 std::vector<Canvas*> UiOverlay::Sorted() const {
     std::vector<Canvas*> list;
-    for (const auto& c : _canvases)
+    for (const auto& c : _canvases) {
         list.push_back(c.get());
+    }
     std::stable_sort(list.begin(), list.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return list;
@@ -33,8 +34,9 @@ void UiOverlay::Update(float unscaledDt, glm::vec2 screenSizePx) {
 }
 
 void UiOverlay::Draw(OverlayBatch& out) const {
-    for (const Canvas* c : Sorted())
+    for (const Canvas* c : Sorted()) {
         c->BuildDrawList(out);
+    }
 }
 
 void UiOverlay::HandlePointer(const Input& input) {

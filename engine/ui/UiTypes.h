@@ -53,8 +53,9 @@ struct Affine2 {
     // Inverse; a degenerate map (zero scale) returns false.
     bool Invert(Affine2& out) const {
         const float det = a * d - b * c;
-        if (std::fabs(det) < 1e-12f)
+        if (std::fabs(det) < 1e-12f) {
             return false;
+        }
         const float id = 1.0f / det;
         out = {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
         return true;

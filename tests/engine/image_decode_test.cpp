@@ -2,6 +2,7 @@
 // claims to hold (ASan watches); those whose damage leaves no defined picture are refused, and sound files of
 // the same kinds still decode.
 #include "engine/Image.h"
+#include "engine/ImageHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -130,11 +131,77 @@ TEST(ImageDecode, DamagedPicturesAreRefusedAndSoundOnesDecode) {
     }
 }
 
-TEST(ImageDecode, PicturesLargerThanAnyTextureAreRefusedFromTheirHeader) {
+// A JPEG whose frame header declares `width` × `height`.
+Bytes JpegDeclaring(uint16_t width, uint16_t height) {
+    Bytes b = Jpeg();
+    static constexpr uint8_t Frame[] = {0xFF, 0xC0};
+    const auto at = std::search(b.begin(), b.end(), std::begin(Frame), std::end(Frame)) - b.begin();
+    b[at + 5] = static_cast<uint8_t>(height >> 8);
+    b[at + 6] = static_cast<uint8_t>(height);
+    b[at + 7] = static_cast<uint8_t>(width >> 8);
+    b[at + 8] = static_cast<uint8_t>(width);
+    return b;
+}
+
+// A WebP file of one extended-format chunk declaring `width` × `height`, padded to a plausible length.
+Bytes WebpExtendedDeclaring(uint32_t width, uint32_t height) {
+    Bytes b{'R', 'I', 'F', 'F', 30, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0, 0, 0, 0, 0};
+    for (const uint32_t v : {width - 1, height - 1}) {
+        b.insert(b.end(),
+                 {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16)});
+    }
+    b.resize(38, 0);
+    return b;
+}
+
+Bytes PngDeclaring(uint32_t width, uint32_t height) {
     Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    PngChunk(b, "IHDR", {0, 0, 0x80, 0, 0, 0, 0x80, 0, 8, 6, 0, 0, 0}, 13); // 32768 × 32768 RGBA
+    Bytes header;
+    Append32(header, width);
+    Append32(header, height);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    PngChunk(b, "IHDR", header, 13);
     PngChunk(b, "IEND", {}, 0);
-    EXPECT_FALSE(DecodeImage(b.data(), b.size()).has_value());
+    return b;
+}
+
+TEST(ImageDecode, HeadersGiveTheDeclaredSizeOrNothing) {
+    struct Case {
+        const char* Name;
+        Bytes File;
+        std::optional<ImageSize> Size;
+    };
+    Bytes cut = Jpeg();
+    cut.resize(76); // inside the frame header
+    const Case cases[] = {
+        {"PNG", Png(), ImageSize{1, 1}},
+        {"JPEG", Jpeg(), ImageSize{8, 8}},
+        {"JPEG, frame declared after the tables", JpegDeclaring(300, 200), ImageSize{300, 200}},
+        {"WebP, extended", WebpExtendedDeclaring(1080, 1920), ImageSize{1080, 1920}},
+        {"JPEG cut inside its frame header", cut, std::nullopt},
+        {"PNG signature alone", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, std::nullopt},
+        {"something else", Bytes(64, 'x'), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto size = ReadImageHeaderSize(c.File.data(), c.File.size());
+        ASSERT_EQ(size.has_value(), c.Size.has_value()) << c.Name;
+        if (size) {
+            EXPECT_EQ(size->Width, c.Size->Width) << c.Name;
+            EXPECT_EQ(size->Height, c.Size->Height) << c.Name;
+        }
+    }
+}
+
+// The decoders allocate the whole picture from the header before reading a pixel: a claim of gigapixels
+// is refused from the header (a fuzzed JPEG of 23304 × 65032 asked for 4.5 GB).
+TEST(ImageDecode, PicturesLargerThanAnyTextureAreRefusedFromTheirHeader) {
+    const Bytes files[] = {PngDeclaring(32768, 32768), JpegDeclaring(0x5B08, 0xFE08),
+                           WebpExtendedDeclaring(16384, 16384), PngDeclaring(0, 1)};
+    for (const Bytes& file : files) {
+        std::string error;
+        EXPECT_FALSE(DecodeImage(file.data(), file.size(), &error).has_value());
+        EXPECT_EQ(error, "picture size out of range");
+    }
 }
 
 } // namespace

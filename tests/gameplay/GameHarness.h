@@ -191,6 +191,14 @@ public:
         Queue(Engine::InputEvent::Kind::MouseUp, to);
         Frame();
     }
+    // Sends one solver step through the public move entries; false when a mechanism refused to turn.
+    bool Execute(const Core::SolverStep& step) {
+        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
+            return Controller->ExecuteMechanismStep(step.TargetId, step.Delta);
+        }
+        Controller->ExecuteWalkToNode(step.TargetId);
+        return true;
+    }
     // Frames until the controller is idle (at most `maxFrames`); false when it never became idle.
     bool WaitWhileBusy(int maxFrames = 1200) {
         for (int i = 0; i < maxFrames; ++i) {

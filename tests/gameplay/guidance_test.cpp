@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
+#include <utility>
 
 namespace Qiluan::Gameplay::Testing {
 namespace {
@@ -44,11 +46,7 @@ void ExpectBeaconOn(GameHarness& game, const SolverStep& step) {
 }
 
 void Perform(GameHarness& game, const SolverStep& step) {
-    if (step.Kind == SolverActionKind::OperateMechanism) {
-        ASSERT_TRUE(game.Controller->ExecuteMechanismStep(step.TargetId, step.Delta)) << step.Note;
-    } else {
-        game.Controller->ExecuteWalkToNode(step.TargetId);
-    }
+    ASSERT_TRUE(game.Execute(step)) << step.Note;
     ASSERT_TRUE(game.WaitWhileBusy());
 }
 
@@ -152,6 +150,48 @@ TEST(HintGuidance, AGrantAtChapterFivesStartShowsTheWayAndRunsOut) {
     EXPECT_FALSE(game.Controller->IsGuidanceActive());
     EXPECT_EQ(game.Controller->ActiveHintNudgeBubble(), "乘胜追击 · 再看一次续 3 步");
     EXPECT_EQ(game.Controller->GetLiveRemainingOptimalSteps(), 39);
+}
+
+// The grant can come before chapter 5's table is built, where the bounded search finds no way: the beacon
+// and its prompt come as soon as the table is ready, not only after the player's next move.
+TEST(HintGuidance, AGrantBeforeTheTableIsBuiltShowsTheWayOnceItIsReady) {
+    GameHarness game;
+    // Declared after the game, so a failed check opens it before the game waits for its build.
+    struct Gate {
+        std::promise<void> Open;
+        std::shared_future<void> Opened = Open.get_future().share();
+        bool Released = false;
+        void Release() {
+            if (!std::exchange(Released, true)) {
+                Open.set_value();
+            }
+        }
+        ~Gate() { Release(); }
+    } gate;
+    game.Controller->DistanceTables().SetBuildFunction(
+        [opened = gate.Opened](const Core::LevelDefinition& level) {
+            opened.wait();
+            return Core::DistanceTable::Build(level);
+        });
+    game.Controller->StartLevel(5, false);
+    game.Frame();
+    const Core::LevelDefinition& level = *game.Controller->CurrentLevel();
+    const Core::PuzzleState start = game.Controller->CurrentState();
+
+    game.Controller->RequestRewardedAdHint({});
+    game.PreviewAds.Grant();
+    ASSERT_EQ(game.Controller->AdHintStepsRemaining(), 3);
+    game.Frame();
+    EXPECT_FALSE(game.Beacon.Active) << "the held-back table cannot have answered yet";
+
+    gate.Release();
+    WaitForTable(game, 5);
+    game.Frame();
+    const auto expected = Core::DistanceTable::Build(level).NextStep(start);
+    ASSERT_TRUE(expected.has_value());
+    ExpectBeaconOn(game, *expected);
+    EXPECT_EQ(game.Hud.Toasts.back(), FormatAdHintPrompt(level, *expected, 3));
+    EXPECT_EQ(game.Controller->AdHintStepsRemaining(), 3) << "no step is spent by waiting";
 }
 
 // A video's answer comes later than its request: when the attempt it was asked in has ended (restarted,

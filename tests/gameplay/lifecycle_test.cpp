@@ -178,11 +178,7 @@ TEST(ControllerLifecycle, KeysWorkOnlyWhilePlaying) {
     for (const auto& step : Core::PuzzleSolver::SolveFromState(*game.Controller->CurrentLevel(),
                                                                game.Controller->CurrentState(), 100000, false)
                                 .Solution) {
-        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
-            game.Controller->ExecuteMechanismStep(step.TargetId, step.Delta);
-        } else {
-            game.Controller->ExecuteWalkToNode(step.TargetId);
-        }
+        game.Execute(step);
         ASSERT_TRUE(game.WaitWhileBusy());
     }
     ASSERT_TRUE(game.Controller->IsLevelCleared());
@@ -327,11 +323,7 @@ TEST(ControllerLifecycle, ARestartIsExactlyAFreshAttempt) {
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_TRUE(game.WaitWhileBusy());
         const Core::SolverStep& step = report.Solution[i];
-        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
-            game.Controller->ExecuteMechanismStep(step.TargetId, step.Delta);
-        } else {
-            game.Controller->ExecuteWalkToNode(step.TargetId);
-        }
+        game.Execute(step);
     }
     ASSERT_TRUE(game.WaitWhileBusy());
     ASSERT_EQ(game.Controller->MoveCount(), 3);

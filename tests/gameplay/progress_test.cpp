@@ -60,11 +60,7 @@ void Clear(GameHarness& game, int chapter) {
     for (const Core::SolverStep& step :
          Core::PuzzleSolver::SolveFromState(level, game.Controller->CurrentState(), 10'000'000, false)
              .Solution) {
-        if (step.Kind == Core::SolverActionKind::OperateMechanism) {
-            game.Controller->ExecuteMechanismStep(step.TargetId, step.Delta);
-        } else {
-            game.Controller->ExecuteWalkToNode(step.TargetId);
-        }
+        game.Execute(step);
         ASSERT_TRUE(game.WaitWhileBusy());
     }
     ASSERT_TRUE(game.Controller->IsLevelCleared());

@@ -1,3 +1,5 @@
+#include "ScratchDir.h"
+
 #include "core/DistanceTable.h"
 #include "core/PuzzleGraphEngine.h"
 #include "core/TangLevelCatalog.h"
@@ -8,31 +10,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 using namespace Qiluan;
 using namespace Qiluan::Gameplay;
+using Qiluan::Gameplay::Testing::ScratchDir;
 
 namespace {
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::random_device rd;
-        _path = std::filesystem::temp_directory_path() / ("qiluan_resume_test_" + std::to_string(rd()));
-        std::filesystem::create_directories(_path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 struct CollectingLog {
     Engine::Log Log{Engine::LogLevel::Warning};

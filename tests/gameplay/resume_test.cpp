@@ -1,5 +1,6 @@
 // Resuming a chapter the player left mid-attempt: through a quit, the background, a restart and a clear.
 #include "GameHarness.h"
+#include "ScratchDir.h"
 #include "services/SaveKeys.h"
 
 #include "core/PuzzleSolver.h"
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,23 +20,6 @@ using namespace Qiluan::Gameplay;
 using namespace Qiluan::Gameplay::Testing;
 
 namespace {
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::random_device rd;
-        _path = std::filesystem::temp_directory_path() / ("qiluan_resume_game_" + std::to_string(rd()));
-        std::filesystem::create_directories(_path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 // One run of the game on a data directory: destroying it is quitting.
 class GameRun : public GameHarnessBase {
@@ -61,12 +44,7 @@ public:
             Core::PuzzleSolver::SolveFromState(level, Controller->CurrentState(), 10'000'000, false).Solution;
         ASSERT_GE(static_cast<int>(steps.size()), count);
         for (int i = 0; i < count; ++i) {
-            const Core::SolverStep& s = steps[static_cast<size_t>(i)];
-            if (s.Kind == Core::SolverActionKind::OperateMechanism) {
-                ASSERT_TRUE(Controller->ExecuteMechanismStep(s.TargetId, s.Delta));
-            } else {
-                Controller->ExecuteWalkToNode(s.TargetId);
-            }
+            ASSERT_TRUE(Execute(steps[static_cast<size_t>(i)]));
             ASSERT_TRUE(WaitWhileBusy());
         }
     }

@@ -3,6 +3,7 @@
 // and trips to the background. Nothing may crash, the state must always be one the chapter's rules reach,
 // and live objects, textures, materials and the heap must not grow from the first chapter load to the last.
 #include "GameHarness.h"
+#include "ScratchDir.h"
 
 #include "core/DistanceTable.h"
 #include "engine/App.h"
@@ -63,23 +64,6 @@ struct Footprint {
     int64_t Textures = 0;
     int64_t Materials = 0;
     size_t Heap = 0;
-};
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::random_device rd;
-        _path = std::filesystem::temp_directory_path() / ("qiluan_soak_" + std::to_string(rd()));
-        std::filesystem::create_directories(_path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
 };
 
 // The game as app/ composes it (real atmosphere and effects), with the recording interface.

@@ -2,6 +2,8 @@
 // live on as CPU pixels, so the first frame on a new context must equal the last one on the old.
 #include "ui/UiGalleryScreen.h"
 
+#include "UiTestSupport.h"
+
 #include "engine/App.h"
 #include "engine/ui/UiOverlay.h"
 
@@ -14,13 +16,11 @@ namespace {
 using namespace Qiluan;
 
 TEST(GpuContextLoss, TheInterfaceLooksTheSameOnANewContext) {
-    Engine::AppConfig config = Engine::OffscreenGlConfig(360, 640);
-    Engine::App app(config);
-    if (!app.Ok() || !app.HasGpu())
-        GTEST_SKIP() << "no GL context (" << app.Error() << "); run with SDL_VIDEODRIVER=offscreen";
-
-    Engine::UI::UiContext context;
-    Engine::UI::UiOverlay ui(context);
+    UI::Testing::OffscreenUi gl(360, 640);
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    auto& [app, context, ui] = gl;
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
     const auto font = context.fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
     const auto targets = UI::Gallery::BuildUiGallery(canvas, font);

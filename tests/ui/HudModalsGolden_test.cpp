@@ -2,8 +2,9 @@
 // tabs) through the real GL overlay path, against reviewed pictures.
 #include "ui/HudModalSandbox.h"
 
+#include "UiTestSupport.h"
+
 #include "engine/App.h"
-#include "engine/Image.h"
 #include "ui/TangUiFonts.h"
 
 #include <gtest/gtest.h>
@@ -17,40 +18,28 @@ namespace {
 using namespace Qiluan;
 
 TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
-    Engine::AppConfig config = Engine::OffscreenGlConfig(720, 1280);
-    Engine::App app(config);
-    if (!app.Ok() || !app.HasGpu())
-        GTEST_SKIP() << "no GL context (" << app.Error() << "); run with SDL_VIDEODRIVER=offscreen";
-    Engine::UI::UiContext context;
-    Engine::UI::UiOverlay ui(context);
+    UI::Testing::OffscreenUi gl(720, 1280);
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    auto& [app, context, ui] = gl;
     // The backup writes a real archive, so its picture shows the success line.
     const auto dir =
         std::filesystem::temp_directory_path() / ("qiluan-modal-golden-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts), 5, dir);
-    if (sandbox.Hud().Kit().Font()->FamilyName() != "Noto Serif CJK SC")
-        GTEST_SKIP() << "the reviewed pictures use Noto Serif CJK SC; this machine picked '"
-                     << sandbox.Hud().Kit().Font()->FamilyName() << "'";
+    if (const std::string why = UI::Testing::WhyOtherFont(sandbox.Hud().Kit().Font()->FamilyName());
+        !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     // The darkest sky: dark glass on a dark sky is where edges and rings get lost first.
     const int chapter = sandbox.Base.DarkestChapter();
     for (const UI::ModalSceneInfo& scene : UI::ModalScenes()) {
         sandbox.Show(scene.Scene, chapter);
         const auto image = UI::RenderHudShot(app, ui, sandbox.Hud(), {720, 1280});
         ASSERT_TRUE(image.has_value());
-        const std::string name = std::string("modal_") + scene.Name + "_720x1280.png";
-        const auto goldenPath = std::filesystem::path(QILUAN_UI_GOLDEN_DIR) / name;
-        const auto golden = Engine::ReadImageFile(goldenPath);
-        if (!golden) {
-            ADD_FAILURE() << "missing " << goldenPath;
-            continue;
-        }
-        const double mismatch = Engine::ImageMismatchFraction(*image, *golden, 12);
-        if (mismatch > 0.002) {
-            const auto actual = std::filesystem::temp_directory_path() / ("actual_" + name);
-            Engine::WritePng(actual, *image);
-            ADD_FAILURE() << scene.Name << " differs from " << goldenPath << " in " << mismatch * 100.0
-                          << "% of pixels; actual picture written to " << actual;
-        }
+        EXPECT_TRUE(UI::Testing::MatchesReviewedPicture(
+            *image, std::string("modal_") + scene.Name + "_720x1280.png", scene.Name));
     }
     std::filesystem::remove_all(dir);
 }
@@ -58,17 +47,17 @@ TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
 // At the reference size (canvas scale 1) every text of an open modal has real glyphs for all its characters
 // and fits its box: no tofu, no line spilling over the next widget.
 TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
-    Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
-    Engine::App app(config);
-    if (!app.Ok() || !app.HasGpu())
-        GTEST_SKIP() << "no GL context (" << app.Error() << "); run with SDL_VIDEODRIVER=offscreen";
-    Engine::UI::UiContext context;
-    Engine::UI::UiOverlay ui(context);
+    UI::Testing::OffscreenUi gl(1080, 1920);
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    auto& [app, context, ui] = gl;
     UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts));
     const auto& font = sandbox.Hud().Kit().Font();
-    if (!font->HasFace())
+    if (!font->HasFace()) {
         GTEST_SKIP() << "no CJK font installed";
-    for (const int chapter : {sandbox.Base.DarkestChapter(), sandbox.Base.LightestChapter()})
+    }
+    for (const int chapter : {sandbox.Base.DarkestChapter(), sandbox.Base.LightestChapter()}) {
         for (const UI::ModalSceneInfo& scene : UI::ModalScenes()) {
             sandbox.Show(scene.Scene, chapter);
             ASSERT_TRUE(UI::RenderHudShot(app, ui, sandbox.Hud(), {1080, 1920}).has_value());
@@ -76,26 +65,20 @@ TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
                  {"HintAdModal", "AdPreviewModal", "LeaderboardModal", "CloudSaveModal", "CodexModal"}) {
                 Engine::UI::UiNode* root = sandbox.Hud().Find(panel);
                 ASSERT_NE(root, nullptr);
-                std::vector<Engine::UI::UiNode*> stack{root};
-                while (!stack.empty()) {
-                    Engine::UI::UiNode* n = stack.back();
-                    stack.pop_back();
-                    if (!n->ActiveSelf())
-                        continue;
-                    for (const auto& c : n->Children())
-                        stack.push_back(c.get());
-                    if (!n->text || n->text->content.empty())
-                        continue;
+                UI::Testing::ForEachShownNode(*root, [&](Engine::UI::UiNode& n) {
+                    if (!n.text || n.text->content.empty()) {
+                        return;
+                    }
                     const std::string where =
-                        std::string(scene.Name) + " " + n->name + " \"" + n->text->content + "\"";
-                    for (const char32_t c : Engine::UI::DecodeUtf8(n->text->content)) {
+                        std::string(scene.Name) + " " + n.name + " \"" + n.text->content + "\"";
+                    for (const char32_t c : Engine::UI::DecodeUtf8(n.text->content)) {
                         if (c != U' ' && c != U'\n') {
                             EXPECT_TRUE(font->HasGlyph(c))
                                 << where << " U+" << std::hex << static_cast<int>(c);
                         }
                     }
-                    const auto& laid = n->LaidOutText().layout;
-                    const Engine::UI::Rect& box = n->LayoutRect();
+                    const auto& laid = n.LaidOutText().layout;
+                    const Engine::UI::Rect& box = n.LayoutRect();
                     EXPECT_FALSE(laid.glyphs.empty()) << where << ": never laid out";
                     if (laid.lines.size() <= 1) {
                         // One line may stand a little taller than its box (the line gap), never wider.
@@ -103,9 +86,10 @@ TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
                     } else {
                         EXPECT_LE(laid.preferredHeight, box.height + 4.0f) << where;
                     }
-                }
+                });
             }
         }
+    }
 }
 
 } // namespace

@@ -53,9 +53,11 @@ TEST(UiThemeTokens, MalformedHexFallsBackPerColour) {
     const glm::vec3 fill = verm + (glm::vec3{0.76f, 0.26f, 0.21f} - verm) * 0.5f;
     ExpectColor(t.ActionFill, {fill.r, fill.g, fill.b, 0.96f}, "ActionFill");
     for (const Engine::Color& c :
-         {t.GlassFill, t.ModalSurface, t.RowSurface, t.RowClearedSurface, t.ActiveGlow})
-        for (int i = 0; i < 4; ++i)
+         {t.GlassFill, t.ModalSurface, t.RowSurface, t.RowClearedSurface, t.ActiveGlow}) {
+        for (int i = 0; i < 4; ++i) {
             EXPECT_TRUE(std::isfinite(c[i]));
+        }
+    }
 }
 
 TEST(UiThemeTokens, ActionFillFollowsTheArchitectureTheme) {
@@ -90,8 +92,9 @@ TEST(SpaceChineseChars, CountsCharactersNotBytes) {
         {"", ""},
         {"AB", "A B"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(UI::SpaceChineseChars(c.in), c.out) << c.in;
+    }
     EXPECT_EQ(UI::CountCodePoints("丹阙折檐"), 4u);
     EXPECT_EQ(UI::CountCodePoints("\xE4\xB8"), 2u); // truncated sequence: each byte counts, nothing lost
 }
@@ -159,8 +162,9 @@ TEST(ChineseFont, TheFaceFoundIsTheFamilyAskedFor) {
     Engine::UI::FontLibrary fonts;
     const auto font = UI::LoadChineseCalligraphyFont(fonts);
     ASSERT_TRUE(font);
-    if (!font->HasFace())
+    if (!font->HasFace()) {
         GTEST_SKIP() << "no fonts installed";
+    }
     EXPECT_TRUE(font->HasGlyph(U'绮'));
     const auto& prefs = UI::ChineseFontPreferences();
     const bool named = std::find(prefs.begin(), prefs.end(), font->FamilyName()) != prefs.end();

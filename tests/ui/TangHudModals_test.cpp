@@ -2,6 +2,8 @@
 // preview overlay's real-time countdown and its one answer per requester, the record boards and backup
 // screen, the codex's tabs and spoiler-free texts, and the back key closing the topmost modal.
 #include "ui/HudModalSandbox.h"
+
+#include "UiTestSupport.h"
 #include "ui/TangHudCodexText.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +64,9 @@ protected:
     void click(const std::string& path) {
         UiNode& n = find(path);
         ASSERT_TRUE(n.button.has_value()) << path;
-        for (auto& fn : n.button->onClick)
+        for (auto& fn : n.button->onClick) {
             fn();
+        }
     }
     void frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) {
@@ -319,8 +322,9 @@ TEST_F(HudModals, BoardShowsTheSummaryTheFirstFiveRowsAndTheNote) {
     vm.SelfRankDisplay = "第 4 名";
     vm.SelfScoreDisplay = "3210 分";
     vm.StatusNote = "平台服务未就绪";
-    for (int i = 1; i <= 12; ++i)
+    for (int i = 1; i <= 12; ++i) {
         vm.Entries.push_back({i, "修行者" + std::to_string(i), std::to_string(4000 - i) + " 分", i == 4});
+    }
     model(); // the fetch hands over whatever the stand-in is told to
     hud().Actions().FetchLeaderboard =
         [&vm](bool, std::function<void(const Services::LeaderboardViewModel&)> done) {
@@ -443,9 +447,11 @@ TEST_F(HudModals, CodexOpensOnTheRightTabWithItsCards) {
     const std::string card = "CodexModal/CodexCard/";
     auto titles = [&] {
         std::vector<std::string> out;
-        for (const auto& c : find(card + "CodexRowsRoot").Children())
-            if (!c->IsDestroyed())
+        for (const auto& c : find(card + "CodexRowsRoot").Children()) {
+            if (!c->IsDestroyed()) {
                 out.push_back(c->FindChild("ItemTitle")->text->content);
+            }
+        }
         return out;
     };
     sandbox->Base.Show(HudScene::Title, 3);
@@ -536,8 +542,9 @@ TEST(CodexText, ElementsAreListedInTheirOrderWithoutSpoilers) {
         m.Kind = k;
         m.Axis = axis;
         m.AllowRide = ride;
-        if (interlock)
+        if (interlock) {
             m.Interlocks.push_back({1, 0, 1});
+        }
         return m;
     };
     using MK = Core::MechanismKind;
@@ -581,21 +588,15 @@ TEST_F(HudModals, EveryModalButtonIsAComfortableTouchTarget) {
              {"HintAdModal", "AdPreviewModal", "LeaderboardModal", "CloudSaveModal", "CodexModal"}) {
             UiNode* root = hud().Find(panel);
             ASSERT_NE(root, nullptr);
-            if (!root->ActiveSelf())
+            if (!root->ActiveSelf()) {
                 continue;
-            std::vector<UiNode*> stack{root};
-            while (!stack.empty()) {
-                UiNode* n = stack.back();
-                stack.pop_back();
-                if (!n->ActiveSelf())
-                    continue;
-                if (n->button) {
-                    EXPECT_GE(n->LayoutRect().width, 44.0f) << scene.Name << " " << n->name;
-                    EXPECT_GE(n->LayoutRect().height, 44.0f) << scene.Name << " " << n->name;
-                }
-                for (const auto& c : n->Children())
-                    stack.push_back(c.get());
             }
+            UI::Testing::ForEachShownNode(*root, [&](const UiNode& n) {
+                if (n.button) {
+                    EXPECT_GE(n.LayoutRect().width, 44.0f) << scene.Name << " " << n.name;
+                    EXPECT_GE(n.LayoutRect().height, 44.0f) << scene.Name << " " << n.name;
+                }
+            });
         }
     }
 }

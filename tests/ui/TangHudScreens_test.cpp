@@ -2,6 +2,8 @@
 // the hint pill in the prologue, the drawer's cards and the victory panel's rank, labels and buttons.
 #include "ui/HudSandbox.h"
 
+#include "UiTestSupport.h"
+
 #include "core/TangLevelCatalog.h"
 #include "engine/Log.h"
 #include "services/RewardedVideoBridge.h"
@@ -109,8 +111,9 @@ TEST_F(HudScreens, SealPipsFollowTheRequiredCountAndPulseOnlyTheLastLit) {
     ASSERT_EQ(row.Children().size(), 3u);
     EXPECT_FLOAT_EQ(row.rect.sizeDelta.x, 30 * 3 + 10 * 2);
     frames(2);
-    for (const auto& pip : row.Children())
+    for (const auto& pip : row.Children()) {
         EXPECT_FLOAT_EQ(pip->rect.localScale.x, 1.0f) << "the first refresh never pulses";
+    }
 
     // Two seals lit in one move: only the second pip pulses.
     hud().ShowGameplayHud(c, Core::PuzzleState{}.WithAltarSealMask(0b011), 1);
@@ -331,8 +334,9 @@ TEST_F(HudScreens, EveryButtonIsAtLeastFortyFourReferencePixels) {
                 const auto& r = n->LayoutRect();
                 EXPECT_GE(std::min(r.width, r.height), 44.0f) << scene.Name << " " << n->name;
             }
-            for (const auto& c : n->Children())
+            for (const auto& c : n->Children()) {
                 stack.push_back(c.get());
+            }
         }
     }
 }
@@ -348,38 +352,35 @@ TEST(HudScreenTexts, EveryTextFitsItsBoxInBothPalettes) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay overlay(context);
     UI::HudSandbox sandbox(overlay, UI::LoadChineseCalligraphyFont(context.fonts));
-    if (!sandbox.Hud.Kit().Font()->HasFace())
+    if (!sandbox.Hud.Kit().Font()->HasFace()) {
         GTEST_SKIP() << "no Chinese font installed";
-    for (const glm::vec2 screen : {glm::vec2{1080, 1920}, glm::vec2{720, 1280}})
-        for (const int chapter : {sandbox.DarkestChapter(), sandbox.LightestChapter(), 5})
+    }
+    for (const glm::vec2 screen : {glm::vec2{1080, 1920}, glm::vec2{720, 1280}}) {
+        for (const int chapter : {sandbox.DarkestChapter(), sandbox.LightestChapter(), 5}) {
             for (const auto& scene : UI::HudScenes()) {
                 sandbox.Show(scene.Scene, chapter);
                 sandbox.Hud.SetScreen({screen, {}});
                 overlay.Update(1.0f / 60.0f, screen);
                 overlay.Update(1.0f / 60.0f, screen);
-                std::vector<const UiNode*> stack{&sandbox.Hud.Canvas()->Root()};
-                while (!stack.empty()) {
-                    const UiNode* n = stack.back();
-                    stack.pop_back();
-                    if (!n->ActiveSelf())
-                        continue;
-                    for (const auto& c : n->Children())
-                        stack.push_back(c.get());
-                    if (!n->text || n->text->content.empty())
-                        continue;
-                    const Engine::UI::TextCache& cache = n->LaidOutText();
+                UI::Testing::ForEachShownNode(sandbox.Hud.Canvas()->Root(), [&](const UiNode& n) {
+                    if (!n.text || n.text->content.empty()) {
+                        return;
+                    }
+                    const Engine::UI::TextCache& cache = n.LaidOutText();
                     const std::string where = std::string(scene.Name) + " ch" + std::to_string(chapter) +
-                                              " " + n->name + " \"" + n->text->content + "\"";
+                                              " " + n.name + " \"" + n.text->content + "\"";
                     // A one-line box is drawn a little shorter than the font's line height (the line gap), so
                     // the test is on lines: none may wrap beyond the text's own line breaks.
-                    const auto explicitLines =
-                        1 + static_cast<std::size_t>(
-                                std::count(n->text->content.begin(), n->text->content.end(), '\n'));
+                    const auto explicitLines = 1 + static_cast<std::size_t>(std::count(
+                                                       n.text->content.begin(), n.text->content.end(), '\n'));
                     EXPECT_LE(cache.layout.lines.size(), explicitLines) << where;
-                    for (const auto& line : cache.layout.lines)
+                    for (const auto& line : cache.layout.lines) {
                         EXPECT_LE(line.width, cache.width + 2.0f) << where;
-                }
+                    }
+                });
             }
+        }
+    }
 }
 
 } // namespace

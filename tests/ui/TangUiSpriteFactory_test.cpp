@@ -17,9 +17,11 @@ int Alpha(const SpritePtr& s, int x, int y) {
 
 int CountOpaque(const SpritePtr& s, int threshold = 128) {
     int n = 0;
-    for (int y = 0; y < s->Texture()->Height(); ++y)
-        for (int x = 0; x < s->Texture()->Width(); ++x)
+    for (int y = 0; y < s->Texture()->Height(); ++y) {
+        for (int x = 0; x < s->Texture()->Width(); ++x) {
             n += Alpha(s, x, y) >= threshold ? 1 : 0;
+        }
+    }
     return n;
 }
 
@@ -52,9 +54,11 @@ TEST(TangUiSpriteFactory, OneDecimalRoundsHalvesAwayFromZero) {
         float value;
         const char* text;
     };
-    for (const Case& c : {Case{2.25f, "2.3"}, Case{2.2f, "2.2"}, Case{0.0f, "0.0"}, Case{38.04f, "38.0"},
-                          Case{-0.04f, "0.0"}, Case{-2.25f, "-2.3"}, Case{9.96f, "10.0"}, Case{9.95f, "9.9"}})
+    for (const Case& c :
+         {Case{2.25f, "2.3"}, Case{2.2f, "2.2"}, Case{0.0f, "0.0"}, Case{38.04f, "38.0"}, Case{-0.04f, "0.0"},
+          Case{-2.25f, "-2.3"}, Case{9.96f, "10.0"}, Case{9.95f, "9.9"}}) {
         EXPECT_EQ(TangUiSpriteFactory::FormatOneDecimal(c.value), c.text) << c.value;
+    }
 }
 
 TEST(TangUiSpriteFactory, DestroyedSpriteCountsAsMissAndIsRegeneratedUnderSameKey) {
@@ -127,13 +131,14 @@ TEST(TangUiSpriteFactory, CircleDiscAndRing) {
 
 TEST(TangUiSpriteFactory, GlowIsTransparentOnAndBeyondInscribedCircle) {
     const auto glow = TangUiSpriteFactory::GetSoftRadialGlow(128);
-    for (int y = 0; y < 128; ++y)
+    for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
             const float u = (x + 0.5f - 64.0f) / 64.0f, v = (y + 0.5f - 64.0f) / 64.0f;
             if (u * u + v * v >= 1.0f) {
                 ASSERT_EQ(Alpha(glow, x, y), 0) << x << "," << y;
             }
         }
+    }
     EXPECT_GE(Alpha(glow, 63, 63), 250);
 }
 
@@ -145,8 +150,9 @@ TEST(TangUiSpriteFactory, GradientAndFadeLineEnds) {
     const auto bot = TangUiSpriteFactory::GetVerticalGradient(false, 128);
     EXPECT_EQ(Alpha(bot, 2, 0), 255);
     EXPECT_EQ(Alpha(bot, 2, 127), 0);
-    for (int y = 1; y < 128; ++y)
+    for (int y = 1; y < 128; ++y) {
         ASSERT_GE(Alpha(top, 1, y), Alpha(top, 1, y - 1));
+    }
 
     const auto line = TangUiSpriteFactory::GetHorizontalFadeLine(128);
     EXPECT_EQ(line->Texture()->Height(), 4);
@@ -172,8 +178,9 @@ TEST(TangUiSpriteFactory, GlowGradientAndFadeLineFollowTheirCurves) {
     for (const Case& c :
          {Case{&glow, 80, 64, 158}, Case{&glow, 96, 64, 61}, Case{&glow, 112, 64, 9}, Case{&top, 0, 32, 24},
           Case{&top, 1, 64, 94}, Case{&top, 2, 96, 188}, Case{&bot, 3, 64, 91}, Case{&line, 16, 0, 16},
-          Case{&line, 32, 1, 65}, Case{&line, 48, 2, 146}})
+          Case{&line, 32, 1, 65}, Case{&line, 48, 2, 146}}) {
         EXPECT_EQ(Alpha(*c.sprite, c.x, c.y), c.alpha) << (*c.sprite)->Name() << " at " << c.x << "," << c.y;
+    }
 }
 
 TEST(TangUiSpriteFactory, AntiAliasedEdgesHaveTheirWidths) {
@@ -184,8 +191,9 @@ TEST(TangUiSpriteFactory, AntiAliasedEdgesHaveTheirWidths) {
     // Icons: a band of 1.2 px either side of the edge, here across the centre dot of the empty seal.
     const auto seal = TangUiSpriteFactory::GetIcon(TangUiIconKind::SealEmpty, 128);
     const int ramp[] = {255, 242, 109, 1, 0};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Alpha(seal, 68 + i, 64), ramp[i]) << 68 + i;
+    }
 }
 
 TEST(TangUiSpriteFactory, IconShapesSitWhereTheyBelong) {
@@ -257,8 +265,9 @@ TEST(TangUiSpriteFactory, ResetGapIsAtTopWithArrowheadUpperLeft) {
     // The arrowhead strokes leave the 128° end towards the upper left, not the upper right.
     int left = 0, right = 0;
     for (int y = n * 3 / 4; y < n; ++y) {
-        for (int x = 0; x < n; ++x)
+        for (int x = 0; x < n; ++x) {
             (x < n / 2 ? left : right) += Alpha(icon, x, y) > 128 ? 1 : 0;
+        }
     }
     EXPECT_GT(left, right);
 }

@@ -1,6 +1,8 @@
 #include "visuals/CoreToScene.h"
 #include "visuals/TangAtmosphereRig.h"
 
+#include "FreshTempDir.h"
+
 #include "core/PuzzleGraphEngine.h"
 #include "core/PuzzleState.h"
 #include "core/TangLevelCatalog.h"
@@ -14,8 +16,6 @@
 #include "engine/Texture.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <glm/geometric.hpp>
 
@@ -88,17 +88,6 @@ Core::LevelDefinition FramingLevel() {
     node(2, {0, 3, 0});    // screen (0, 6/√6)
     node(3, {3, 0, 0}, 0); // turned once about Y: (0, 0, −3), screen (3/√2, −3/√6)
     return level;
-}
-
-// One folder per test and process: ctest runs the cases of this suite in parallel.
-std::filesystem::path FreshTempDir(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string test = info != nullptr ? info->name() : "none";
-    auto dir = std::filesystem::temp_directory_path() /
-               ("qiluan_atmosphere_" + name + "_" + test + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 // An engine (no window), its scene at a portrait screen size, a main camera and an initialised rig.
@@ -315,7 +304,7 @@ TEST_F(AtmosphereRigTest, MissingLevelOrPaletteChangesNothing) {
 class AtmosphereBackdropPictureTest : public AtmosphereRigTest {
 protected:
     void SetUp() override {
-        root = FreshTempDir("pictures");
+        root = Visuals::Testing::FreshTempDir("atmosphere_pictures");
         std::filesystem::create_directories(root / "Backdrops");
         WritePicture("BG_Wide", 8, 4);
         WritePicture("BG_Strip", 4, 1);
@@ -430,7 +419,7 @@ TEST_F(AtmosphereRigTest, FramingFollowsTheScreenEveryFrame) {
 // ---- Failures and release ----
 
 TEST_F(AtmosphereRigTest, MissingShadersRemoveTheirLayersQuietly) {
-    const auto empty = FreshTempDir("no_shaders");
+    const auto empty = Visuals::Testing::FreshTempDir("atmosphere_no_shaders");
     Build({empty});
     EXPECT_EQ(rig->SkyMaterial(), nullptr);
     EXPECT_EQ(rig->CloudMaterial(), nullptr);
@@ -552,7 +541,7 @@ protected:
     }
     static float Luma(glm::vec3 c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); }
 
-    std::filesystem::path root = FreshTempDir("render");
+    std::filesystem::path root = Visuals::Testing::FreshTempDir("atmosphere_render");
     std::unique_ptr<Engine::App> app;
     Engine::Camera* cam = nullptr;
     TangAtmosphereRig* rig = nullptr;

@@ -1,6 +1,8 @@
 #include "visuals/TangEffectPrimitives.h"
 #include "visuals/TangInteractiveVfx.h"
 
+#include "FreshTempDir.h"
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Material.h"
@@ -11,8 +13,6 @@
 #include "engine/Texture.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -244,22 +244,30 @@ TEST_F(EffectsTest, CompositesSpawnTheirPiecesUnderTheWorldRoot) {
     for (const Case& c : cases) {
         const std::string e = c.Effect;
         const glm::vec3 at{1, 2, 3};
-        if (e == "footstep")
+        if (e == "footstep") {
             vfx->SpawnFootstepLotus(at, Jade, Gold);
-        if (e == "crossing")
+        }
+        if (e == "crossing") {
             vfx->SpawnOpticalCrossingBurst(at, Gold, Jade);
-        if (e == "resonance")
+        }
+        if (e == "resonance") {
             vfx->SpawnOpticalAlignResonance(at, Gold, Jade);
-        if (e == "seal")
+        }
+        if (e == "seal") {
             vfx->SpawnSealLightPillar(at, Jade, false);
-        if (e == "altar")
+        }
+        if (e == "altar") {
             vfx->SpawnSealLightPillar(at, Gold, true);
-        if (e == "pulse")
+        }
+        if (e == "pulse") {
             vfx->SpawnMechanismPulse(at, Jade, Gold);
-        if (e == "portal")
+        }
+        if (e == "portal") {
             vfx->SpawnPortalVortex(at, {4, 2, 0}, Jade);
-        if (e == "victory")
+        }
+        if (e == "victory") {
             vfx->SpawnVictoryLotusBloom(at, Gold, Jade);
+        }
         EXPECT_EQ(Count("LotusRippleRing"), c.Rings) << e;
         EXPECT_EQ(Count("SealLightPillar"), c.Pillars) << e;
         EXPECT_EQ(Count("CelestialMote"), c.Motes) << e;
@@ -297,8 +305,9 @@ TEST_F(EffectsTest, MoteColoursRunFromFirstToSecondColour) {
     ASSERT_EQ(motes.size(), 1u);
     ExpectColorNear(Tint(*motes[0]), a);
     Scene().FlushDestroyed();
-    for (Engine::GameObject* m : motes)
+    for (Engine::GameObject* m : motes) {
         Scene().Destroy(*m);
+    }
     Scene().FlushDestroyed();
     vfx->SpawnRisingMotes({0, 0, 0}, 2, 0.3f, 1.0f, 0.5f, a, b);
     motes = All("CelestialMote");
@@ -456,18 +465,8 @@ TEST_F(EffectsTest, DisposeAllLeavesWhatStillDrawsThisFrameIntact) {
     EXPECT_EQ(Scene().ObjectCount(), 1u);
 }
 
-// Named for the ctest run: each case builds its own empty data folder.
-std::filesystem::path EmptyDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("qiluan_effects_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 TEST_F(EffectsTest, WithoutSpriteShaderPiecesAnimateButNothingDraws) {
-    Build({EmptyDir()});
+    Build({Visuals::Testing::FreshTempDir("effects")});
     EXPECT_EQ(vfx->AdditiveMaterial(), nullptr);
     EXPECT_EQ(vfx->AlphaMaterial(), nullptr);
     Engine::GameObject& hero = Scene().CreateObject("YunShang", &root->GetTransform());

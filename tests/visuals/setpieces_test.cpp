@@ -1,6 +1,8 @@
 #include "visuals/TangAtmosphereRig.h"
 #include "visuals/TangInteractiveVfx.h"
 
+#include "FreshTempDir.h"
+
 #include "core/TangLevelCatalog.h"
 #include "core/TangPaletteUtil.h"
 #include "engine/Camera.h"
@@ -12,8 +14,6 @@
 #include "engine/Texture.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -223,17 +223,8 @@ TEST_F(SetPieceTest, ASecondLevelReplacesTheFirstsSetPieces) {
     EXPECT_EQ(Count("CelestialArmillaryHalo"), 1);
 }
 
-std::filesystem::path EmptyDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("qiluan_setpieces_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 TEST_F(SetPieceTest, WithoutSpriteShaderEmbersExistButNeverDraw) {
-    Build({EmptyDir()});
+    Build({Visuals::Testing::FreshTempDir("setpieces")});
     ASSERT_NE(rig->EmberParticles(), nullptr);
     EXPECT_EQ(rig->EmberMaterial(), nullptr);
     EXPECT_EQ(rig->EmberParticles()->GetMaterial(), nullptr);

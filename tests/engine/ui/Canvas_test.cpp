@@ -341,8 +341,9 @@ TEST(UiOverlay, HigherSortingOrderDrawsAboveAndCatchesThePointerFirst) {
 TEST(TextDrawing, GlyphsLandOnWholePixelsAtEveryScale) {
     UiContext context;
     const auto font = context.fonts.LoadFirstInstalled({"Noto Serif CJK SC", "Noto Sans CJK SC"}, 36);
-    if (!font->HasFace())
+    if (!font->HasFace()) {
         GTEST_SKIP() << "no fonts on this machine";
+    }
     for (const glm::vec2 screen : {glm::vec2{1080, 1920}, glm::vec2{720, 1280}, glm::vec2{1242, 2688}}) {
         Canvas canvas(context, "Text", 0);
         UiNode& t = canvas.Root().AddChild("Poem");
@@ -392,8 +393,9 @@ TEST(UiOverlay, AFullGlyphAtlasIsClearedBetweenFramesAndTheTextRedrawn) {
     UiContext context;
     context.maxGlyphAtlasPages = 1;
     const auto font = context.fonts.LoadFirstInstalled({"Noto Serif CJK SC", "Noto Sans CJK SC"}, 36);
-    if (!font->HasFace())
+    if (!font->HasFace()) {
         GTEST_SKIP() << "no fonts on this machine";
+    }
     UiOverlay ui(context);
     Canvas& canvas = ui.AddCanvas("Hud", 0);
     UiNode& t = canvas.Root().AddChild("Title");
@@ -401,9 +403,11 @@ TEST(UiOverlay, AFullGlyphAtlasIsClearedBetweenFramesAndTheTextRedrawn) {
     t.text = Text{"绮鸾云阶", font, 40, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
     ui.Update(0.0f, {540, 960});
     // Glyphs of other sizes, as a window being resized leaves behind, fill more pages.
-    for (float size = 200.0f; context.fonts.Atlas().PageCount() < 3; size += 7.0f)
-        for (char32_t c : std::u32string(U"飞檐接云汉一转隔蓬莱"))
+    for (float size = 200.0f; context.fonts.Atlas().PageCount() < 3; size += 7.0f) {
+        for (char32_t c : std::u32string(U"飞檐接云汉一转隔蓬莱")) {
             font->Glyph(c, size);
+        }
+    }
     const std::uint64_t generation = font->GlyphGeneration();
 
     ui.Update(0.0f, {540, 960});
@@ -413,8 +417,9 @@ TEST(UiOverlay, AFullGlyphAtlasIsClearedBetweenFramesAndTheTextRedrawn) {
     Qiluan::Engine::OverlayBatch batch;
     ui.Draw(batch);
     ASSERT_EQ(batch.Vertices().size(), 16u); // four glyph quads
-    for (const auto& cmd : batch.Commands())
+    for (const auto& cmd : batch.Commands()) {
         EXPECT_EQ(cmd.Tex, context.fonts.Atlas().Page(0));
+    }
     // Within the budget nothing is forgotten.
     EXPECT_FALSE(context.fonts.TrimGlyphs(1));
 }

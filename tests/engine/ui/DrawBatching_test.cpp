@@ -33,14 +33,16 @@ TEST(DrawBatching, OverlapWithAnotherTextureKeepsTreeOrder) {
 
 TEST(DrawBatching, EveryItemAppearsOnceForLargeScreens) {
     std::vector<DrawItem> items;
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 500; ++i) {
         items.push_back({(i % 3) ? TexA : TexB,
                          {static_cast<float>(i % 25) * 40, static_cast<float>(i / 25) * 40, 60, 60}});
+    }
     auto order = BatchOrder(items);
     ASSERT_EQ(order.size(), items.size());
     std::sort(order.begin(), order.end());
-    for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t i = 0; i < order.size(); ++i) {
         ASSERT_EQ(order[i], i);
+    }
 }
 
 } // namespace

@@ -87,9 +87,11 @@ TEST(AndroidFontsXml, DamagedListsSayWhyAndKeepWhatCameBefore) {
 class AndroidFontSearch : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& f : {InstalledSerifCjk, InstalledSansCjk, InstalledLatin})
-            if (!fs::exists(f))
+        for (const auto& f : {InstalledSerifCjk, InstalledSansCjk, InstalledLatin}) {
+            if (!fs::exists(f)) {
                 GTEST_SKIP() << f << " is not installed";
+            }
+        }
         std::random_device rd;
         _root = fs::temp_directory_path() / ("qiluan_fonts_" + std::to_string(rd()) + std::to_string(rd()));
         fs::create_directories(FontDir());

@@ -100,8 +100,9 @@ TEST(CanvasScaler, FactorMatchesWidthAndHeightEqually) {
         float w, h, factor;
     };
     for (const Case& c : {Case{1080, 1920, 1.0f}, Case{720, 1280, 2.0f / 3.0f}, Case{540, 960, 0.5f},
-                          Case{2160, 3840, 2.0f}, Case{1080, 2400, 1.118034f}, Case{1920, 1080, 1.0f}})
+                          Case{2160, 3840, 2.0f}, Case{1080, 2400, 1.118034f}, Case{1920, 1080, 1.0f}}) {
         EXPECT_NEAR(s.ScaleFactor(c.w, c.h), c.factor, 1e-4f) << c.w << "x" << c.h;
+    }
     EXPECT_EQ(s.ScaleFactor(0, 0), 1.0f);
     CanvasScaler widthOnly;
     widthOnly.matchWidthOrHeight = 0.0f;

@@ -27,8 +27,9 @@ std::vector<std::u32string> Lines(const std::u32string& text, float width,
     std::vector<std::u32string> out;
     for (const auto& line : r.lines) {
         std::u32string l;
-        for (size_t i = 0; i < line.glyphCount; ++i)
+        for (size_t i = 0; i < line.glyphCount; ++i) {
             l.push_back(r.glyphs[line.firstGlyph + i].codepoint);
+        }
         out.push_back(l);
     }
     return out;
@@ -128,8 +129,9 @@ protected:
 };
 
 TEST_F(FontTest, FirstReallyInstalledFamilyWinsOverSubstitutes) {
-    if (!library.FindInstalledFamily("Noto Serif CJK SC"))
+    if (!library.FindInstalledFamily("Noto Serif CJK SC")) {
         GTEST_SKIP() << "Noto Serif CJK SC is not installed";
+    }
     EXPECT_FALSE(library.FindInstalledFamily("STZhongsong").has_value());
     EXPECT_FALSE(library.FindInstalledFamily("serif").has_value());
     const auto font =
@@ -145,13 +147,15 @@ TEST_F(FontTest, NoInstalledFamilyFallsBackAndAtlasGrowsOnDemand) {
     ASSERT_NE(font, nullptr);
     // Advances stay usable even when no face exists at all.
     EXPECT_GT(font->Advance(U'云', 36), 0.0f);
-    if (!font->HasFace())
+    if (!font->HasFace()) {
         GTEST_SKIP() << "no fonts on this machine";
+    }
     const int before = library.Atlas().GrowCount();
     const auto firstPage = library.Atlas().Page(0);
     const std::u32string poem = U"飞檐接云汉一转隔蓬莱绮鸾云阶天机指引序一二三四五六七八九";
-    for (char32_t c : poem)
+    for (char32_t c : poem) {
         font->Glyph(c, 80);
+    }
     // 64 px doubles up to a 256 px page, then further pages are added.
     EXPECT_GT(library.Atlas().GrowCount(), before);
     EXPECT_NE(library.Atlas().Page(0), firstPage);
@@ -163,9 +167,11 @@ TEST_F(FontTest, NoInstalledFamilyFallsBackAndAtlasGrowsOnDemand) {
     EXPECT_EQ(g.region.page, 0);
     int ink = 0;
     const auto& tex = *font->AtlasTexture(g);
-    for (int y = g.region.y; y < g.region.y + g.region.height; ++y)
-        for (int x = g.region.x; x < g.region.x + g.region.width; ++x)
+    for (int y = g.region.y; y < g.region.y + g.region.height; ++y) {
+        for (int x = g.region.x; x < g.region.x + g.region.width; ++x) {
             ink += tex.Pixels()[(static_cast<size_t>(y) * tex.Width() + x) * 4 + 3] > 128 ? 1 : 0;
+        }
+    }
     EXPECT_GT(ink, 200);
     // One glyph each, plus the 36 px "云" measured above.
     EXPECT_EQ(font->CachedGlyphCount(), std::set<char32_t>(poem.begin(), poem.end()).size() + 1);

@@ -1,0 +1,83 @@
+// Shared pieces of the interface tests: an offscreen GL app with an overlay, when to skip (no GL here,
+// another font), the comparison of a drawn frame against a reviewed picture in the golden directory, and a
+// walk over the nodes that show.
+#pragma once
+
+#include "engine/App.h"
+#include "engine/Image.h"
+#include "engine/ui/UiNode.h"
+#include "engine/ui/UiOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Qiluan::UI::Testing {
+
+// An offscreen GL app of one screen size and an empty overlay to build the interface on.
+struct OffscreenUi {
+    OffscreenUi(int width, int height) : app(Engine::OffscreenGlConfig(width, height)) {}
+    Engine::App app;
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay ui{context};
+};
+
+// Why this app cannot draw, or empty when it can: without a GL context the picture tests skip, not fail.
+inline std::string WhyNoGl(const Engine::App& app) {
+    if (app.Ok() && app.HasGpu()) {
+        return {};
+    }
+    return "no GL context (" + app.Error() + "); run with SDL_VIDEODRIVER=offscreen";
+}
+
+// Why the reviewed pictures cannot be matched with `family`, or empty when they can: another family draws
+// other glyphs, which says nothing about the interface.
+inline std::string WhyOtherFont(const std::string& family) {
+    if (family == "Noto Serif CJK SC") {
+        return {};
+    }
+    return "the reviewed pictures use Noto Serif CJK SC; this machine picked '" + family + "'";
+}
+
+// `image` against the reviewed picture `name`: up to 0.2% of the pixels may differ by more than 12 levels
+// (rasterizer rounding along edges). On a mismatch the drawn frame is written to the temp dir as
+// "actual_<name>" for review; `what` names the frame in the message.
+inline ::testing::AssertionResult MatchesReviewedPicture(const Engine::Image& image, const std::string& name,
+                                                         std::string_view what) {
+    const auto goldenPath = std::filesystem::path(QILUAN_UI_GOLDEN_DIR) / name;
+    const auto golden = Engine::ReadImageFile(goldenPath);
+    if (!golden) {
+        return ::testing::AssertionFailure() << "missing " << goldenPath;
+    }
+    const double mismatch = Engine::ImageMismatchFraction(image, *golden, 12);
+    if (mismatch <= 0.002) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto actual = std::filesystem::temp_directory_path() / ("actual_" + name);
+    Engine::WritePng(actual, image);
+    return ::testing::AssertionFailure()
+           << what << " differs from " << goldenPath << " in " << mismatch * 100.0
+           << "% of pixels; actual picture written to " << actual;
+}
+
+// Calls `visit` on `root` and every node under it that shows: a node that is not active hides its subtree.
+template <typename Node, typename Visit>
+void ForEachShownNode(Node& root, Visit visit) {
+    std::vector<Node*> stack{&root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (!n->ActiveSelf()) {
+            continue;
+        }
+        for (const auto& c : n->Children()) {
+            stack.push_back(c.get());
+        }
+        visit(*n);
+    }
+}
+
+} // namespace Qiluan::UI::Testing
