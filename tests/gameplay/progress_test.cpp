@@ -1,6 +1,7 @@
 // Progress bookkeeping in the running game: a clear reaches the keys and the archive (merged with what the
 // archive already holds), merged records only improve the keys, and the calls without platform services.
 #include "GameHarness.h"
+#include "ScratchDir.h"
 
 #include "services/CloudSavePayload.h"
 
@@ -8,30 +9,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace Qiluan::Gameplay::Testing {
 namespace {
 
 using Services::CloudSavePayloadV2;
 
-class DataDir {
+// A fresh data directory with the archive's path in it.
+class DataDir : public ScratchDir {
 public:
-    DataDir() {
-        std::random_device rd;
-        _path = std::filesystem::temp_directory_path() /
-                ("qiluan_progress_test_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-        std::filesystem::create_directories(_path);
-    }
-    ~DataDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-    std::filesystem::path Archive() const { return _path / "qiluan_save_v2.json"; }
-
-private:
-    std::filesystem::path _path;
+    std::filesystem::path Archive() const { return Path() / "qiluan_save_v2.json"; }
 };
 
 Engine::EngineConfig WithDataDir(const DataDir& dir) {
