@@ -1,18 +1,22 @@
 // The game page in headless Chromium (Debian's, on SwiftShader), served from 127.0.0.1:
 //  - the prologue played to its clear by synthesized touch, at devicePixelRatio 1 and 2;
 //  - the saves folder survives a reload (IndexedDB);
-//  - a frame captured in the browser by the engine's own capture matches the native capture of the same
-//    frame within a stated tolerance;
-//  - figures: time to the first frame and the game's CPU time per frame.
+//  - the game, started again, reads the clear from them;
+//  - frames captured in the browser by the engine's own capture (a chapter, the title) match the native
+//    captures of the same frames within a stated tolerance, and the title's Chinese texts are there;
+//  - figures: the download gzipped, page load to the first title frame, the game's CPU time per frame.
 // Usage: node browser-test.js PAGE_DIR NATIVE_QILUAN OUT_DIR. Ends with "browser: N passed, N failed".
 "use strict";
 const { chromium } = require("playwright-core");
 const { execFileSync } = require("child_process");
+const zlib = require("zlib");
 const fs = require("fs");
 const path = require("path");
 const { serve } = require("./serve.js");
 
-const [pageDir, nativeGame, outDir] = process.argv.slice(2);
+const [pageDir, nativeGame, outArg] = process.argv.slice(2);
+// Absolute: fontconfig looks for a relative FONTCONFIG_FILE under /etc/fonts.
+const outDir = path.resolve(outArg);
 const Width = 540, Height = 960; // the game's default portrait frame, for which the prologue taps are made
 // The prologue's shortest solution (app/game/prologue.script): frame pixels with y up, and the game time
 // to wait after each tap (taps made while she walks or the wheel turns are ignored).
@@ -108,53 +112,120 @@ async function decodePng(page, bytes) {
   }, Buffer.from(bytes).toString("base64"));
 }
 
-async function compareFrames(browser, base) {
-  const frame = 40, args = `--verbose --chapter 0 --fixed-dt 0.0166666667 --capture /tmp/frame.png --capture-frame ${frame}`;
-  const nativeCapture = (chapter, png) => {
-    const dataDir = fs.mkdtempSync(path.join(outDir, "native-data-"));
-    execFileSync(nativeGame, [...args.replace("/tmp/frame.png", png).replace("--chapter 0", `--chapter ${chapter}`).split(" "),
-                              "--size", `${Width}x${Height}`, "--data-dir", dataDir],
-                 { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" }, stdio: "pipe" });
-    fs.rmSync(dataDir, { recursive: true, force: true });
-  };
-  const nativePng = path.join(outDir, "native-frame.png"), otherPng = path.join(outDir, "native-other-chapter.png");
-  nativeCapture(0, nativePng);
-  nativeCapture(1, otherPng); // a different picture, which the comparison must refuse
+// The same frame of the same run, natively (Mesa, offscreen) and in the browser, captured by the engine.
+const CaptureFrame = 40;
+const captureArgs = (extra) => `--verbose --fixed-dt 0.0166666667 --capture-frame ${CaptureFrame} ${extra}`.trim();
+
+function captureNative(extra, png, env = {}) {
+  const dataDir = fs.mkdtempSync(path.join(outDir, "native-data-"));
+  execFileSync(nativeGame, [...captureArgs(extra).split(" "), "--capture", png, "--size", `${Width}x${Height}`,
+                            "--data-dir", dataDir],
+               { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy", ...env }, stdio: "pipe" });
+  fs.rmSync(dataDir, { recursive: true, force: true });
+  return fs.readFileSync(png);
+}
+
+async function captureInBrowser(browser, base, extra, png) {
   const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1 });
   const page = await context.newPage();
-  await page.goto(`${base}/?args=${encodeURIComponent(args)}`);
+  await page.goto(`${base}/?args=${encodeURIComponent(captureArgs(extra) + " --capture /tmp/frame.png")}`);
   await page.waitForFunction(() => window.qiluanPage && qiluanPage.log.some((l) => l.includes("captured /tmp/frame.png")),
                              null, { timeout: 60000 });
-  const webBytes = await page.evaluate(() => Array.from(FS.readFile("/tmp/frame.png")));
-  fs.writeFileSync(path.join(outDir, "web-frame.png"), Buffer.from(webBytes));
-  const b = await decodePng(page, Buffer.from(webBytes));
-  const a = await decodePng(page, fs.readFileSync(nativePng));
-  const other = await decodePng(page, fs.readFileSync(otherPng));
-  const same = difference(a, b), wrong = difference(other, b);
-  const describe = (d) => d.sizes ? `sizes ${d.sizes}` :
-    `mean |diff| ${d.meanAbs.toFixed(2)} levels (limit ${Tolerance.meanAbs}), ` +
-    `${(d.overFraction * 100).toFixed(2)}% of pixels off by more than 16 (limit ${Tolerance.over16Fraction * 100}%)`;
-  check(`frame ${frame} in the browser matches the native capture`, same.within, describe(same));
+  const bytes = Buffer.from(await page.evaluate(() => Array.from(FS.readFile("/tmp/frame.png"))));
+  fs.writeFileSync(png, bytes);
+  return { context, page, bytes };
+}
+
+const describe = (d) => d.sizes ? `sizes ${d.sizes}` :
+  `mean |diff| ${d.meanAbs.toFixed(2)} levels (limit ${d.limits.meanAbs}), ` +
+  `${(d.overFraction * 100).toFixed(2)}% of pixels off by more than 16 (limit ${d.limits.over16Fraction * 100}%)`;
+
+async function compareChapterFrame(browser, base) {
+  const native = captureNative("--chapter 0", path.join(outDir, "native-chapter0.png"));
+  const other = captureNative("--chapter 1", path.join(outDir, "native-chapter1.png")); // must be refused
+  const { context, page, bytes } = await captureInBrowser(browser, base, "--chapter 0", path.join(outDir, "web-chapter0.png"));
+  const web = await decodePng(page, bytes);
+  const same = difference(await decodePng(page, native), web);
+  const wrong = difference(await decodePng(page, other), web);
+  check(`chapter 0, frame ${CaptureFrame}: the browser's frame matches the native capture`, same.within, describe(same));
   check("the comparison refuses another chapter's frame", !wrong.within, describe(wrong));
   await context.close();
 }
 
-// How far two RGBA pictures are apart, and whether that is within the tolerance.
-function difference(a, b) {
-  if (a.w !== b.w || a.h !== b.h) return { within: false, sizes: `${a.w}x${a.h} and ${b.w}x${b.h}` };
+// Where the title screen's texts stand at 540 x 960 (pixels from the top left): the name and the start
+// button's label.
+const TitleTexts = [{ x: 140, y: 100, w: 260, h: 80 }, { x: 225, y: 795, w: 90, h: 45 }];
+
+async function compareTitleFrame(browser, base) {
+  const native = captureNative("", path.join(outDir, "native-title.png"));
+  // The same title drawn without any font (fontconfig given no folders): the text regions must tell it apart.
+  const emptyConfig = path.join(outDir, "no-fonts.conf");
+  fs.writeFileSync(emptyConfig, '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n');
+  const textless = captureNative("", path.join(outDir, "native-title-no-text.png"), { FONTCONFIG_FILE: emptyConfig });
+  const { context, page, bytes } = await captureInBrowser(browser, base, "", path.join(outDir, "web-title.png"));
+  const web = await decodePng(page, bytes);
+  const a = await decodePng(page, native), none = await decodePng(page, textless);
+  const whole = difference(a, web);
+  check(`title, frame ${CaptureFrame}: the browser's frame matches the native capture`, whole.within, describe(whole));
+  const texts = TitleTexts.map((box) => difference(a, web, box));
+  check("the title's Chinese texts are drawn in the browser as natively",
+        texts.every((d) => d.within), texts.map(describe).join("; "));
+  const missing = TitleTexts.map((box) => difference(none, web, box));
+  check("the text comparison refuses the title without its texts", missing.every((d) => !d.within),
+        missing.map(describe).join("; "));
+  await context.close();
+}
+
+// How far two RGBA pictures are apart (within `box`, or all of them), and whether that is within `limits`.
+function difference(a, b, box = null, limits = Tolerance) {
+  if (a.w !== b.w || a.h !== b.h) return { within: false, sizes: `${a.w}x${a.h} and ${b.w}x${b.h}`, limits };
+  const r = box || { x: 0, y: 0, w: a.w, h: a.h };
   let sum = 0, over = 0;
-  for (let i = 0; i < a.data.length; i += 4) {
-    let worst = 0;
-    for (let c = 0; c < 3; ++c) {
-      const d = Math.abs(a.data[i + c] - b.data[i + c]);
-      sum += d;
-      worst = Math.max(worst, d);
+  for (let y = r.y; y < r.y + r.h; ++y) {
+    for (let x = r.x; x < r.x + r.w; ++x) {
+      const i = (y * a.w + x) * 4;
+      let worst = 0;
+      for (let c = 0; c < 3; ++c) {
+        const d = Math.abs(a.data[i + c] - b.data[i + c]);
+        sum += d;
+        worst = Math.max(worst, d);
+      }
+      if (worst > 16) over += 1;
     }
-    if (worst > 16) over += 1;
   }
-  const pixels = a.data.length / 4;
+  const pixels = r.w * r.h;
   const meanAbs = sum / (pixels * 3), overFraction = over / pixels;
-  return { within: meanAbs <= Tolerance.meanAbs && overFraction <= Tolerance.over16Fraction, meanAbs, overFraction };
+  return { within: meanAbs <= limits.meanAbs && overFraction <= limits.over16Fraction, meanAbs, overFraction, limits };
+}
+
+// Figures, not checks (speed targets belong to benchmarks): what a player downloads, gzipped as a server
+// would send it; how long a fresh page takes to its first title frame; and the game's own CPU time in each
+// animation frame (on SwiftShader the GL calls' share of it is larger than on a phone's GPU).
+async function reportFigures(browser, base) {
+  const sizes = fs.readdirSync(pageDir).sort().map((name) => {
+    const bytes = fs.readFileSync(path.join(pageDir, name));
+    return { name, raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
+  });
+  const kb = (n) => (n / 1024).toFixed(0) + " KB";
+  for (const f of sizes) console.log(`  download: ${f.name} ${kb(f.raw)}, gzipped ${kb(f.gzip)}`);
+  const total = sizes.reduce((t, f) => t + f.gzip, 0);
+  console.log(`  download: all ${kb(sizes.reduce((t, f) => t + f.raw, 0))}, gzipped ${kb(total)}`);
+  const firsts = [], cpu = [];
+  for (let run = 0; run < 3; ++run) {
+    const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 2,
+                                               hasTouch: true, isMobile: true });
+    const page = await openGame(context, base, "");
+    await page.waitForFunction(() => qiluanPage.frames >= 150, null, { timeout: 60000 });
+    const f = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, cpu: qiluanPage.frameCpuMs.slice(10) }));
+    firsts.push(f.first);
+    cpu.push(...f.cpu);
+    await context.close();
+  }
+  const sorted = (a) => a.slice().sort((x, y) => x - y);
+  const at = (a, q) => sorted(a)[Math.min(a.length - 1, Math.floor(q * a.length))];
+  console.log(`  page load to the first title frame: ${sorted(firsts).map((t) => t.toFixed(0) + " ms").join(", ")} (3 fresh pages)`);
+  console.log(`  title screen at 1080x1920 (dpr 2), game CPU per frame: median ${at(cpu, 0.5).toFixed(2)} ms, ` +
+              `90th percentile ${at(cpu, 0.9).toFixed(2)} ms over ${cpu.length} frames`);
 }
 
 (async () => {
@@ -167,10 +238,12 @@ function difference(a, b) {
       const f = await playPrologue(browser, base, dpr);
       const cpu = f.cpu.slice().sort((x, y) => x - y);
       const median = cpu.length ? cpu[Math.floor(cpu.length / 2)] : NaN;
-      console.log(`  dpr ${dpr}: first frame ${f.first.toFixed(0)} ms after page start; game CPU per frame median ` +
-                  `${median.toFixed(2)} ms over ${cpu.length} frames (SwiftShader: GPU work included)`);
+      console.log(`  dpr ${dpr}: playing the prologue, game CPU per frame median ${median.toFixed(2)} ms over ` +
+                  `${cpu.length} frames`);
     }
-    await compareFrames(browser, base);
+    await compareChapterFrame(browser, base);
+    await compareTitleFrame(browser, base);
+    await reportFigures(browser, base);
   } catch (e) {
     check("the browser test ran to its end", false, String(e && e.message || e).split("\n")[0]);
   } finally {

@@ -7,8 +7,7 @@
   const SaveDir = "/qiluan-data";
   const page = {
     log: [],            // every line the game printed
-    loadStart: performance.now(),
-    firstFrameMs: null, // from the page's start to the end of the game's first frame
+    firstFrameMs: null, // from the start of the page's navigation to the end of the game's first frame
     frames: 0,
     frameCpuMs: [],     // time spent inside each animation frame of the game
     savesLoaded: false,
@@ -32,7 +31,7 @@
     page.frames += 1;
     if (page.frameCpuMs.length < 10000) page.frameCpuMs.push(end - start);
     if (page.firstFrameMs === null) {
-      page.firstFrameMs = end - page.loadStart;
+      page.firstFrameMs = end; // performance.now() counts from the navigation's start
       say("");
     }
   });
