@@ -6,6 +6,8 @@
 #include <glm/common.hpp>
 
 #include <cmath>
+#include <cstdio>
+#include <exception>
 #include <string_view>
 
 namespace Qiluan::Engine {
@@ -46,6 +48,19 @@ WebPlatform& Self(void* userData) {
     return *static_cast<WebPlatform*>(userData);
 }
 
+// An exception that reached the browser would end the page (emscripten quits the runtime on it): the
+// game's callbacks stop here, say what failed, and the page goes on with the next event or frame.
+template <typename Callback>
+void Guarded(const char* what, Callback&& callback) {
+    try {
+        callback();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "[Engine] %s failed: %s; the game goes on\n", what, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "[Engine] %s failed; the game goes on\n", what);
+    }
+}
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     Self(user).QueueTouches(type, *e);
     return EM_TRUE; // no emulated mouse events, no page scrolling or zooming
@@ -68,12 +83,14 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
 
 // A hidden tab gets no animation frames: the pause (and the save it makes) must happen right here.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
-    Self(user).HostPause(PauseReason::Background, e->hidden != 0);
+    Guarded("leaving or returning to the page",
+            [&] { Self(user).HostPause(PauseReason::Background, e->hidden != 0); });
     return EM_FALSE;
 }
 
 EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
-    Self(user).HostPause(PauseReason::FocusLost, type == EMSCRIPTEN_EVENT_BLUR);
+    Guarded("a change of focus",
+            [&] { Self(user).HostPause(PauseReason::FocusLost, type == EMSCRIPTEN_EVENT_BLUR); });
     return EM_FALSE;
 }
 
@@ -241,7 +258,9 @@ void WebPlatform::RunLoop(std::function<bool()> frame) {
     emscripten_set_main_loop_arg(
         [](void* user) {
             WebPlatform& self = Self(user);
-            if (!self._frame()) {
+            bool more = true;
+            Guarded("a frame", [&] { more = self._frame(); });
+            if (!more) {
                 emscripten_cancel_main_loop();
             }
         },
