@@ -1,5 +1,6 @@
 // The game page in headless Chromium (Debian's, on SwiftShader), served from 127.0.0.1:
 //  - the prologue played to its clear by synthesized touch, at devicePixelRatio 1 and 2;
+//  - the music package arrives after the first frame;
 //  - the saves folder survives a reload (IndexedDB);
 //  - the game, started again, reads the clear from them;
 //  - frames captured in the browser by the engine's own capture (a chapter, the title) match the native
@@ -69,6 +70,12 @@ async function playPrologue(browser, base, dpr) {
     await page.touchscreen.tap(x, Height - y); // CSS pixels, y down
     await waitGameTime(page, wait * 1.5);
   }
+  // The music package is fetched once the game has drawn its first frame.
+  await page.waitForFunction(() => qiluanPage.musicMs !== null, null, { timeout: 30000 }).catch(() => {});
+  const music = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, at: qiluanPage.musicMs,
+    tracks: FS.analyzePath("/resources/Audio").exists ? FS.readdir("/resources/Audio").filter((n) => n.endsWith(".ogg")).length : 0 }));
+  check(`dpr ${dpr}: the music arrives after the first frame`, music.at !== null && music.at > music.first && music.tracks === 6,
+        `${music.tracks} tracks, ${music.at === null ? "never" : (music.at - music.first).toFixed(0) + " ms after the first frame"}`);
   let log = await page.evaluate(() => qiluanPage.log);
   check(`dpr ${dpr}: four taps clear the prologue`, log.includes(Cleared), log.filter((l) => l.startsWith("cleared")).join("; ") || "no clear in the log");
 
@@ -208,8 +215,12 @@ async function reportFigures(browser, base) {
   });
   const kb = (n) => (n / 1024).toFixed(0) + " KB";
   for (const f of sizes) console.log(`  download: ${f.name} ${kb(f.raw)}, gzipped ${kb(f.gzip)}`);
-  const total = sizes.reduce((t, f) => t + f.gzip, 0);
-  console.log(`  download: all ${kb(sizes.reduce((t, f) => t + f.raw, 0))}, gzipped ${kb(total)}`);
+  const sum = (list, key) => list.reduce((t, f) => t + f[key], 0);
+  const first = sizes.filter((f) => !f.name.startsWith("qiluan-music."));
+  console.log(`  download before the first frame (page, wasm, JS, data with the font): ${kb(sum(first, "raw"))}, ` +
+              `gzipped ${kb(sum(first, "gzip"))}`);
+  console.log(`  download in all (with the music, fetched after the first frame): ${kb(sum(sizes, "raw"))}, ` +
+              `gzipped ${kb(sum(sizes, "gzip"))}`);
   const firsts = [], cpu = [];
   for (let run = 0; run < 3; ++run) {
     const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 2,

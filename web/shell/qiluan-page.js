@@ -33,8 +33,27 @@
     if (page.firstFrameMs === null) {
       page.firstFrameMs = end; // performance.now() counts from the navigation's start
       say("");
+      fetchMusic();
     }
   });
+
+  // The music comes after the first frame, in a package of its own (qiluan-music.js unpacks
+  // qiluan-music.data into /resources/Audio): the game does not wait for four fifths of the download.
+  page.musicMs = null; // from the navigation's start to the music's files being in place
+  function fetchMusic() {
+    const script = document.createElement("script");
+    script.src = "qiluan-music.js";
+    script.onerror = () => console.warn("the music could not be fetched; the game plays without it");
+    document.body.appendChild(script);
+    const arrived = () => {
+      if (FS.analyzePath("/resources/Audio").exists && FS.readdir("/resources/Audio").length > 2) {
+        page.musicMs = performance.now();
+      } else {
+        setTimeout(arrived, 100);
+      }
+    };
+    arrived();
+  }
 
   // IndexedDB writes are asynchronous and cannot be waited for by the game: one runs at a time, and a
   // change made while one runs starts another right after it.
