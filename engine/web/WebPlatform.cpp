@@ -94,6 +94,18 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
     return EM_FALSE;
 }
 
+// A phone's browser may take the page's WebGL context away (the tab in the background, the GPU under
+// pressure). Refusing the default is what lets it come back; the renderer is made again when it does.
+EM_BOOL OnWebGlContextLost(int, const void*, void* user) {
+    Self(user).OnContextLost();
+    return EM_TRUE;
+}
+
+EM_BOOL OnWebGlContextRestored(int, const void*, void* user) {
+    Self(user).OnContextRestored();
+    return EM_TRUE;
+}
+
 } // namespace
 
 std::unique_ptr<Platform> CreatePlatform(const AppConfig& config, std::string* error) {
@@ -141,6 +153,8 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(const AppConfig& config, std::s
     emscripten_set_visibilitychange_callback(self, EM_FALSE, OnVisibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, OnFocus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, OnFocus);
+    emscripten_set_webglcontextlost_callback(Canvas, self, EM_FALSE, OnWebGlContextLost);
+    emscripten_set_webglcontextrestored_callback(Canvas, self, EM_FALSE, OnWebGlContextRestored);
     return p;
 }
 
@@ -236,7 +250,24 @@ bool WebPlatform::ReplaceContext(std::string* error) {
     return false;
 }
 
+void WebPlatform::OnContextLost() {
+    std::fprintf(stderr,
+                 "[Engine] the browser took the WebGL context away; frames draw nothing until it is back\n");
+}
+
+void WebPlatform::OnContextRestored() {
+    _contextRestored = true;
+}
+
 void WebPlatform::PollEvents() {
+    // The same context object comes back empty: every GPU object is made again, at the frame's start.
+    if (_contextRestored) {
+        _contextRestored = false;
+        emscripten_webgl_make_context_current(_context);
+        if (_events.GpuContextReset) {
+            _events.GpuContextReset();
+        }
+    }
     if (_resized) {
         _resized = false;
         if (_events.Resized) {

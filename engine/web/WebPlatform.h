@@ -33,6 +33,8 @@ public:
     void QueueKey(int type, const EmscriptenKeyboardEvent& e);
     void HostPause(PauseReason reason, bool active);
     void FitCanvas();
+    void OnContextLost();
+    void OnContextRestored();
 
 private:
     WebPlatform() = default;
@@ -42,6 +44,7 @@ private:
     glm::ivec2 _drawable{1, 1};
     glm::dvec2 _cssSize{1.0, 1.0};
     bool _resized = false;
+    bool _contextRestored = false;
     std::vector<InputEvent> _pending;
     std::function<bool()> _frame;
 };

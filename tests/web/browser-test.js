@@ -5,6 +5,7 @@
 //  - the game, started again, reads the clear from them;
 //  - frames captured in the browser by the engine's own capture (a chapter, the title) match the native
 //    captures of the same frames within a stated tolerance, and the title's Chinese texts are there;
+//  - a WebGL context the browser takes away and gives back is drawn into again as before;
 //  - figures: the download gzipped, page load to the first title frame, the game's CPU time per frame.
 // Usage: node browser-test.js PAGE_DIR NATIVE_QILUAN OUT_DIR. Ends with "browser: N passed, N failed".
 "use strict";
@@ -121,11 +122,11 @@ async function decodePng(page, bytes) {
 
 // The same frame of the same run, natively (Mesa, offscreen) and in the browser, captured by the engine.
 const CaptureFrame = 40;
-const captureArgs = (extra) => `--verbose --fixed-dt 0.0166666667 --capture-frame ${CaptureFrame} ${extra}`.trim();
+const captureArgs = (extra, frame = CaptureFrame) => `--verbose --fixed-dt 0.0166666667 --capture-frame ${frame} ${extra}`.trim();
 
-function captureNative(extra, png, env = {}) {
+function captureNative(extra, png, env = {}, frame = CaptureFrame) {
   const dataDir = fs.mkdtempSync(path.join(outDir, "native-data-"));
-  execFileSync(nativeGame, [...captureArgs(extra).split(" "), "--capture", png, "--size", `${Width}x${Height}`,
+  execFileSync(nativeGame, [...captureArgs(extra, frame).split(" "), "--capture", png, "--size", `${Width}x${Height}`,
                             "--data-dir", dataDir],
                { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy", ...env }, stdio: "pipe" });
   fs.rmSync(dataDir, { recursive: true, force: true });
@@ -156,6 +157,34 @@ async function compareChapterFrame(browser, base) {
   const wrong = difference(await decodePng(page, other), web);
   check(`chapter 0, frame ${CaptureFrame}: the browser's frame matches the native capture`, same.within, describe(same));
   check("the comparison refuses another chapter's frame", !wrong.within, describe(wrong));
+  await context.close();
+}
+
+// The browser takes the WebGL context away and gives it back mid-chapter: the frame after is the same as
+// the native one of that moment, so every GPU object was made again.
+async function loseAndRestoreContext(browser, base) {
+  const frame = 150;
+  const native = captureNative("--chapter 0", path.join(outDir, "native-chapter0-later.png"), {}, frame);
+  const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  await page.goto(`${base}/?args=${encodeURIComponent(captureArgs("--chapter 0", frame) + " --capture /tmp/frame.png")}`);
+  await page.waitForFunction(() => window.qiluanPage && qiluanPage.frames >= 30, null, { timeout: 30000 });
+  const lost = await page.evaluate(() => {
+    const ext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+    window.qiluanLoseContext = ext;
+    if (ext) ext.loseContext();
+    return !!ext;
+  });
+  await page.waitForFunction(() => qiluanPage.frames >= 60, null, { timeout: 30000 });
+  await page.evaluate(() => window.qiluanLoseContext && window.qiluanLoseContext.restoreContext());
+  await page.waitForFunction(() => qiluanPage.log.some((l) => l.includes("captured /tmp/frame.png")) || qiluanPage.aborted,
+                             null, { timeout: 60000 });
+  const bytes = Buffer.from(await page.evaluate(() => Array.from(FS.readFile("/tmp/frame.png"))));
+  fs.writeFileSync(path.join(outDir, "web-chapter0-after-context-loss.png"), bytes);
+  const d = difference(await decodePng(page, native), await decodePng(page, bytes));
+  const log = await page.evaluate(() => qiluanPage.log);
+  check(`a WebGL context lost at frame 30 and back at 60: frame ${frame} matches the native one`,
+        lost && d.within && log.some((l) => l.includes("GL context replaced")), describe(d));
   await context.close();
 }
 
@@ -254,6 +283,7 @@ async function reportFigures(browser, base) {
     }
     await compareChapterFrame(browser, base);
     await compareTitleFrame(browser, base);
+    await loseAndRestoreContext(browser, base);
     await reportFigures(browser, base);
   } catch (e) {
     check("the browser test ran to its end", false, String(e && e.message || e).split("\n")[0]);
