@@ -1,5 +1,6 @@
 // The prologue played by pointer input in a real offscreen GL window, with its frames read back.
 #include "Playthrough.h"
+#include "ScratchDir.h"
 
 #include "engine/App.h"
 #include "engine/Image.h"
@@ -15,18 +16,21 @@ namespace Qiluan::Gameplay::Testing {
 namespace {
 
 // The game inside the engine's application loop with a GL context; input is fed at the loop's input
-// stage, exactly where platform events arrive.
+// stage, exactly where platform events arrive. Its saves go to a data directory of its own: the user's
+// preference folder is shared with the other tests running at the same time (and with the player).
 class AppHarness : public GameHarnessBase {
 public:
     static std::unique_ptr<AppHarness> TryCreate(glm::ivec2 size) {
+        auto dataDir = std::make_unique<ScratchDir>();
         Engine::AppConfig config = Engine::OffscreenGlConfig(size.x, size.y);
         config.FixedDeltaTime = 1.0 / 60.0;
         config.MsaaSamples = 0;
+        config.DataDir = dataDir->Path().string();
         auto app = std::make_unique<Engine::App>(config);
         if (!app->Ok() || !app->HasGpu()) {
             return nullptr;
         }
-        return std::unique_ptr<AppHarness>(new AppHarness(std::move(app)));
+        return std::unique_ptr<AppHarness>(new AppHarness(std::move(dataDir), std::move(app)));
     }
     void Frame(float /*seconds*/ = FrameSeconds) override {
         for (const Engine::InputEvent& e : Queued) {
@@ -41,9 +45,11 @@ protected:
     Engine::Engine& EngineRef() const override { return _app->GetEngine(); }
 
 private:
-    explicit AppHarness(std::unique_ptr<Engine::App> app) : _app(std::move(app)) {
+    AppHarness(std::unique_ptr<ScratchDir> dataDir, std::unique_ptr<Engine::App> app)
+        : _dataDir(std::move(dataDir)), _app(std::move(app)) {
         AttachController(_app->GetEngine(), _app->GetEngine().GetScene().ScreenSize(), {});
     }
+    std::unique_ptr<ScratchDir> _dataDir; // outlives the app, which saves on its way out
     std::unique_ptr<Engine::App> _app;
 };
 
