@@ -33,24 +33,30 @@ void ChapterDistanceTables::Prepare(int chapterIndex, const Core::LevelDefinitio
     if (entry.Ready || entry.Pending.valid() || entry.Failed) {
         return;
     }
-    if (!Engine::HasThreads) {
-        // Built on the game thread, a large chapter's table would stall a frame for seconds: without
-        // threads the bounded search alone guides.
-        entry.Failed = true;
-        return;
-    }
     // The worker gets its own copy: the chapter's lookup indices are rebuilt lazily, and the game thread
     // keeps using its own chapter while the table is being built.
     auto built = std::make_unique<Built>();
     built->Level = level;
+    auto work = [build = _build, built = std::move(built)]() mutable {
+        const auto start = std::chrono::steady_clock::now();
+        built->Table.emplace(build(built->Level));
+        built->Milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return std::move(built);
+    };
+    if (!Engine::HasThreads) {
+        // No thread to build on (the browser): build it now, while the chapter loads and a pause is expected
+        // anyway (chapter 5's takes about 150 ms in a desktop browser), so that a paid hint is never left to
+        // the bounded search, which finds no way from chapter 5's start.
+        try {
+            entry.Ready = work();
+        } catch (const std::exception&) {
+            entry.Failed = true;
+        }
+        return;
+    }
     try {
-        entry.Pending = std::async(std::launch::async, [build = _build, built = std::move(built)]() mutable {
-            const auto start = std::chrono::steady_clock::now();
-            built->Table.emplace(build(built->Level));
-            built->Milliseconds =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            return std::move(built);
-        });
+        entry.Pending = std::async(std::launch::async, std::move(work));
     } catch (const std::system_error&) {
         // No thread to be had: the chapter is guided by the bounded search alone.
         entry.Failed = true;

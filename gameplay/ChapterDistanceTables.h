@@ -1,8 +1,9 @@
 // The exact optimal next step and remaining count for guidance and hints, from each chapter's distance
 // table. A table is built on a worker thread when its chapter loads (the largest takes tens of milliseconds,
-// far more on a slow phone) from the worker's own copy of the chapter, and kept for later visits. A query
-// waits for an unfinished table only within a small per-frame budget; until the table is ready, and for a
-// state the table does not hold, the answer comes from the solver's bounded search.
+// far more on a slow phone) from the worker's own copy of the chapter, and kept for later visits; where
+// there are no threads (the browser) it is built at once, during the load. A query waits for an unfinished
+// table only within a small per-frame budget; until the table is ready, and for a state the table does not
+// hold, the answer comes from the solver's bounded search.
 #pragma once
 
 #include "core/DistanceTable.h"
