@@ -30,7 +30,7 @@ public:
     virtual void SpawnVictoryLotusBloom(glm::vec3 altarPos, Color gold, Color jade) = 0;
 };
 
-class NullInteractiveVfx final : public IInteractiveVfx {
+class NullInteractiveVfx : public IInteractiveVfx {
 public:
     void DisposeAll() override {}
     void AttachRibbonStarlightTrail(Engine::Transform&, Color, Color) override {}

@@ -122,23 +122,12 @@ struct BeaconRecord {
 };
 
 // Effects that record only the beacon (every world gets one; all write to the same record).
-struct RecordingVfx final : IInteractiveVfx {
+struct RecordingVfx final : NullInteractiveVfx {
     explicit RecordingVfx(BeaconRecord* beacon) : Beacon(beacon) {}
     BeaconRecord* Beacon;
-    void DisposeAll() override {}
-    void AttachRibbonStarlightTrail(Engine::Transform&, Color, Color) override {}
-    void SetHeroMovingState(bool) override {}
-    void TickBeacon(float) override {}
     void SetGuidanceBeacon(bool active, glm::vec3 pos, bool isMechanism, int dir, Color, Color) override {
         *Beacon = {active, pos, isMechanism, dir, Beacon->Calls + 1};
     }
-    void SpawnFootstepLotus(glm::vec3, Color, Color) override {}
-    void SpawnOpticalCrossingBurst(glm::vec3, Color, Color) override {}
-    void SpawnOpticalAlignResonance(glm::vec3, Color, Color) override {}
-    void SpawnSealLightPillar(glm::vec3, Color, bool) override {}
-    void SpawnMechanismPulse(glm::vec3, Color, Color) override {}
-    void SpawnPortalVortex(glm::vec3, glm::vec3, Color) override {}
-    void SpawnVictoryLotusBloom(glm::vec3, Color, Color) override {}
 };
 
 // The interface's preview overlay, held open: the test decides when (and whether) each video ends.
