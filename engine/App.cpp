@@ -6,6 +6,8 @@
 #include "engine/Platform.h"
 
 #include <chrono>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace Qiluan::Engine {
@@ -187,6 +189,11 @@ bool App::RunFrame() {
         realDelta = _config.FixedDeltaTime;
     }
 
+    if (_config.FailFrame > 0 && _engine->GetTime().FrameCount + 1 >= _config.FailFrame) {
+        _config.FailFrame = 0;
+        throw std::runtime_error("frame " + std::to_string(_engine->GetTime().FrameCount + 1) +
+                                 " failed on purpose (--fail-frame)");
+    }
     GatherInput(realDelta);
     DrainMainThreadQueue();
     if (_engine->Paused()) {

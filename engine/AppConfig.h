@@ -36,6 +36,9 @@ struct AppConfig {
     // --pause-on-focus-loss: a desktop window that loses the focus pauses like a minimised one (off by
     // default: a desktop player often keeps the game in view beside another window).
     bool PauseOnFocusLoss = false;
+    // --fail-frame N (tests only, not listed by --help): frame N throws, once, so a test can see the host
+    // survive a failing frame (the browser's page must go on).
+    int FailFrame = 0;
 };
 
 // A fixed-size hidden GL window without vsync, advancing a fixed 1/60 s a frame: what capture tools and GL

@@ -120,6 +120,10 @@ void CommandLine::AddEngineSwitches(AppConfig& config) {
     group->add_flag("--verbose", config.Verbose, "log debug lines");
     group->add_flag("--pause-on-focus-loss", config.PauseOnFocusLoss,
                     "pause, as when minimised, while the window has no focus");
+    _cli.add_option("--fail-frame", config.FailFrame, "throw from frame N (tests)")
+        ->type_name("N")
+        ->group("") // not a player's switch
+        ->check(Check([](const std::string& t) { return CheckInt(t, 0, 2147483647); }, ""));
 }
 
 CLI::Option* CommandLine::AddFlag(const std::string& name, bool& value, const std::string& help) {

@@ -6,6 +6,7 @@
 //  - frames captured in the browser by the engine's own capture (a chapter, the title) match the native
 //    captures of the same frames within a stated tolerance, and the title's Chinese texts are there;
 //  - a WebGL context the browser takes away and gives back is drawn into again as before;
+//  - an exception thrown in a frame is reported and the page plays on;
 //  - figures: the download gzipped, page load to the first title frame, the game's CPU time per frame.
 // Usage: node browser-test.js PAGE_DIR NATIVE_QILUAN OUT_DIR. Ends with "browser: N passed, N failed".
 "use strict";
@@ -188,6 +189,29 @@ async function loseAndRestoreContext(browser, base) {
   await context.close();
 }
 
+// A frame that throws (the game's --fail-frame, for tests) must not end the page: the failure is reported
+// and the next frames run and take touch as before.
+async function surviveAFailingFrame(browser, base) {
+  const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1,
+                                             hasTouch: true, isMobile: true });
+  const page = await openGame(context, base, "--verbose --chapter 0 --fail-frame 10");
+  await page.waitForFunction(() => qiluanPage.frames >= 30 || qiluanPage.aborted || qiluanPage.exited !== null,
+                             null, { timeout: 30000 });
+  await waitGameTime(page, 0.5);
+  for (const [x, y, wait] of Prologue) {
+    await page.touchscreen.tap(x, Height - y);
+    await waitGameTime(page, wait * 1.5);
+  }
+  const state = await page.evaluate(() => ({ log: qiluanPage.log, aborted: qiluanPage.aborted || null,
+                                             exited: qiluanPage.exited }));
+  const reported = state.log.find((l) => l.includes("a frame failed")) || "";
+  check("an exception in frame 10 is reported and the game plays on to the prologue's clear",
+        !state.aborted && state.exited === null && reported.includes("frame 10 failed on purpose") &&
+        state.log.includes(Cleared),
+        state.aborted ? `page aborted: ${state.aborted}` : reported || "no report of the failed frame");
+  await context.close();
+}
+
 // Where the title screen's texts stand at 540 x 960 (pixels from the top left): the name and the start
 // button's label.
 const TitleTexts = [{ x: 140, y: 100, w: 260, h: 80 }, { x: 225, y: 795, w: 90, h: 45 }];
@@ -284,6 +308,7 @@ async function reportFigures(browser, base) {
     await compareChapterFrame(browser, base);
     await compareTitleFrame(browser, base);
     await loseAndRestoreContext(browser, base);
+    await surviveAFailingFrame(browser, base);
     await reportFigures(browser, base);
   } catch (e) {
     check("the browser test ran to its end", false, String(e && e.message || e).split("\n")[0]);
