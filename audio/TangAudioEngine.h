@@ -112,6 +112,9 @@ public:
 
     void PlayTitleMusic();
     void PlayChapterMusic(int chapterIndex);
+    // The track asked for last, if its file was missing or unplayable and the drone stands in, is loaded
+    // again and faded in when it now plays (Update calls this when the host has added resource files).
+    void RetryMissingMusic();
     void RebuildModeKeyedSfx(int modeIndex);
 
     void SetMuted(bool muted);
@@ -133,6 +136,7 @@ public:
     int CurrentModeIndex() const { return _currentModeIndex; }
     const std::optional<std::string>& CurrentBgmKey() const { return _currentBgmKey; }
     bool IsCrossfading() const { return _fadeTask.has_value(); }
+    bool PlayingFallbackMusic() const { return _playingFallbackMusic; }
     bool UsingDeckA() const { return _usingDeckA; }
     const Engine::AudioSource& EffectSource() const { return _sfxSource; }
     const Engine::AudioSource& DeckA() const { return _bgmA; }
@@ -152,6 +156,8 @@ private:
 
     void InitializeSources(TangFixedClipSet fixed);
     void CrossfadeToResource(const std::string& resourcePath, float targetVolume);
+    void CrossfadeToClip(Engine::AudioClipHandle clip, float targetVolume);
+    Engine::AudioClipHandle LoadMusic(const std::string& resourcePath) const;
     void FinishCrossfade();
     void PlayEffect(const Engine::AudioClipHandle& clip, float volume);
 
@@ -164,6 +170,9 @@ private:
     bool _usingDeckA = true;
     std::optional<CrossfadeTask> _fadeTask;
     std::optional<std::string> _currentBgmKey;
+    float _currentBgmVolume = 0.0f;
+    bool _playingFallbackMusic = false;
+    uint64_t _resourceFilesAddedSeen = 0;
 
     std::array<Engine::AudioClipHandle, 5> _stepClips;
     std::array<Engine::AudioClipHandle, 6> _wheelClips;

@@ -88,16 +88,36 @@ void TangAudioEngine::CrossfadeToResource(const std::string& resourcePath, float
     if (_currentBgmKey && *_currentBgmKey == resourcePath) {
         return; // the same track is never restarted
     }
-    // The key is taken even when loading fails, so a missing track is not retried every time.
+    // The key is taken even when loading fails, so a missing track is not retried every time (only when
+    // the host says more files have come: RetryMissingMusic).
     _currentBgmKey = resourcePath;
-    Engine::AudioClipHandle clip = _musicLoader ? _musicLoader(resourcePath) : nullptr;
-    if (!clip || !Engine::IsPlayableClip(*clip)) {
-        clip = _fallbackAmbientClip;
+    _currentBgmVolume = targetVolume;
+    Engine::AudioClipHandle clip = LoadMusic(resourcePath);
+    _playingFallbackMusic = !clip;
+    CrossfadeToClip(clip ? std::move(clip) : _fallbackAmbientClip, targetVolume);
+}
+
+void TangAudioEngine::RetryMissingMusic() {
+    if (!_currentBgmKey || !_playingFallbackMusic) {
+        return;
     }
+    Engine::AudioClipHandle clip = LoadMusic(*_currentBgmKey);
+    if (!clip) {
+        return; // still missing: the drone plays on undisturbed
+    }
+    _playingFallbackMusic = false;
+    CrossfadeToClip(std::move(clip), _currentBgmVolume);
+}
+
+Engine::AudioClipHandle TangAudioEngine::LoadMusic(const std::string& resourcePath) const {
+    Engine::AudioClipHandle clip = _musicLoader ? _musicLoader(resourcePath) : nullptr;
+    return clip && Engine::IsPlayableClip(*clip) ? clip : nullptr;
+}
+
+void TangAudioEngine::CrossfadeToClip(Engine::AudioClipHandle clip, float targetVolume) {
     if (!clip) {
         return;
     }
-
     _usingDeckA = !_usingDeckA;
     Engine::AudioSource& incoming = _usingDeckA ? _bgmA : _bgmB;
     Engine::AudioSource& outgoing = _usingDeckA ? _bgmB : _bgmA;
@@ -119,6 +139,17 @@ void TangAudioEngine::CrossfadeToResource(const std::string& resourcePath, float
 
 void TangAudioEngine::Update(float deltaTime) {
     Engine::Engine* engine = GetEngine();
+    if (engine != nullptr) {
+        const uint64_t added = engine->GetResources().FilesAddedCount();
+        if (added != _resourceFilesAddedSeen) {
+            _resourceFilesAddedSeen = added;
+            const bool wasFallback = _playingFallbackMusic;
+            RetryMissingMusic();
+            if (wasFallback && !_playingFallbackMusic) {
+                engine->GetLog().Info("[Audio] music now in place: " + *_currentBgmKey);
+            }
+        }
+    }
     AdvanceCrossfade(engine != nullptr ? engine->GetTime().RealDeltaTime : deltaTime);
 }
 

@@ -165,6 +165,9 @@ PlatformEvents App::PlatformEventHandlers() {
         _device->Resize(_platform->DrawableSize());
         _engine->GetScene().SetScreenSize(_device->DrawableSize());
     };
+    events.ResourcesAdded = [this] {
+        _engine->GetResources().NoteFilesAdded();
+    };
     events.GpuContextReset = [this] {
         RestoreGpuContext();
     };

@@ -24,6 +24,9 @@ struct PlatformEvents {
     // One reason to pause began (true) or ended (false): background / hidden, minimised, focus.
     std::function<void(PauseReason reason, bool active)> Pause;
     std::function<void()> Resized; // the drawable size changed
+    // More resource files are in place than at start-up (the browser's music, fetched after the first
+    // frame).
+    std::function<void()> ResourcesAdded;
     // The host replaced a lost GL context by a new, current one: every GPU object must be made again.
     std::function<void()> GpuContextReset;
 };

@@ -1,6 +1,7 @@
 // Resource lookup by path without extension ("Backdrops/BG_L1_Penglai") under the resources folders.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,9 +36,14 @@ public:
 
     const std::vector<std::filesystem::path>& Roots() const { return _roots; }
     void AddRoot(std::filesystem::path root) { _roots.push_back(std::move(root)); }
+    // Counts the times the host put more files under the roots after start-up (the browser fetches its
+    // music after the first frame): whoever fell back for a missing file may look again when it changes.
+    void NoteFilesAdded() { ++_filesAdded; }
+    uint64_t FilesAddedCount() const { return _filesAdded; }
 
 private:
     std::vector<std::filesystem::path> _roots;
+    uint64_t _filesAdded = 0;
     const Log& _log;
 };
 

@@ -274,6 +274,15 @@ void WebPlatform::PollEvents() {
             _events.Resized();
         }
     }
+    // The page counts the packages it unpacked into the file system after start-up (the music).
+    const int packagesAdded = EM_ASM_INT({
+        const n = Module.qiluanPackagesAdded | 0;
+        Module.qiluanPackagesAdded = 0;
+        return n;
+    });
+    if (packagesAdded > 0 && _events.ResourcesAdded) {
+        _events.ResourcesAdded();
+    }
     for (const InputEvent& e : _pending) {
         if (_events.Input) {
             _events.Input(e);

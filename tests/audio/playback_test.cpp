@@ -299,6 +299,35 @@ TEST_F(Playback, FailedLoadThenAnotherTrackFadesFromTheDrone) {
     EXPECT_FLOAT_EQ(Incoming().Volume(), 0.3f);
 }
 
+// The browser fetches the music after the first frame: the title asked for its track before the file was
+// there, and must change to it once it is, at the title's own volume.
+TEST_F(Playback, ATrackThatArrivesLateReplacesTheDroneOnlyWhileTheDroneStandsInForIt) {
+    audio.Initialize();
+    RunFor(2.0);
+    const AudioClipHandle drone = audio.FixedClips().FallbackAmbientClip;
+    const float titleVolume = Incoming().Volume();
+    ASSERT_TRUE(audio.PlayingFallbackMusic());
+
+    audio.RetryMissingMusic(); // still missing: the drone plays on, no fade restarts it
+    EXPECT_EQ(Incoming().Clip(), drone);
+    EXPECT_FALSE(audio.IsCrossfading());
+
+    tracks["Audio/BGM_MainMenu"] = Track("title");
+    audio.RetryMissingMusic();
+    EXPECT_FALSE(audio.PlayingFallbackMusic());
+    EXPECT_EQ(Incoming().Clip(), tracks["Audio/BGM_MainMenu"]);
+    EXPECT_EQ(Outgoing().Clip(), drone);
+    RunFor(2.0);
+    EXPECT_FLOAT_EQ(Incoming().Volume(), titleVolume);
+    EXPECT_FALSE(Outgoing().IsPlaying());
+
+    // A track that plays is never reloaded or restarted.
+    const size_t loads = requests.size();
+    audio.RetryMissingMusic();
+    EXPECT_EQ(requests.size(), loads);
+    EXPECT_FALSE(audio.IsCrossfading());
+}
+
 TEST_F(Playback, InterruptedFadeContinuesFromWhereItStood) {
     tracks["Audio/BGM_L2_Armillary"] = Track("a");
     tracks["Audio/BGM_L3_Dunhuang"] = Track("b");

@@ -76,9 +76,14 @@ async function playPrologue(browser, base, dpr) {
   await page.waitForFunction(() => qiluanPage.musicMs !== null, null, { timeout: 30000 }).catch(() => {});
   const music = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, at: qiluanPage.musicMs,
     tracks: FS.analyzePath("/resources/Audio").exists ? FS.readdir("/resources/Audio").filter((n) => n.endsWith(".ogg")).length : 0 }));
-  check(`dpr ${dpr}: the music arrives after the first frame`, music.at !== null && music.at > music.first && music.tracks === 6,
-        `${music.tracks} tracks, ${music.at === null ? "never" : (music.at - music.first).toFixed(0) + " ms after the first frame"}`);
+  // The chapter asked for its track before the package came, and changes from the drone to it after.
+  await page.waitForFunction(() => qiluanPage.log.some((l) => l.includes("[Audio] music now in place")), null,
+                             { timeout: 10000 }).catch(() => {});
   let log = await page.evaluate(() => qiluanPage.log);
+  const inPlace = log.find((l) => l.includes("[Audio] music now in place")) || "the drone plays on";
+  check(`dpr ${dpr}: the music arrives after the first frame and the chapter's track takes over from the drone`,
+        music.at !== null && music.at > music.first && music.tracks === 6 && inPlace.includes("Audio/BGM_"),
+        `${music.tracks} tracks, ${music.at === null ? "never" : (music.at - music.first).toFixed(0) + " ms after the first frame"}; ${inPlace}`);
   check(`dpr ${dpr}: four taps clear the prologue`, log.includes(Cleared), log.filter((l) => l.startsWith("cleared")).join("; ") || "no clear in the log");
 
   // Leaving the tab saves (the pause runs inside the page's blur/visibility callback); the saves folder

@@ -48,6 +48,8 @@
     const arrived = () => {
       if (FS.analyzePath("/resources/Audio").exists && FS.readdir("/resources/Audio").length > 2) {
         page.musicMs = performance.now();
+        // The game looks again for the tracks it found missing (the title's, asked for at start-up).
+        Module.qiluanPackagesAdded = (Module.qiluanPackagesAdded | 0) + 1;
       } else {
         setTimeout(arrived, 100);
       }
