@@ -40,7 +40,10 @@ async function launch() {
   return chromium.launch({
     executablePath: process.env.QILUAN_CHROMIUM || "/usr/bin/chromium",
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-           "--autoplay-policy=no-user-gesture-required"],
+           "--autoplay-policy=no-user-gesture-required",
+           // Test machines may have no way out: no updates, syncing or first-run pages to reach for.
+           "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
+           "--disable-quic"],
   });
 }
 
