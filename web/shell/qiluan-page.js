@@ -38,7 +38,7 @@
   });
 
   // The music comes after the first frame, in a package of its own (qiluan-music.js unpacks
-  // qiluan-music.data into /resources/Audio): the game does not wait for four fifths of the download.
+  // qiluan-music.data into /resources/Audio): the game does not wait for nearly three quarters of the download.
   page.musicMs = null; // from the navigation's start to the music's files being in place
   function fetchMusic() {
     const script = document.createElement("script");
