@@ -115,6 +115,9 @@ public:
     // The track asked for last, if its file was missing or unplayable and the drone stands in, is loaded
     // again and faded in when it now plays (Update calls this when the host has added resource files).
     void RetryMissingMusic();
+    // The track that plays broke off (its file is damaged past some point): the drone takes over at the
+    // track's volume, as for a track that never loaded. True when it did so now (Update calls this).
+    bool FallBackIfMusicBroke();
     void RebuildModeKeyedSfx(int modeIndex);
 
     void SetMuted(bool muted);

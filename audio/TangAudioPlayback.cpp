@@ -2,6 +2,7 @@
 #include "audio/TangAudioEngine.h"
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,19 @@ void TangAudioEngine::RetryMissingMusic() {
     CrossfadeToClip(std::move(clip), _currentBgmVolume);
 }
 
+bool TangAudioEngine::FallBackIfMusicBroke() {
+    if (_playingFallbackMusic) {
+        return false;
+    }
+    const Engine::AudioClipHandle& playing = (_usingDeckA ? _bgmA : _bgmB).Clip();
+    if (!playing || !playing->Stream || !playing->Stream->Failed()) {
+        return false;
+    }
+    _playingFallbackMusic = true;
+    CrossfadeToClip(_fallbackAmbientClip, _currentBgmVolume);
+    return true;
+}
+
 Engine::AudioClipHandle TangAudioEngine::LoadMusic(const std::string& resourcePath) const {
     Engine::AudioClipHandle clip = _musicLoader ? _musicLoader(resourcePath) : nullptr;
     return clip && Engine::IsPlayableClip(*clip) ? clip : nullptr;
@@ -139,6 +153,10 @@ void TangAudioEngine::CrossfadeToClip(Engine::AudioClipHandle clip, float target
 
 void TangAudioEngine::Update(float deltaTime) {
     Engine::Engine* engine = GetEngine();
+    if (FallBackIfMusicBroke() && engine != nullptr) {
+        engine->GetLog().Warning("[Audio] the music " + _currentBgmKey.value_or("") +
+                                 " broke off (its file is damaged); playing the drone instead");
+    }
     if (engine != nullptr) {
         const uint64_t added = engine->GetResources().FilesAddedCount();
         if (added != _resourceFilesAddedSeen) {

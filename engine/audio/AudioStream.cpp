@@ -32,6 +32,9 @@ void AudioStream::Refill() {
         }
         const int want = static_cast<int>(std::min<size_t>(space, BlockFrames));
         const int got = _decoder->Read(_block.data(), want);
+        if (got < 0) {
+            _failed.store(true, std::memory_order_release);
+        }
         if (got < 0 || (got == 0 && (!_loop || rewoundWithoutData || !_decoder->Rewind()))) {
             _ended.store(true, std::memory_order_release);
             return;

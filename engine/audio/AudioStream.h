@@ -51,6 +51,9 @@ public:
     int Pop(float* out, int maxFrames);
     // No more frames will ever come (decoder ended or failed, and the ring is drained).
     bool Finished() const;
+    // The decoder could not go on (a file damaged past some point): the stream ended early and will not
+    // loop. The owner of the music falls back on hearing it.
+    bool Failed() const { return _failed.load(std::memory_order_acquire); }
     // Frames the audio thread wanted but the ring did not have (a stalled main thread).
     uint64_t Underruns() const { return _underruns.load(std::memory_order_relaxed); }
 
@@ -65,6 +68,7 @@ private:
     std::atomic<uint64_t> _written{0}; // frames pushed (main thread)
     std::atomic<uint64_t> _read{0};    // frames popped (audio thread)
     std::atomic<bool> _ended{false};
+    std::atomic<bool> _failed{false};
     std::atomic<uint64_t> _underruns{0};
     std::vector<float> _block;
 };

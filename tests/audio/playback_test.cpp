@@ -1,9 +1,11 @@
 #include "audio/TangAudioEngine.h"
 
+#include "engine/audio/AudioStream.h"
 #include "engine/audio/OfflineRender.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <future>
@@ -326,6 +328,57 @@ TEST_F(Playback, ATrackThatArrivesLateReplacesTheDroneOnlyWhileTheDroneStandsInF
     audio.RetryMissingMusic();
     EXPECT_EQ(requests.size(), loads);
     EXPECT_FALSE(audio.IsCrossfading());
+}
+
+// A track whose file is damaged past its first blocks: the decoder gives up after them.
+class BreaksOffDecoder : public Qiluan::Engine::AudioStreamDecoder {
+public:
+    int Channels() const override { return 2; }
+    int SampleRate() const override { return 44100; }
+    int64_t TotalFrames() const override { return 100 * 44100; }
+    int Read(float* out, int maxFrames) override {
+        if (_left <= 0) {
+            return -1;
+        }
+        const int n = std::min(maxFrames, _left);
+        std::fill(out, out + 2 * n, 0.05f);
+        _left -= n;
+        return n;
+    }
+    bool Rewind() override { return true; }
+
+private:
+    int _left = 4096;
+};
+
+TEST_F(Playback, ATrackThatBreaksOffMidWayGivesWayToTheDroneOnce) {
+    Qiluan::Engine::AudioClip broken;
+    broken.Name = "broken";
+    broken.Channels = 2;
+    broken.SampleRate = 44100;
+    broken.FrameCount = 100 * 44100;
+    broken.Streamed = true;
+    broken.Stream = std::make_shared<Qiluan::Engine::AudioStream>(std::make_unique<BreaksOffDecoder>(), true);
+    tracks["Audio/BGM_L4_Guanghan"] = Qiluan::Engine::ShareClip(std::move(broken));
+    audio.Initialize();
+    audio.PlayChapterMusic(4);
+    RunFor(2.0);
+    const float chapterVolume = Incoming().Volume();
+    ASSERT_EQ(Incoming().Clip(), tracks["Audio/BGM_L4_Guanghan"]);
+    ASSERT_TRUE(Incoming().Clip()->Stream->Failed()); // its first ring already reached the damage
+
+    EXPECT_TRUE(audio.FallBackIfMusicBroke());
+    EXPECT_TRUE(audio.PlayingFallbackMusic());
+    EXPECT_EQ(Incoming().Clip(), audio.FixedClips().FallbackAmbientClip);
+    RunFor(2.0);
+    EXPECT_FLOAT_EQ(Incoming().Volume(), chapterVolume);
+    EXPECT_FALSE(audio.FallBackIfMusicBroke());
+
+    // A healthy track that follows plays as usual.
+    tracks["Audio/BGM_L5_Taiji"] = Track("taiji");
+    audio.PlayChapterMusic(5);
+    EXPECT_FALSE(audio.PlayingFallbackMusic());
+    EXPECT_FALSE(audio.FallBackIfMusicBroke());
 }
 
 TEST_F(Playback, InterruptedFadeContinuesFromWhereItStood) {

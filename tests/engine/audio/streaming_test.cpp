@@ -80,6 +80,7 @@ TEST(Streaming, AStreamThatDoesNotLoopEndsAfterOnePass) {
     const std::vector<float> all = PopAll(stream, 10 * static_cast<size_t>(whole->FrameCount));
     EXPECT_EQ(all, whole->Samples);
     EXPECT_TRUE(stream.Finished());
+    EXPECT_FALSE(stream.Failed()); // an end is not a failure
 }
 
 TEST(Streaming, MixerPlaysTheStreamAsItWouldTheDecodedClip) {
