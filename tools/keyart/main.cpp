@@ -9,6 +9,7 @@
 #include "engine/Transform.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
+#include "visuals/TangAtmosphereRig.h"
 
 #include <webp/encode.h>
 
@@ -49,8 +50,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qiluan-keyart: %s\n", app.Error().c_str());
         return 2;
     }
-    Engine::GameObject& root = app.GetEngine().GetScene().CreateObject("TangGame");
-    auto& game = root.AddComponent<Gameplay::TangGameController>();
+    // The world with its camera and sky only: no sound, and none of the effects of play (a trail, a
+    // beacon) that would tie the picture to a moment of a game.
+    Engine::Scene& scene = app.GetEngine().GetScene();
+    Engine::GameObject& root = scene.CreateObject("TangGame");
+    Engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
+    auto& sceneCamera = cameraObject.AddComponent<Engine::Camera>();
+    scene.SetMainCamera(&sceneCamera);
+    auto& rig = scene.CreateObject("TangServices").AddComponent<Visuals::TangAtmosphereRig>();
+    rig.Initialize(&sceneCamera);
+    Gameplay::TangGameServices services;
+    services.Camera = &sceneCamera;
+    services.Atmosphere = &rig;
+    auto& game = root.AddComponent<Gameplay::TangGameController>(std::move(services));
     game.StartLevel(DuskChapter, false);
     for (int i = 0; i < 45; ++i) {
         app.RunFrame();

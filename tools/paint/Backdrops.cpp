@@ -335,18 +335,52 @@ void PaintStarDragon(Canvas& c, const Colours& k, const Layout& l) {
         beads.Stroke({x + 8, y + 22, x + 4, y + 32}, 2.0f, 0.8f);
     }
     const auto [hx, hy] = body(1.0f);
-    // Head: a long snout with the jaw open towards the pearl, horns swept back, a flowing mane.
-    beads.FillEllipse(hx + 14, hy - 8, 30, 18, -0.35f);
-    beads.Stroke({hx + 24, hy - 18, hx + 62, hy - 34}, 9, 4);  // upper jaw
-    beads.Stroke({hx + 26, hy - 2, hx + 60, hy - 4}, 6, 2.5f); // lower jaw
-    beads.Stroke({hx + 4, hy - 20, hx - 16, hy - 44, hx - 36, hy - 50}, 6, 1.5f);
-    beads.Stroke({hx + 16, hy - 22, hx + 4, hy - 50, hx - 10, hy - 62}, 6, 1.5f);
-    for (int i = 0; i < 6; ++i) {
-        const auto [mx, my] = body(0.97f - i * 0.025f);
-        beads.Stroke({mx, my - 8, mx - 20 - 4.0f * i, my - 30 + 3.0f * i}, 3.0f, 0.8f);
+    // Head: a heavy brow and a blunt snout with the jaws open towards the pearl, antlers with tines swept
+    // back, a mane streaming down the neck and long whiskers curling ahead. Eye and mouth are cut out of
+    // the light, so the head reads as a face and not as a tangle of lines.
+    beads.FillEllipse(hx + 6, hy - 14, 30, 22, -0.35f);                           // skull
+    beads.Stroke({hx + 14, hy - 20, hx + 46, hy - 32, hx + 70, hy - 36}, 20, 13); // snout, upper jaw
+    beads.Dot(hx + 72, hy - 38, 9, 1);                                            // nose
+    beads.Stroke({hx + 12, hy - 2, hx + 40, hy + 2, hx + 62, hy - 4}, 12, 6);     // lower jaw
+    for (const float side : {0.0f, 1.0f}) {                                       // antlers, near and far
+        const float ox = -10 * side, oy = 6 * side, w = 1.0f - 0.3f * side;
+        beads.Stroke({hx - 2 + ox, hy - 30 + oy, hx - 22 + ox, hy - 62 + oy, hx - 52 + ox, hy - 78 + oy},
+                     8 * w, 2.5f * w);
+        beads.Stroke({hx - 20 + ox, hy - 56 + oy, hx - 12 + ox, hy - 84 + oy}, 4 * w, 1.4f * w);
+        beads.Stroke({hx - 38 + ox, hy - 71 + oy, hx - 40 + ox, hy - 96 + oy}, 3.5f * w, 1.2f * w);
     }
-    beads.Stroke({hx + 58, hy - 30, hx + 96, hy - 50, hx + 120, hy - 36}, 2.2f, 0.7f); // whiskers
-    beads.Stroke({hx + 56, hy - 4, hx + 92, hy + 18, hx + 112, hy + 44}, 2.2f, 0.7f);
+    for (int i = 0; i < 7; ++i) { // mane: locks streaming back along the neck, not standing off it like ribs
+        const float t0 = 0.99f - i * 0.022f;
+        const auto [mx, my] = body(t0);
+        const auto [px, py] = body(t0 - 0.01f);
+        const float len = std::hypot(mx - px, my - py);
+        const float bx = (px - mx) / len, by = (py - my) / len; // back along the spine
+        const float nx = -by, ny = bx;                          // off the back (up and away)
+        const float reach = 58 - 4.0f * i;
+        beads.Stroke(Curve(12,
+                           [&](float t) {
+                               const float out = reach * (0.55f * t + 0.12f * std::sin(t * 4.0f + i));
+                               return std::pair{mx + bx * reach * 0.8f * t + nx * out,
+                                                my + by * reach * 0.8f * t + ny * out};
+                           }),
+                     6.5f - 0.4f * i, 0.7f);
+    }
+    for (const float side : {-1.0f, 1.0f}) { // whiskers, curling forward and away from each other
+        beads.Stroke(Curve(24,
+                           [&](float t) {
+                               return std::pair{hx + 70 + 70 * t,
+                                                hy - 34 + side * (38 * t * t) - 14 * std::sin(t * 5.0f) * t};
+                           }),
+                     2.6f, 0.6f);
+    }
+    for (int i = 0; i < 3; ++i) { // beard under the jaw
+        beads.Stroke({hx + 26 + 9.0f * i, hy + 4, hx + 18 + 9.0f * i, hy + 24 - 3.0f * i}, 3.0f, 0.8f);
+    }
+    Mask cut(W, H);
+    cut.Stroke({hx + 28, hy - 9, hx + 52, hy - 14, hx + 76, hy - 18}, 7, 3); // the open mouth
+    cut.Dot(hx + 20, hy - 24, 4.5f, 1);                                      // the eye
+    cut.Blur(1.2f);
+    beads.Multiply([&](int x, int y) { return 1.0f - cut.At(x, y); });
     beads.Blur(2.2f);
     Mask beadGlow(W, H);
     beadGlow.A = beads.A;
