@@ -63,6 +63,15 @@ async function waitGameTime(page, seconds) {
                              [start, seconds, frames], { timeout: 60000, polling: 50 });
 }
 
+// The prologue's four optimal taps, each followed by the time her walk or the wheel's turn takes.
+async function tapThePrologue(page) {
+  await waitGameTime(page, 0.5);
+  for (const [x, y, wait] of Prologue) {
+    await page.touchscreen.tap(x, Height - y); // CSS pixels, y down
+    await waitGameTime(page, wait * 1.5);
+  }
+}
+
 async function playPrologue(browser, base, dpr) {
   const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: dpr,
                                              hasTouch: true, isMobile: true });
@@ -70,11 +79,7 @@ async function playPrologue(browser, base, dpr) {
   const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
   check(`dpr ${dpr}: the canvas is its CSS size times the pixel ratio`, size[0] === Width * dpr && size[1] === Height * dpr,
         `${size[0]}x${size[1]}`);
-  await waitGameTime(page, 0.5);
-  for (const [x, y, wait] of Prologue) {
-    await page.touchscreen.tap(x, Height - y); // CSS pixels, y down
-    await waitGameTime(page, wait * 1.5);
-  }
+  await tapThePrologue(page);
   // The music package is fetched once the game has drawn its first frame.
   await page.waitForFunction(() => qiluanPage.musicMs !== null, null, { timeout: 30000 }).catch(() => {});
   const music = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, at: qiluanPage.musicMs,
@@ -205,11 +210,7 @@ async function surviveAFailingFrame(browser, base) {
   const page = await openGame(context, base, "--verbose --chapter 0 --fail-frame 10");
   await page.waitForFunction(() => qiluanPage.frames >= 30 || qiluanPage.aborted || qiluanPage.exited !== null,
                              null, { timeout: 30000 });
-  await waitGameTime(page, 0.5);
-  for (const [x, y, wait] of Prologue) {
-    await page.touchscreen.tap(x, Height - y);
-    await waitGameTime(page, wait * 1.5);
-  }
+  await tapThePrologue(page);
   const state = await page.evaluate(() => ({ log: qiluanPage.log, aborted: qiluanPage.aborted || null,
                                              exited: qiluanPage.exited }));
   const reported = state.log.find((l) => l.includes("a frame failed")) || "";
