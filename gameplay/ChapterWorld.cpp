@@ -96,6 +96,11 @@ ChapterWorld::ChapterWorld(
 
     for (const Core::MechanismDef& mech : level.Mechanisms) {
         BuildMechanism(mech, pal);
+        // A resumed attempt starts with its wheels and bridges where the player left them: posed before the
+        // static batching below bakes the architecture in place, so the next turn eases from there.
+        if (MechanismView* view = FindMechanismView(mech.Id)) {
+            view->ApplyImmediate(state.GetMechState(mech.Id));
+        }
     }
     for (const Core::NodeDef& node : level.Nodes) {
         BuildNode(level, node);

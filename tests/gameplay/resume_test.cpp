@@ -247,3 +247,79 @@ TEST(ResumeMidChapter, TheIdleTimerStandsStillInTheBackground) {
     }
     EXPECT_EQ(run.Hud.Nudges.size(), 1u);
 }
+
+namespace {
+
+// Where every wheel, bridge and tile of the world stands, as drawn.
+struct WorldPose {
+    std::vector<float> MechanismValues;
+    std::vector<glm::mat4> MechanismMatrices;
+    std::vector<glm::vec3> TileSurfaces;
+};
+
+WorldPose PoseOf(const GameRun& run) {
+    WorldPose pose;
+    const Core::LevelDefinition& level = *run.Controller->CurrentLevel();
+    for (const Core::MechanismDef& mech : level.Mechanisms) {
+        const MechanismView* view = run.Controller->FindMechanismView(mech.Id);
+        EXPECT_NE(view, nullptr) << "mechanism " << mech.Id;
+        if (view != nullptr) {
+            pose.MechanismValues.push_back(view->CurrentVisualValue());
+            pose.MechanismMatrices.push_back(view->GetTransform().LocalToWorld());
+        }
+    }
+    for (const Core::NodeDef& node : level.Nodes) {
+        const NodeView* view = run.Controller->FindNodeView(node.Id);
+        EXPECT_NE(view, nullptr) << "node " << node.Id;
+        if (view != nullptr) {
+            pose.TileSurfaces.push_back(view->GetWalkSurfaceWorldPos());
+        }
+    }
+    return pose;
+}
+
+} // namespace
+
+// The world of a resumed attempt is drawn as the attempt left it: every mechanism in its resumed pose (not
+// its starting one) and every riding tile with it, exactly as when the same moves were played straight
+// through, so the next turn eases from there by one step.
+TEST(ResumeMidChapter, TheResumedWorldStandsAsTheMovesLeftIt) {
+    struct Case {
+        int Chapter;
+        int Moves;
+    };
+    for (const Case c : {Case{0, 2}, Case{1, 9}, Case{2, 6}, Case{5, 7}}) {
+        SCOPED_TRACE("chapter " + std::to_string(c.Chapter) + " after " + std::to_string(c.Moves) + " moves");
+        ScratchDir dir;
+        WorldPose played;
+        Core::PuzzleState left{};
+        {
+            GameRun first(dir.Path());
+            first.Controller->StartLevel(c.Chapter, false);
+            first.PlayOptimalSteps(c.Moves);
+            for (int i = 0; i < 120; ++i) {
+                first.Frame();
+            }
+            left = first.Controller->CurrentState();
+            ASSERT_NE(left, Core::PuzzleState::CreateInitial(first.Controller->Levels()[c.Chapter]));
+            played = PoseOf(first);
+        }
+        GameRun second(dir.Path());
+        second.Controller->StartLevel(c.Chapter, false);
+        ASSERT_EQ(second.Controller->CurrentState(), left);
+        const WorldPose resumed = PoseOf(second);
+        ASSERT_EQ(resumed.MechanismValues.size(), played.MechanismValues.size());
+        ASSERT_EQ(resumed.TileSurfaces.size(), played.TileSurfaces.size());
+        for (size_t i = 0; i < played.MechanismValues.size(); ++i) {
+            EXPECT_NEAR(resumed.MechanismValues[i], played.MechanismValues[i], 1e-3f) << "mechanism #" << i;
+            for (int col = 0; col < 4; ++col) {
+                EXPECT_LT(glm::distance(resumed.MechanismMatrices[i][col], played.MechanismMatrices[i][col]),
+                          1e-3f)
+                    << "mechanism #" << i << ", column " << col;
+            }
+        }
+        for (size_t i = 0; i < played.TileSurfaces.size(); ++i) {
+            EXPECT_LT(glm::distance(resumed.TileSurfaces[i], played.TileSurfaces[i]), 1e-3f) << "tile #" << i;
+        }
+    }
+}
