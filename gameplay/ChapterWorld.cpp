@@ -29,6 +29,10 @@ using Visuals::TangMeshFactory;
 
 namespace {
 
+// The still architecture takes the mist at 0.94; the working parts keep a trace of it, enough to sit in the
+// same dusk without fading into the salmon haze behind them.
+constexpr float WorkingPartsMist = 0.3f;
+
 Color Hex(const std::string& hex, Core::Rgba fallback) {
     return Visuals::ToColor(TangPaletteUtil::ParseHex(hex, fallback));
 }
@@ -91,6 +95,9 @@ ChapterWorld::ChapterWorld(
     _archMaterial->SetColor("_FogColor", Hex(pal.FogHex, {0.80f, 0.52f, 0.44f, 1.0f}));
     _archMaterial->SetFloat("_FogBottomY", -7.8f);
     _archMaterial->SetFloat("_FogTopY", 0.5f);
+    _workingPartsMaterial = Engine::Material::CopyOf(*_archMaterial);
+    _workingPartsMaterial->Name = "TangArchitecture_" + level.Id + "_WorkingParts";
+    _workingPartsMaterial->SetFloat("_FogAmount", WorkingPartsMist);
     _tetherMaterial = Engine::Material::Create(spriteShader);
     _tetherMaterial->Name = "Tether_" + level.Id;
 
@@ -158,8 +165,10 @@ std::shared_ptr<Engine::Mesh> ChapterWorld::AddMesh(Engine::MeshData data) {
     return mesh;
 }
 
-Engine::MeshRenderer& ChapterWorld::AddMeshRenderer(Engine::GameObject& object, Engine::MeshData data) {
-    return object.AddComponent<Engine::MeshRenderer>(AddMesh(std::move(data)), _archMaterial);
+Engine::MeshRenderer& ChapterWorld::AddMeshRenderer(Engine::GameObject& object, Engine::MeshData data,
+                                                    Mist mist) {
+    return object.AddComponent<Engine::MeshRenderer>(
+        AddMesh(std::move(data)), mist == Mist::Light ? _workingPartsMaterial : _archMaterial);
 }
 
 void ChapterWorld::BuildMechanism(const Core::MechanismDef& mech, const Core::PaletteDef& pal) {
@@ -183,8 +192,9 @@ void ChapterWorld::BuildMechanism(const Core::MechanismDef& mech, const Core::Pa
             ht.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
         }
     }
-    auto& renderer = AddMeshRenderer(handle, slide ? TangMeshFactory::BuildSliderHandle(pal)
-                                                   : TangMeshFactory::BuildWheelHandle(pal));
+    auto& renderer = AddMeshRenderer(
+        handle, slide ? TangMeshFactory::BuildSliderHandle(pal) : TangMeshFactory::BuildWheelHandle(pal),
+        Mist::Light);
     if (slide) {
         handle.AddComponent<Engine::SphereCollider>().Radius = 0.56f;
     } else {
@@ -201,6 +211,7 @@ void ChapterWorld::BuildNode(const Core::LevelDefinition& level, const Core::Nod
     Engine::Scene& scene = _scene;
     const Core::PaletteDef& pal = level.Palette;
     Engine::Transform* parent = &Root()->GetTransform();
+    const Mist mist = node.MechanismId >= 0 ? Mist::Light : Mist::Deep;
     if (node.MechanismId >= 0) {
         if (MechanismView* carrier = FindMechanismView(node.MechanismId)) {
             parent = &carrier->GetTransform();
@@ -226,10 +237,10 @@ void ChapterWorld::BuildNode(const Core::LevelDefinition& level, const Core::Nod
         }
     }
     if (node.Kind == NodeKind::Stair) {
-        AddMeshRenderer(obj, TangMeshFactory::BuildStairTile(node.StairLocalDir, pal));
+        AddMeshRenderer(obj, TangMeshFactory::BuildStairTile(node.StairLocalDir, pal), mist);
     } else {
-        AddMeshRenderer(obj,
-                        TangMeshFactory::BuildPalaceTile(node.VisualStyle, pal, level.ArchitectureTheme));
+        AddMeshRenderer(obj, TangMeshFactory::BuildPalaceTile(node.VisualStyle, pal, level.ArchitectureTheme),
+                        mist);
     }
     auto& view = obj.AddComponent<NodeView>();
     view.Init(node);
@@ -241,19 +252,19 @@ void ChapterWorld::BuildNode(const Core::LevelDefinition& level, const Core::Nod
     if (node.PillarDepth > 0 && node.LocalNormal == Core::Int3::Up &&
         node.VisualStyle != Core::TileVisualStyle::JadeBridge) {
         Engine::GameObject& sub = scene.CreateObject("Substructure", &t);
-        AddMeshRenderer(sub,
-                        TangMeshFactory::BuildArchitecturalSubstructure(node, level.ArchitectureTheme, pal));
+        AddMeshRenderer(
+            sub, TangMeshFactory::BuildArchitecturalSubstructure(node, level.ArchitectureTheme, pal), mist);
     }
     if (node.HasRoof && node.Kind != NodeKind::Goal) {
         Engine::GameObject& roof = scene.CreateObject("TangRoof", &t);
-        AddMeshRenderer(roof,
-                        TangMeshFactory::BuildTangPagodaRoof(pal, level.ArchitectureTheme, node.RoofTier));
+        AddMeshRenderer(
+            roof, TangMeshFactory::BuildTangPagodaRoof(pal, level.ArchitectureTheme, node.RoofTier), mist);
     }
     if (node.HasLantern && node.Kind != NodeKind::Goal && node.Kind != NodeKind::Portal) {
         Engine::GameObject& lantern = scene.CreateObject("Lantern", &t);
         lantern.GetTransform().SetLocalPosition({0.36f, 0.5f, 0.36f});
-        SetEmission(AddMeshRenderer(lantern, TangMeshFactory::BuildLantern(pal)), {1.0f, 0.68f, 0.28f, 1.0f},
-                    0.55f, 1.8f);
+        SetEmission(AddMeshRenderer(lantern, TangMeshFactory::BuildLantern(pal), mist),
+                    {1.0f, 0.68f, 0.28f, 1.0f}, 0.55f, 1.8f);
     }
     const Core::Rgba sealGold{1.0f, 0.92156863f, 0.015686275f, 1.0f};
     switch (node.Kind) {
@@ -265,19 +276,19 @@ void ChapterWorld::BuildNode(const Core::LevelDefinition& level, const Core::Nod
                                   : Hex(pal.JadeAccentHex, {0.0f, 1.0f, 1.0f, 1.0f});
         const Color rim = Hex(pal.GoldTrimHex, sealGold);
         Engine::GameObject& sigil = scene.CreateObject("SealSigil", &t);
-        view.SealRenderer = &AddMeshRenderer(sigil, TangMeshFactory::BuildSealSigil(primary, rim));
+        view.SealRenderer = &AddMeshRenderer(sigil, TangMeshFactory::BuildSealSigil(primary, rim), mist);
         break;
     }
     case NodeKind::Goal: {
         Engine::GameObject& crown = scene.CreateObject("GoldenLotusCrown", &t);
-        view.LotusRenderer = &AddMeshRenderer(crown, TangMeshFactory::BuildLotusCrown(pal));
+        view.LotusRenderer = &AddMeshRenderer(crown, TangMeshFactory::BuildLotusCrown(pal), mist);
         view.LotusCrownTransform = &crown.GetTransform();
         break;
     }
     case NodeKind::Portal: {
         Engine::GameObject& gate = scene.CreateObject("MoonGate", &t);
-        SetEmission(AddMeshRenderer(gate, TangMeshFactory::BuildMoonGate(pal)), {0.28f, 0.85f, 0.78f, 1.0f},
-                    0.42f, 2.2f);
+        SetEmission(AddMeshRenderer(gate, TangMeshFactory::BuildMoonGate(pal), mist),
+                    {0.28f, 0.85f, 0.78f, 1.0f}, 0.42f, 2.2f);
         break;
     }
     default:
@@ -289,14 +300,14 @@ void ChapterWorld::BuildProtagonist(Core::PuzzleState state) {
     Engine::Scene& scene = _scene;
     Engine::GameObject& obj = scene.CreateObject("Protagonist_YunShang", &Root()->GetTransform());
     Engine::GameObject& visual = scene.CreateObject("Visual", &obj.GetTransform());
-    SetEmission(AddMeshRenderer(visual, TangMeshFactory::BuildProtagonistMesh()), {1.0f, 0.92f, 0.76f, 1.0f},
-                0.16f, 0.0f);
+    SetEmission(AddMeshRenderer(visual, TangMeshFactory::BuildProtagonistMesh(), Mist::Light),
+                {1.0f, 0.92f, 0.76f, 1.0f}, 0.16f, 0.0f);
     Engine::GameObject& halo = scene.CreateObject("CelestialHalo", &visual.GetTransform());
     halo.GetTransform().SetLocalPosition({0.0f, 1.02f, -0.14f});
-    SetEmission(AddMeshRenderer(halo, TangMeshFactory::BuildProtagonistHaloMesh()), {1.0f, 0.85f, 0.4f, 1.0f},
-                0.88f, 1.8f);
+    SetEmission(AddMeshRenderer(halo, TangMeshFactory::BuildProtagonistHaloMesh(), Mist::Light),
+                {1.0f, 0.85f, 0.4f, 1.0f}, 0.88f, 1.8f);
     Engine::GameObject& ribbons = scene.CreateObject("CelestialRibbons", &visual.GetTransform());
-    SetEmission(AddMeshRenderer(ribbons, TangMeshFactory::BuildProtagonistRibbonsMesh()),
+    SetEmission(AddMeshRenderer(ribbons, TangMeshFactory::BuildProtagonistRibbonsMesh(), Mist::Light),
                 {0.45f, 0.96f, 0.84f, 1.0f}, 0.36f, 0.0f);
     // She must never be lost behind a pagoda: where architecture hides her, her silhouette shows through.
     for (Engine::GameObject* part : {&visual, &halo, &ribbons}) {

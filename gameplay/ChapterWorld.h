@@ -55,6 +55,8 @@ public:
     MechanismView* FindMechanismView(int mechId) const;
     bool IsAnyMechanismAnimating() const;
     const std::shared_ptr<Engine::Material>& ArchitectureMaterial() const { return _archMaterial; }
+    // The same material with the mist kept light: mechanisms, their handles and tiles, and 云裳.
+    const std::shared_ptr<Engine::Material>& WorkingPartsMaterial() const { return _workingPartsMaterial; }
     const std::shared_ptr<Engine::Material>& TetherMaterial() const { return _tetherMaterial; }
     size_t MeshCount() const { return _meshes.size(); }
     const std::vector<TetherEntry>& Tethers() const { return _tethers; }
@@ -69,8 +71,14 @@ public:
     void UpdateTetherLines(Core::PuzzleState state);
 
 private:
+    // How deep the dusk mist may tint a piece: the still architecture sinks into it; what the player works
+    // with (mechanisms, their handles and the tiles they carry) and 云裳 herself stay clear of it, so they
+    // never read as backdrop.
+    enum class Mist { Deep, Light };
+
     std::shared_ptr<Engine::Mesh> AddMesh(Engine::MeshData data);
-    Engine::MeshRenderer& AddMeshRenderer(Engine::GameObject& object, Engine::MeshData data);
+    Engine::MeshRenderer& AddMeshRenderer(Engine::GameObject& object, Engine::MeshData data,
+                                          Mist mist = Mist::Deep);
     void BuildMechanism(const Core::MechanismDef& mech, const Core::PaletteDef& pal);
     void BuildNode(const Core::LevelDefinition& level, const Core::NodeDef& node);
     void BuildProtagonist(Core::PuzzleState state);
@@ -78,6 +86,7 @@ private:
     Engine::Scene& _scene;
     Engine::GameObjectHandle _root;
     std::shared_ptr<Engine::Material> _archMaterial;
+    std::shared_ptr<Engine::Material> _workingPartsMaterial; // _archMaterial with the mist kept light
     std::shared_ptr<Engine::Material> _tetherMaterial;
     std::vector<std::shared_ptr<Engine::Mesh>> _meshes;
     std::map<int, Engine::ComponentRef<NodeView>> _nodeViews;

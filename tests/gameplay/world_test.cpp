@@ -35,6 +35,11 @@ std::shared_ptr<Engine::Material> ArchitectureMaterial(const GameHarness& game) 
     return world != nullptr ? world->ArchitectureMaterial() : nullptr;
 }
 
+std::shared_ptr<Engine::Material> WorkingPartsMaterial(const GameHarness& game) {
+    const ChapterWorld* world = game.Controller->World();
+    return world != nullptr ? world->WorkingPartsMaterial() : nullptr;
+}
+
 bool IsBelow(const Engine::Transform& t, const Engine::Transform& ancestor) {
     for (const Engine::Transform* p = t.Parent(); p != nullptr; p = p->Parent()) {
         if (p == &ancestor) {
@@ -117,12 +122,31 @@ TEST(WorldAssembly, ArchitectureMaterialCarriesThePaletteAndRenderersShareIt) {
     const auto gold =
         Core::TangPaletteUtil::ParseHex(game.Controller->CurrentLevel()->Palette.GoldTrimHex, {});
     EXPECT_EQ(mat->GetColor("_GoldLineColor"), Visuals::ToColor(gold));
+    // The working parts draw with a copy that differs only in how deep the mist may tint them, so a
+    // mechanism or 云裳 low in the haze never reads as backdrop.
+    const auto& working = WorkingPartsMaterial(game);
+    ASSERT_TRUE(working);
+    ASSERT_NE(working.get(), mat.get());
+    EXPECT_EQ(working->GetColor("_TopColor"), mat->GetColor("_TopColor"));
+    EXPECT_EQ(working->GetColor("_FogColor"), mat->GetColor("_FogColor"));
+    EXPECT_FLOAT_EQ(working->GetFloat("_FogTopY"), 0.5f);
+    EXPECT_LT(working->GetFloat("_FogAmount", -1.0f), 0.5f);
+    EXPECT_GT(working->GetFloat("_FogAmount", -1.0f), 0.0f);
+    int riding = 0;
     for (Engine::GameObject* obj : game.Eng.GetScene().Objects()) {
         auto* r = obj->GetComponent<Engine::MeshRenderer>();
         if (r != nullptr && !obj->IsDestroyPending() && obj->Name().rfind("Node_", 0) == 0) {
-            ASSERT_EQ(r->GetMaterial().get(), mat.get()) << obj->Name();
+            const NodeView* view = obj->GetComponent<NodeView>();
+            ASSERT_NE(view, nullptr) << obj->Name();
+            const bool rides = view->Def.MechanismId >= 0;
+            riding += rides ? 1 : 0;
+            ASSERT_EQ(r->GetMaterial().get(), rides ? working.get() : mat.get()) << obj->Name();
+        }
+        if (r != nullptr && !obj->IsDestroyPending() && obj->Name().rfind("Handle_", 0) == 0) {
+            ASSERT_EQ(r->GetMaterial().get(), working.get()) << obj->Name();
         }
     }
+    EXPECT_GT(riding, 0);
 }
 
 TEST(WorldAssembly, FaceColoursDeriveFromThePaletteAndTethersUseTheSpriteShader) {
@@ -192,7 +216,16 @@ TEST(WorldAssembly, OrnamentsSparksAndTheProtagonistGlowAsBuilt) {
                 ++seen[g.Name];
                 auto* r = obj->GetComponent<Engine::MeshRenderer>();
                 ASSERT_NE(r, nullptr);
-                EXPECT_EQ(r->GetMaterial(), ArchitectureMaterial(game));
+                const bool herself = g.Name == std::string("Visual") ||
+                                     g.Name == std::string("CelestialHalo") ||
+                                     g.Name == std::string("CelestialRibbons");
+                if (herself) {
+                    EXPECT_EQ(r->GetMaterial(), WorkingPartsMaterial(game));
+                } else {
+                    // An ornament takes the material of the tile it stands on.
+                    EXPECT_TRUE(r->GetMaterial() == ArchitectureMaterial(game) ||
+                                r->GetMaterial() == WorkingPartsMaterial(game));
+                }
                 const auto& block = r->GetPropertyBlock();
                 EXPECT_EQ(block.GetColor("_EmissionColor"), g.Colour);
                 EXPECT_FLOAT_EQ(block.GetFloat("_EmissionStrength", -1.0f), g.Strength);

@@ -12,6 +12,7 @@
 // qiluan-default: _FogColor 0.80 0.52 0.44 1
 // qiluan-default: _FogBottomY -7.8
 // qiluan-default: _FogTopY 0.5
+// qiluan-default: _FogAmount 0.94
 precision highp float;
 
 in vec3 v_WorldPos;
@@ -30,6 +31,7 @@ uniform vec4 _GoldLineColor; // the palette's gold: faces of this colour glint
 uniform vec4 _FogColor;
 uniform float _FogBottomY;
 uniform float _FogTopY;
+uniform float _FogAmount; // how deep the mist may tint at its thickest
 flat in vec3 v_Glow; // the renderer's emission, pulse included
 
 void main() {
@@ -64,7 +66,7 @@ void main() {
     if (fogSpan > 1e-4) {
         float f = clamp((_FogTopY - v_WorldPos.y) / fogSpan, 0.0, 1.0);
         f = smoothstep(0.0, 1.0, f);
-        col = mix(col, _FogColor.rgb, f * 0.94);
+        col = mix(col, _FogColor.rgb, f * _FogAmount);
     }
 
     // Highlights above one (the x1.1 .. x1.2 trims, glints) are scaled back rather than clipped per channel,
