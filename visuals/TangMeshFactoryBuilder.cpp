@@ -82,8 +82,11 @@ void MeshBuilder::AddBox(const glm::vec3& center, const glm::vec3& size, const C
         AddQuad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, topCol, topAo);
     }
     if (faces & FaceBottom) {
-        // The underside is always in deep shadow, whatever the caller's AO.
-        AddQuad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, bottomCol, 0.55f);
+        // No shadow is baked into the underside, and it keeps most of the side's colour: the shader darkens
+        // whatever faces down, and a piece that a mechanism turns over must light its underside as the top
+        // it has become, not show a dark hole.
+        AddQuad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1},
+                MeshColors::Lerp(sideCol, bottomCol, 0.35f), sideBotAo);
     }
     if (faces & FaceNegZ) {
         AddQuadGradient({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, sideBot, sideCol, sideBotAo,
@@ -121,7 +124,6 @@ void MeshBuilder::AddPrism(const glm::vec3& center, float radiusBottom, float ra
         return c + glm::vec3(std::cos(theta) * r, 0.0f, std::sin(theta) * r);
     };
     const Color sideBot = sideCol * 0.88f;
-    const Color capBot = sideCol * 0.65f;
     for (int i = 0; i < sides; ++i) {
         const glm::vec3 t0 = ring(top, radiusTop, i), t1 = ring(top, radiusTop, i + 1);
         const glm::vec3 b0 = ring(bot, radiusBottom, i), b1 = ring(bot, radiusBottom, i + 1);
@@ -130,7 +132,8 @@ void MeshBuilder::AddPrism(const glm::vec3& center, float radiusBottom, float ra
             AddTri(top, t1, t0, topCol, ao);
         }
         if (radiusBottom > 0.001f) {
-            AddTri(bot, b0, b1, capBot, 0.55f);
+            // Unshadowed for the same reason as a box's underside.
+            AddTri(bot, b0, b1, sideBot, ao * 0.84f);
         }
     }
 }

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,25 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    // The pictures show every chapter from its start: a player's saved progress or attempt in play must
+    // neither change them nor be changed by them, so without --data-dir the session keeps its saves in a
+    // scratch folder of its own.
+    std::filesystem::path scratch;
+    if (config.DataDir.empty()) {
+        scratch = std::filesystem::temp_directory_path(ec) /
+                  ("qiluan-world-captures-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(scratch, ec);
+        config.DataDir = scratch.string();
+    }
+    struct ScratchCleanup {
+        std::filesystem::path Folder;
+        ~ScratchCleanup() {
+            std::error_code ignored;
+            if (!Folder.empty()) {
+                std::filesystem::remove_all(Folder, ignored);
+            }
+        }
+    } cleanup{scratch};
     Engine::App app(config);
     if (!app.Ok()) {
         std::fprintf(stderr, "qiluan-world-captures: %s\n", app.Error().c_str());
@@ -322,6 +342,17 @@ int main(int argc, char** argv) {
         ok &= session.CaptureWhen("chapter" + std::to_string(chapter) + "_mid_warp",
                                   [&] { return visual != nullptr && visual->LocalScale().x < 0.45f; });
         break;
+    }
+
+    // Chapter 2's folding bridge turned by its first step and at rest again: its faces are lit as they
+    // now face (a top turned down must not stay lit, a side turned up must not read as a hole).
+    {
+        game.StartLevel(2, false);
+        session.Frames(2);
+        const std::vector<Core::SolverStep> steps = SolutionOf(*game.CurrentLevel());
+        session.PlaySteps(steps, 1);
+        session.Frames(40);
+        ok &= session.WriteWithCloseUp("chapter2_bridge_turned", game.GetMechanismHandleWorldPos(0), 260, 2);
     }
     return ok ? 0 : 1;
 }
