@@ -103,8 +103,8 @@ TEST(MeshBuilder, BoxHasTopThenBottomAndShadesItsSides) {
         EXPECT_FLOAT_EQ(mb.Verts[v].y, 0.5f);
         ExpectRgb(mb.Colors[v], Red);
         EXPECT_EQ(mb.Norms[4 + v], glm::vec3(0, -1, 0));
-        EXPECT_FLOAT_EQ(mb.Colors[4 + v].a, 0.55f);
-        ExpectRgb(mb.Colors[4 + v], Green);
+        EXPECT_FLOAT_EQ(mb.Colors[4 + v].a, 0.7f);
+        ExpectRgb(mb.Colors[4 + v], Blue * 0.65f + Green * 0.35f);
     }
     // Sides in the order -z, +z, -x, +x; lower corners darker (x 0.9) with the bottom AO.
     const glm::vec3 sideNormals[4] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}};
@@ -121,13 +121,16 @@ TEST(MeshBuilder, BoxHasTopThenBottomAndShadesItsSides) {
     ExpectOutwardFaces(mb, {0, 0, 0});
 }
 
-TEST(MeshBuilder, BoxBottomStaysDarkWhateverTheAo) {
+// Nothing dark is baked into an underside: the shader shades what faces down, and a tile a mechanism turns
+// over shows its underside lit, so it must not read as a hole.
+TEST(MeshBuilder, BoxUndersideKeepsMostOfTheSideColourAndNoBakedShadow) {
     MeshBuilder mb;
     mb.AddBox({2, 3, 4}, {0.5f, 0.2f, 0.3f}, Red, 0.38f);
-    // Single colour: sides and top take the colour, the bottom 0.7 of it; side bottoms get 0.88 of the AO.
+    // Single colour: sides and top take the colour, the given bottom 0.7 of it, of which the underside keeps
+    // a third; it takes the side bottoms' AO, 0.88 of the given one.
     ExpectRgb(mb.Colors[0], Red);
-    ExpectRgb(mb.Colors[4], Red * 0.7f);
-    EXPECT_FLOAT_EQ(mb.Colors[4].a, 0.55f);
+    ExpectRgb(mb.Colors[4], Red * (1.0f - 0.35f * 0.3f));
+    EXPECT_FLOAT_EQ(mb.Colors[4].a, 0.35f); // 0.38 x 0.88 clamps up to 0.35
     EXPECT_FLOAT_EQ(mb.Colors[8].a, 0.35f); // 0.38 x 0.88 clamps up to 0.35
     EXPECT_FLOAT_EQ(mb.Colors[9].a, 0.38f);
     ExpectOutwardFaces(mb, {2, 3, 4});
@@ -161,10 +164,10 @@ TEST(MeshBuilder, ConeEndsInAPointAndCapsAreInterleaved) {
         EXPECT_NEAR(glm::length(mb.Verts[q + 2] - glm::vec3(1, 2.5f, 3)), 0.0f, 1e-6f);
         ExpectRgb(mb.Colors[q], Blue * 0.88f);
         EXPECT_FLOAT_EQ(mb.Colors[q].a, 0.9f * 0.84f);
-        // The bottom cap is coloured from the side colour, in deep shadow.
+        // The bottom cap takes the side's lower colour and AO, with no shadow baked in.
         EXPECT_EQ(mb.Verts[q + 4], glm::vec3(1, 1.5f, 3));
-        ExpectRgb(mb.Colors[q + 4], Blue * 0.65f);
-        EXPECT_FLOAT_EQ(mb.Colors[q + 4].a, 0.55f);
+        ExpectRgb(mb.Colors[q + 4], Blue * 0.88f);
+        EXPECT_FLOAT_EQ(mb.Colors[q + 4].a, 0.9f * 0.84f);
         EXPECT_EQ(mb.Norms[q + 4], glm::vec3(0, -1, 0));
     }
 }
