@@ -15,11 +15,13 @@
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "gameplay/ChapterWorld.h"
+#include "gameplay/MechanismView.h"
 #include "gameplay/NodeView.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -154,6 +156,89 @@ public:
         }
     }
 
+    // How well `object` stands out from what is around it on screen: the frame is drawn with it and without
+    // it, the pixels that change near `world` are its silhouette, and a band a few pixels wide around them is
+    // what it is seen against. The answer is the WCAG contrast ratio of their mean relative luminances
+    // (1 to 21); 0 when nothing of it shows.
+    double ContrastOf(Engine::GameObject& object, glm::vec3 world) {
+        Frames(1);
+        const auto with = _app.CaptureLastFrame();
+        const bool wasActive = object.ActiveSelf();
+        object.SetActive(false);
+        Frames(1);
+        const auto without = _app.CaptureLastFrame();
+        object.SetActive(wasActive);
+        Frames(1);
+        if (!with || !without || with->Width != without->Width || with->Height != without->Height) {
+            return 0.0;
+        }
+        const int w = with->Width, h = with->Height;
+        const glm::vec3 s = _game.MainCamera()->WorldToScreenPoint(world);
+        const int cx = static_cast<int>(s.x), cy = h - static_cast<int>(s.y);
+        // The window keeps the embers and clouds that drift between the two frames out of the silhouette.
+        constexpr int Half = 170, Band = 6, Threshold = 24;
+        const int x0 = std::max(0, cx - Half), x1 = std::min(w, cx + Half);
+        const int y0 = std::max(0, cy - Half), y1 = std::min(h, cy + Half);
+        if (x0 >= x1 || y0 >= y1) {
+            return 0.0;
+        }
+        const int ww = x1 - x0, wh = y1 - y0;
+        std::vector<uint8_t> mask(static_cast<size_t>(ww) * wh, 0); // 1 silhouette, 2 band
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* a = with->At(x, y);
+                const uint8_t* b = without->At(x, y);
+                int d = 0;
+                for (int c = 0; c < 3; ++c) {
+                    d = std::max(d, std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c])));
+                }
+                mask[static_cast<size_t>(y - y0) * ww + (x - x0)] = d > Threshold ? 1 : 0;
+            }
+        }
+        for (int y = 0; y < wh; ++y) {
+            for (int x = 0; x < ww; ++x) {
+                if (mask[static_cast<size_t>(y) * ww + x] != 1) {
+                    continue;
+                }
+                for (int dy = -Band; dy <= Band; ++dy) {
+                    for (int dx = -Band; dx <= Band; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx >= 0 && ny >= 0 && nx < ww && ny < wh &&
+                            mask[static_cast<size_t>(ny) * ww + nx] == 0) {
+                            mask[static_cast<size_t>(ny) * ww + nx] = 2;
+                        }
+                    }
+                }
+            }
+        }
+        const auto luminance = [](const uint8_t* p) {
+            const auto lin = [](uint8_t v) {
+                const double c = v / 255.0;
+                return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * lin(p[0]) + 0.7152 * lin(p[1]) + 0.0722 * lin(p[2]);
+        };
+        double inside = 0.0, around = 0.0;
+        int nInside = 0, nAround = 0;
+        for (int y = 0; y < wh; ++y) {
+            for (int x = 0; x < ww; ++x) {
+                const uint8_t m = mask[static_cast<size_t>(y) * ww + x];
+                if (m == 1) {
+                    inside += luminance(with->At(x0 + x, y0 + y));
+                    ++nInside;
+                } else if (m == 2) {
+                    around += luminance(with->At(x0 + x, y0 + y));
+                    ++nAround;
+                }
+            }
+        }
+        if (nInside < 20 || nAround == 0) {
+            return 0.0;
+        }
+        const double a = inside / nInside, b = around / nAround;
+        return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    }
+
 private:
     Engine::App& _app;
     Gameplay::TangGameController& _game;
@@ -173,6 +258,10 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = "world-captures";
     Engine::CommandLine cli("qiluan-world-captures", "Plays the game world offscreen and writes PNGs of it.");
     cli.AddOutputFolder(dir, "where the PNGs go (default world-captures)");
+    bool contrastOnly = false;
+    cli.AddFlag(
+        "--contrast", contrastOnly,
+        "write no pictures: report how well 云裳 and each handle stand out in every chapter's opening");
     cli.AddEngineSwitches(config);
     if (const auto exit = cli.Parse(argc, argv)) {
         return *exit;
@@ -206,6 +295,29 @@ int main(int argc, char** argv) {
     Gameplay::TangGameController& game = Game::ComposeTangGame(app.GetEngine().GetScene());
     CaptureSession session(app, game, dir);
     bool ok = true;
+
+    if (contrastOnly) {
+        for (int chapter = 0; chapter < static_cast<int>(game.Levels().size()); ++chapter) {
+            game.StartLevel(chapter, false);
+            session.Frames(45);
+            if (Gameplay::ProtagonistController* hero = game.Protagonist()) {
+                if (Engine::Transform* visual = hero->GetTransform().Find("Visual")) {
+                    std::printf("contrast: chapter %d protagonist %.2f:1\n", chapter,
+                                session.ContrastOf(visual->Owner(), session.HeroPoint()));
+                }
+            }
+            for (const Core::MechanismDef& mech : game.CurrentLevel()->Mechanisms) {
+                const Gameplay::MechanismView* view = game.FindMechanismView(mech.Id);
+                if (view == nullptr || view->HandleTransform == nullptr) {
+                    continue;
+                }
+                std::printf(
+                    "contrast: chapter %d handle %d %.2f:1\n", chapter, mech.Id,
+                    session.ContrastOf(view->HandleTransform->Owner(), view->HandleTransform->Position()));
+            }
+        }
+        return 0;
+    }
 
     for (int chapter = 0; chapter < static_cast<int>(game.Levels().size()); ++chapter) {
         game.StartLevel(chapter, false);
