@@ -9,8 +9,8 @@
 namespace Qiluan::Services {
 
 ChapterProgressEntry* CloudSavePayloadV2::Find(std::string_view chapterId) {
-    for (auto& e : chapters) {
-        if (e.chapterId == chapterId) {
+    for (auto& e : Chapters) {
+        if (e.ChapterId == chapterId) {
             return &e;
         }
     }
@@ -25,8 +25,8 @@ ChapterProgressEntry& CloudSavePayloadV2::GetOrCreate(std::string_view chapterId
     if (auto* e = Find(chapterId)) {
         return *e;
     }
-    chapters.push_back(ChapterProgressEntry{std::string(chapterId), false, 0});
-    return chapters.back();
+    Chapters.push_back(ChapterProgressEntry{std::string(chapterId), false, 0});
+    return Chapters.back();
 }
 
 namespace {
@@ -109,14 +109,14 @@ void Absorb(CloudSavePayloadV2& into, const CloudSavePayloadV2* from) {
     if (!from) {
         return;
     }
-    for (const auto& e : from->chapters) {
-        if (e.chapterId.empty()) {
+    for (const auto& e : from->Chapters) {
+        if (e.ChapterId.empty()) {
             continue;
         }
-        auto& target = into.GetOrCreate(e.chapterId);
-        target.cleared = target.cleared || e.cleared;
-        if (e.bestSteps > 0 && (target.bestSteps <= 0 || e.bestSteps < target.bestSteps)) {
-            target.bestSteps = e.bestSteps;
+        auto& target = into.GetOrCreate(e.ChapterId);
+        target.Cleared = target.Cleared || e.Cleared;
+        if (e.BestSteps > 0 && (target.BestSteps <= 0 || e.BestSteps < target.BestSteps)) {
+            target.BestSteps = e.BestSteps;
         }
     }
 }
@@ -137,10 +137,10 @@ ParsedCloudSave ParseCloudSavePayload(std::string_view bytes) {
     }
     CloudSavePayloadV2 p;
     FieldReader top(doc, "", result.FallbackFields);
-    top.Integer("version", p.version);
-    top.Integer("updatedAtUnix", p.updatedAtUnix);
-    top.Integer("totalPlaySeconds", p.totalPlaySeconds);
-    top.Integer("adHintsUsed", p.adHintsUsed);
+    top.Integer("version", p.Version);
+    top.Integer("updatedAtUnix", p.UpdatedAtUnix);
+    top.Integer("totalPlaySeconds", p.TotalPlaySeconds);
+    top.Integer("adHintsUsed", p.AdHintsUsed);
     if (const Json* chapters = top.Get("chapters"); chapters && !chapters->is_null()) {
         if (!chapters->is_array()) {
             top.Fallback("chapters");
@@ -156,10 +156,10 @@ ParsedCloudSave ParseCloudSavePayload(std::string_view bytes) {
                 }
                 ChapterProgressEntry e;
                 FieldReader entry(item, prefix + ".", result.FallbackFields);
-                entry.String("chapterId", e.chapterId);
-                entry.Bool("cleared", e.cleared);
-                entry.Integer("bestSteps", e.bestSteps);
-                p.chapters.push_back(std::move(e));
+                entry.String("chapterId", e.ChapterId);
+                entry.Bool("cleared", e.Cleared);
+                entry.Integer("bestSteps", e.BestSteps);
+                p.Chapters.push_back(std::move(e));
             }
         }
     }
@@ -170,15 +170,15 @@ ParsedCloudSave ParseCloudSavePayload(std::string_view bytes) {
 std::string SerializeCloudSavePayload(const CloudSavePayloadV2& payload) {
     nlohmann::ordered_json doc;
     doc["version"] = 2;
-    doc["updatedAtUnix"] = payload.updatedAtUnix;
-    doc["totalPlaySeconds"] = payload.totalPlaySeconds;
-    doc["adHintsUsed"] = payload.adHintsUsed;
+    doc["updatedAtUnix"] = payload.UpdatedAtUnix;
+    doc["totalPlaySeconds"] = payload.TotalPlaySeconds;
+    doc["adHintsUsed"] = payload.AdHintsUsed;
     doc["chapters"] = nlohmann::ordered_json::array();
-    for (const auto& e : payload.chapters) {
+    for (const auto& e : payload.Chapters) {
         nlohmann::ordered_json entry;
-        entry["chapterId"] = e.chapterId;
-        entry["cleared"] = e.cleared;
-        entry["bestSteps"] = e.bestSteps;
+        entry["chapterId"] = e.ChapterId;
+        entry["cleared"] = e.Cleared;
+        entry["bestSteps"] = e.BestSteps;
         doc["chapters"].push_back(std::move(entry));
     }
     // Replace, not throw, on invalid UTF-8 in an id carried over from a foreign file.
@@ -191,9 +191,9 @@ CloudSavePayloadV2 MergeSaves(const CloudSavePayloadV2* local, const CloudSavePa
         using T = std::remove_cvref_t<decltype(CloudSavePayloadV2{}.*field)>;
         return std::max(local ? local->*field : T{0}, remote ? remote->*field : T{0});
     };
-    merged.updatedAtUnix = maxOf(&CloudSavePayloadV2::updatedAtUnix);
-    merged.totalPlaySeconds = maxOf(&CloudSavePayloadV2::totalPlaySeconds);
-    merged.adHintsUsed = maxOf(&CloudSavePayloadV2::adHintsUsed);
+    merged.UpdatedAtUnix = maxOf(&CloudSavePayloadV2::UpdatedAtUnix);
+    merged.TotalPlaySeconds = maxOf(&CloudSavePayloadV2::TotalPlaySeconds);
+    merged.AdHintsUsed = maxOf(&CloudSavePayloadV2::AdHintsUsed);
     Absorb(merged, local);
     Absorb(merged, remote);
     return merged;

@@ -11,17 +11,17 @@
 namespace Qiluan::Services {
 
 struct ChapterProgressEntry {
-    std::string chapterId;
-    bool cleared = false;
-    int bestSteps = 0; // 0 = none recorded
+    std::string ChapterId;
+    bool Cleared = false;
+    int BestSteps = 0; // 0 = none recorded
 };
 
 struct CloudSavePayloadV2 {
-    int version = 2;
-    int64_t updatedAtUnix = 0;
-    int totalPlaySeconds = 0;
-    int adHintsUsed = 0;
-    std::vector<ChapterProgressEntry> chapters;
+    int Version = 2;
+    int64_t UpdatedAtUnix = 0;
+    int TotalPlaySeconds = 0;
+    int AdHintsUsed = 0;
+    std::vector<ChapterProgressEntry> Chapters;
 
     // First entry with exactly this id, or null. Pointers are invalidated by GetOrCreate.
     ChapterProgressEntry* Find(std::string_view chapterId);
@@ -33,7 +33,7 @@ struct CloudSavePayloadV2 {
 };
 
 inline bool operator==(const ChapterProgressEntry& a, const ChapterProgressEntry& b) {
-    return a.chapterId == b.chapterId && a.cleared == b.cleared && a.bestSteps == b.bestSteps;
+    return a.ChapterId == b.ChapterId && a.Cleared == b.Cleared && a.BestSteps == b.BestSteps;
 }
 
 struct ParsedCloudSave {

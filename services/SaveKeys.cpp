@@ -36,16 +36,16 @@ void ApplyMergedToKeys(Engine::Settings& settings, const CloudSavePayloadV2& mer
             continue;
         }
         const int index = static_cast<int>(i);
-        if (e->cleared) {
+        if (e->Cleared) {
             settings.SetInt(ClearKey(index), 1);
         }
         const int stored = BestStepsInKeys(settings, index);
-        if (e->bestSteps > 0 && (stored <= 0 || e->bestSteps < stored)) {
-            settings.SetInt(BestKey(index), e->bestSteps);
+        if (e->BestSteps > 0 && (stored <= 0 || e->BestSteps < stored)) {
+            settings.SetInt(BestKey(index), e->BestSteps);
         }
     }
-    if (merged.adHintsUsed > settings.GetInt(AdHintsUsedKey, 0)) {
-        settings.SetInt(AdHintsUsedKey, merged.adHintsUsed);
+    if (merged.AdHintsUsed > settings.GetInt(AdHintsUsedKey, 0)) {
+        settings.SetInt(AdHintsUsedKey, merged.AdHintsUsed);
     }
 }
 

@@ -100,7 +100,7 @@ bool TapPlatformService::RequestRewardedHintAd(const std::string& placement, Res
         }
         return false;
     }
-    const int steps = _config.adHintStepsPerReward > 0 ? _config.adHintStepsPerReward : 3;
+    const int steps = _config.AdHintStepsPerReward > 0 ? _config.AdHintStepsPerReward : 3;
     RequestSlot& slot = *_request;
     slot.InFlight = true;
     slot.Serial += 1;
@@ -134,7 +134,7 @@ bool TapPlatformService::TryShowAndroidTapAdnRewardVideo(const std::shared_ptr<R
     if (!session || !_bridge) {
         return false;
     }
-    RewardedVideoRequest request{_config.tapAdnMediaId, _config.tapAdnMediaKey, _config.tapAdnRewardSpaceId,
+    RewardedVideoRequest request{_config.TapAdnMediaId, _config.TapAdnMediaKey, _config.TapAdnRewardSpaceId,
                                  session->Placement()};
     // The bridge may answer on any thread; the session is main-thread only, so every answer is posted.
     // The queue is held weakly: an answer after the engine is gone has nobody left to tell.

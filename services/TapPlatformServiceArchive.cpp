@@ -14,19 +14,19 @@ CloudSavePayloadV2 TapPlatformService::BuildLocalSaveSnapshot(const ChapterList*
                                                               const BestStepsFn& getBestSteps,
                                                               int adHintsUsed) const {
     CloudSavePayloadV2 p;
-    p.version = 2;
-    p.updatedAtUnix = _clock.UnixSeconds();
+    p.Version = 2;
+    p.UpdatedAtUnix = _clock.UnixSeconds();
     // Length of this run; nearbyint rounds halves to even under the default rounding mode.
     const double played = std::nearbyint(RealNow() - _sessionStartTime);
-    p.totalPlaySeconds = static_cast<int>(std::clamp(played, 0.0, 2147483647.0));
-    p.adHintsUsed = adHintsUsed;
+    p.TotalPlaySeconds = static_cast<int>(std::clamp(played, 0.0, 2147483647.0));
+    p.AdHintsUsed = adHintsUsed;
     if (!levels) {
         return p;
     }
     for (const auto& level : *levels) {
         auto& e = p.GetOrCreate(level.Id);
-        e.cleared = isCleared ? isCleared(level.Index) : false;
-        e.bestSteps = getBestSteps ? getBestSteps(level.Index) : 0;
+        e.Cleared = isCleared ? isCleared(level.Index) : false;
+        e.BestSteps = getBestSteps ? getBestSteps(level.Index) : 0;
     }
     return p;
 }
@@ -87,7 +87,7 @@ void TapPlatformService::SyncCloudSaveAsync(
     const std::function<void(bool, const std::string&)>& onDone) {
     const auto remote = LoadLocalDiskSave();
     CloudSavePayloadV2 merged = MergeSaves(localSnapshot, remote ? &*remote : nullptr);
-    merged.updatedAtUnix = _clock.UnixSeconds();
+    merged.UpdatedAtUnix = _clock.UnixSeconds();
     // No path means nowhere to back up to: that is a failure to report, not a success.
     const bool written = WriteLocalDiskSave(&merged);
     bool applied = true;
@@ -102,7 +102,7 @@ void TapPlatformService::SyncCloudSaveAsync(
     const bool ok = written && applied;
     _lastSyncMessage = ok ? Texts::SyncDone : Texts::SyncWriteFailed;
     if (ok) {
-        _lastCloudSyncUnix = merged.updatedAtUnix;
+        _lastCloudSyncUnix = merged.UpdatedAtUnix;
     }
     if (onDone) {
         onDone(ok, _lastSyncMessage);

@@ -15,10 +15,10 @@ namespace {
 CloudSavePayloadV2 Record(std::vector<ChapterProgressEntry> chapters, int hints = 0, int play = 0,
                           int64_t at = 0) {
     CloudSavePayloadV2 p;
-    p.chapters = std::move(chapters);
-    p.adHintsUsed = hints;
-    p.totalPlaySeconds = play;
-    p.updatedAtUnix = at;
+    p.Chapters = std::move(chapters);
+    p.AdHintsUsed = hints;
+    p.TotalPlaySeconds = play;
+    p.UpdatedAtUnix = at;
     return p;
 }
 
@@ -82,8 +82,8 @@ TEST(CloudSaveMerge, OnlyEverImprovesProgress) {
     };
     for (const Case& c : cases) {
         const auto merged = MergeSaves(c.local ? &*c.local : nullptr, c.remote ? &*c.remote : nullptr);
-        EXPECT_EQ(merged.chapters, c.expected) << c.name;
-        EXPECT_EQ(merged.version, 2) << c.name;
+        EXPECT_EQ(merged.Chapters, c.expected) << c.name;
+        EXPECT_EQ(merged.Version, 2) << c.name;
     }
 }
 
@@ -91,23 +91,23 @@ TEST(CloudSaveMerge, CountersTakeTheMaximumAndMissingRecordsCountAsZero) {
     const auto local = Record({}, 3, 100, 50);
     const auto remote = Record({}, 5, 40, 70);
     const auto m = MergeSaves(&local, &remote);
-    EXPECT_EQ(m.adHintsUsed, 5);
-    EXPECT_EQ(m.totalPlaySeconds, 100);
-    EXPECT_EQ(m.updatedAtUnix, 70);
+    EXPECT_EQ(m.AdHintsUsed, 5);
+    EXPECT_EQ(m.TotalPlaySeconds, 100);
+    EXPECT_EQ(m.UpdatedAtUnix, 70);
     const auto none = MergeSaves(nullptr, nullptr);
     EXPECT_EQ(none, CloudSavePayloadV2{});
     const auto negative = Record({}, -4, -1, -9);
-    EXPECT_EQ(MergeSaves(&negative, nullptr).adHintsUsed, 0);
+    EXPECT_EQ(MergeSaves(&negative, nullptr).AdHintsUsed, 0);
 }
 
 TEST(CloudSaveRecord, FindIsOrdinalAndGetOrCreateAppends) {
     CloudSavePayloadV2 p = Record({{"L1_A", true, 3}});
     EXPECT_EQ(p.Find("l1_a"), nullptr);
-    EXPECT_EQ(p.Find("L1_A")->bestSteps, 3);
+    EXPECT_EQ(p.Find("L1_A")->BestSteps, 3);
     auto& e = p.GetOrCreate("L2_B");
     EXPECT_EQ(e, (ChapterProgressEntry{"L2_B", false, 0}));
-    EXPECT_EQ(p.chapters.size(), 2u);
-    EXPECT_EQ(&p.GetOrCreate("L1_A"), &p.chapters[0]);
+    EXPECT_EQ(p.Chapters.size(), 2u);
+    EXPECT_EQ(&p.GetOrCreate("L1_A"), &p.Chapters[0]);
 }
 
 TEST(CloudSaveJson, FieldNamesAndOrderAreFixedAndRoundTrip) {
@@ -145,13 +145,13 @@ TEST(CloudSaveJson, WrongTypesFallBackFieldByFieldNotAllOrNothing) {
         ]})");
     ASSERT_TRUE(parsed.Payload);
     const auto& p = *parsed.Payload;
-    EXPECT_EQ(p.version, 2);
-    EXPECT_EQ(p.updatedAtUnix, 0);
-    EXPECT_EQ(p.totalPlaySeconds, 30);
-    EXPECT_EQ(p.adHintsUsed, 4);
+    EXPECT_EQ(p.Version, 2);
+    EXPECT_EQ(p.UpdatedAtUnix, 0);
+    EXPECT_EQ(p.TotalPlaySeconds, 30);
+    EXPECT_EQ(p.AdHintsUsed, 4);
     const std::vector<ChapterProgressEntry> expected = {
         {"L1_A", false, 12}, {"L2_B", true, 0}, {"", true, 14}, {"", true, 0}};
-    EXPECT_EQ(p.chapters, expected);
+    EXPECT_EQ(p.Chapters, expected);
     const std::vector<std::string> fallbacks = {
         "version",     "updatedAtUnix",         "chapters[0].cleared",
         "chapters[1]", "chapters[3].bestSteps", "chapters[4].chapterId"};
@@ -159,8 +159,8 @@ TEST(CloudSaveJson, WrongTypesFallBackFieldByFieldNotAllOrNothing) {
     // A chapters field that is not a list costs the list only.
     const auto noList = ParseCloudSavePayload(R"({"adHintsUsed": 6, "chapters": {"L1_A": true}})");
     ASSERT_TRUE(noList.Payload);
-    EXPECT_EQ(noList.Payload->adHintsUsed, 6);
-    EXPECT_TRUE(noList.Payload->chapters.empty());
+    EXPECT_EQ(noList.Payload->AdHintsUsed, 6);
+    EXPECT_TRUE(noList.Payload->Chapters.empty());
 }
 
 TEST(LocalDiskSave, MissingFileOrPathIsNoRecordWithoutAWarning) {
@@ -213,7 +213,7 @@ TEST(LocalDiskSave, BadInputIsSetAsideWithAWarningAndTheGameGoesOn) {
         EXPECT_TRUE(answered) << c.name;
         const auto again = f.svc.LoadLocalDiskSave();
         ASSERT_TRUE(again) << c.name;
-        EXPECT_EQ(again->chapters, local.chapters) << c.name;
+        EXPECT_EQ(again->Chapters, local.Chapters) << c.name;
     }
 }
 
@@ -223,9 +223,9 @@ TEST(LocalDiskSave, WrongTypesAndDuplicateKeysLoadWhatIsGood) {
                            "chapters": [{"chapterId": "L1_A", "cleared": true, "bestSteps": "12"}]})");
     const auto p = f.svc.LoadLocalDiskSave();
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->adHintsUsed, 5); // the later duplicate wins
-    EXPECT_EQ(p->totalPlaySeconds, 7);
-    EXPECT_EQ(p->chapters, (std::vector<ChapterProgressEntry>{{"L1_A", true, 0}}));
+    EXPECT_EQ(p->AdHintsUsed, 5); // the later duplicate wins
+    EXPECT_EQ(p->TotalPlaySeconds, 7);
+    EXPECT_EQ(p->Chapters, (std::vector<ChapterProgressEntry>{{"L1_A", true, 0}}));
     ASSERT_EQ(f.log.warnings.size(), 1u);
     EXPECT_NE(f.log.warnings[0].find("chapters[0].bestSteps"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(f.File())); // readable: nothing set aside
@@ -280,7 +280,7 @@ TEST(LocalDiskSave, AReadOnlyDataDirIsReportedAtStartAndEverySyncAnswersFalse) {
     // The old archive is untouched.
     const auto kept = svc.LoadLocalDiskSave();
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->chapters[0].bestSteps, 5);
+    EXPECT_EQ(kept->Chapters[0].BestSteps, 5);
 }
 
 TEST(LocalSync, MergesWithTheFileWritesItAndAnswersOnceWithTheTruth) {
@@ -303,9 +303,9 @@ TEST(LocalSync, MergesWithTheFileWritesItAndAnswersOnceWithTheTruth) {
     ASSERT_TRUE(applied);
     const std::vector<ChapterProgressEntry> expected = {
         {"L1_A", true, 11}, {"L2_B", true, 20}, {"ZZ_Unknown", true, 2}};
-    EXPECT_EQ(applied->chapters, expected);
-    EXPECT_EQ(applied->adHintsUsed, 5);
-    EXPECT_EQ(applied->updatedAtUnix, 1'800'000'000);
+    EXPECT_EQ(applied->Chapters, expected);
+    EXPECT_EQ(applied->AdHintsUsed, 5);
+    EXPECT_EQ(applied->UpdatedAtUnix, 1'800'000'000);
     EXPECT_EQ(f.svc.LastCloudSyncUnix(), 1'800'000'000);
     EXPECT_EQ(*f.svc.LoadLocalDiskSave(), *applied);
 }
@@ -336,17 +336,17 @@ TEST(LocalSnapshot, FromTheKeyReadersInCatalogOrderWithThisRunsPlayTime) {
         f.clock.real = 1000.0 + t.elapsed;
         const auto snap = f.svc.BuildLocalSaveSnapshot(
             &levels, [](int i) { return i % 2 == 1; }, [](int i) { return i * 10; }, 7);
-        EXPECT_EQ(snap.totalPlaySeconds, t.expected) << t.elapsed;
-        EXPECT_EQ(snap.version, 2);
-        EXPECT_EQ(snap.updatedAtUnix, f.clock.unix);
-        EXPECT_EQ(snap.adHintsUsed, 7);
-        ASSERT_EQ(snap.chapters.size(), 6u);
-        EXPECT_EQ(snap.chapters[0], (ChapterProgressEntry{"L0_TutorialPenglai", false, 0}));
-        EXPECT_EQ(snap.chapters[5], (ChapterProgressEntry{"L5_TaijiPalace", true, 50}));
+        EXPECT_EQ(snap.TotalPlaySeconds, t.expected) << t.elapsed;
+        EXPECT_EQ(snap.Version, 2);
+        EXPECT_EQ(snap.UpdatedAtUnix, f.clock.unix);
+        EXPECT_EQ(snap.AdHintsUsed, 7);
+        ASSERT_EQ(snap.Chapters.size(), 6u);
+        EXPECT_EQ(snap.Chapters[0], (ChapterProgressEntry{"L0_TutorialPenglai", false, 0}));
+        EXPECT_EQ(snap.Chapters[5], (ChapterProgressEntry{"L5_TaijiPalace", true, 50}));
     }
     const auto noReaders = f.svc.BuildLocalSaveSnapshot(&levels, nullptr, nullptr, 0);
-    EXPECT_EQ(noReaders.chapters[3], (ChapterProgressEntry{"L3_C", false, 0}));
-    EXPECT_TRUE(f.svc.BuildLocalSaveSnapshot(nullptr, nullptr, nullptr, 1).chapters.empty());
+    EXPECT_EQ(noReaders.Chapters[3], (ChapterProgressEntry{"L3_C", false, 0}));
+    EXPECT_TRUE(f.svc.BuildLocalSaveSnapshot(nullptr, nullptr, nullptr, 1).Chapters.empty());
 }
 
 TEST(LocalDiskSave, ADataDirThatIsAFileIsReportedAtStartAndTheSyncSaysItFailed) {

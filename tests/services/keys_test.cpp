@@ -39,8 +39,8 @@ TEST(SaveKeys, ApplyingAMergeRaisesOnlyAndIgnoresUnknownChapters) {
     s.SetInt("QLN_Best_2", 30);
     s.SetInt(AdHintsUsedKey, 3);
     CloudSavePayloadV2 merged;
-    merged.adHintsUsed = 5;
-    merged.chapters = {{"L1_A", false, 12}, {"L2_B", true, 25}, {"L3_C", false, 0}, {"ZZ_Unknown", true, 1}};
+    merged.AdHintsUsed = 5;
+    merged.Chapters = {{"L1_A", false, 12}, {"L2_B", true, 25}, {"L3_C", false, 0}, {"ZZ_Unknown", true, 1}};
     ApplyMergedToKeys(s, merged, levels);
     EXPECT_TRUE(IsClearedInKeys(s, 1));  // never reset to not cleared
     EXPECT_EQ(BestStepsInKeys(s, 1), 9); // never raised
@@ -49,7 +49,7 @@ TEST(SaveKeys, ApplyingAMergeRaisesOnlyAndIgnoresUnknownChapters) {
     EXPECT_FALSE(s.HasKey("QLN_Clear_3"));
     EXPECT_FALSE(s.HasKey("QLN_Best_3"));
     EXPECT_EQ(s.GetInt(AdHintsUsedKey), 5);
-    merged.adHintsUsed = 4;
+    merged.AdHintsUsed = 4;
     ApplyMergedToKeys(s, merged, levels);
     EXPECT_EQ(s.GetInt(AdHintsUsedKey), 5);
 }
