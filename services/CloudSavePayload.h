@@ -2,6 +2,7 @@
 // ever improves progress. Pure functions on bytes and records; the file itself is TapPlatformService's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,8 +51,15 @@ ParsedCloudSave ParseCloudSavePayload(std::string_view bytes);
 // Pretty-printed JSON with the fields in their fixed order; `version` is always written as 2.
 std::string SerializeCloudSavePayload(const CloudSavePayloadV2& payload);
 
+// Chapters only the remote record holds are carried along up to this many (a damaged or hostile archive
+// may list thousands); ids longer than MaxChapterIdBytes are not chapter ids and are not carried at all.
+inline constexpr size_t MaxForeignChapters = 64;
+inline constexpr size_t MaxChapterIdBytes = 256;
+
 // Counters by maximum, cleared by "or", best steps by the lowest positive count; local entries first, then
-// entries only the remote holds. Either side may be null. Entries with an empty id are skipped.
-CloudSavePayloadV2 MergeSaves(const CloudSavePayloadV2* local, const CloudSavePayloadV2* remote);
+// entries only the remote holds (at most MaxForeignChapters of them). Either side may be null. Entries with
+// an empty id are skipped. `droppedChapters` (optional) hears how many remote-only entries were left out.
+CloudSavePayloadV2 MergeSaves(const CloudSavePayloadV2* local, const CloudSavePayloadV2* remote,
+                              size_t* droppedChapters = nullptr);
 
 } // namespace Qiluan::Services

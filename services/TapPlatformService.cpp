@@ -44,6 +44,7 @@ void TapPlatformService::Initialize(const Engine::Resources& resources,
 void TapPlatformService::Initialize(TapPlatformConfig config, const std::filesystem::path& dataDir) {
     _sessionStartTime = RealNow();
     _localSavePath = dataDir.empty() ? std::filesystem::path() : dataDir / LocalSaveFileName;
+    _archiveProblem.clear();
     _config = std::move(config);
     _lastSyncMessage = Texts::SyncEnabled;
     // Said once at start, not first at a clear: a data dir we cannot write loses every archive write.

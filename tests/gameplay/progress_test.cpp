@@ -91,8 +91,9 @@ TEST(Progress, AClearKeepsWhatOnlyTheArchiveKnows) {
     EXPECT_EQ(after.Find("L3_PhantomCorridor")->BestSteps, 31);
     ASSERT_NE(after.Find("ZZ_FromANewerBuild"), nullptr);
     EXPECT_EQ(after.Find("L0_TutorialPenglai")->BestSteps, 4);
-    // The keys stay the game's authority: the archive's chapter 3 is not in them until a sync.
-    EXPECT_FALSE(game.Controller->IsLevelCompletedSaved(3));
+    // The archive's chapter 3 reached the keys when the game started.
+    EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(3));
+    EXPECT_EQ(game.Controller->GetBestStepsSaved(3), 31);
 }
 
 TEST(Progress, AWorseClearKeepsTheBestButStillRewritesTheArchive) {

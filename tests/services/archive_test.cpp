@@ -287,7 +287,7 @@ TEST(LocalSync, MergesWithTheFileWritesItAndAnswersOnceWithTheTruth) {
     ServiceFixture f;
     const auto onDisk = Record({{"L1_A", true, 11}, {"ZZ_Unknown", true, 2}}, 5, 300, 10);
     ASSERT_TRUE(f.svc.WriteLocalDiskSave(&onDisk));
-    EXPECT_FALSE(std::filesystem::exists(f.File().string() + ".tmp"));
+    EXPECT_TRUE(FilesStartingWith(f.dir.Path(), std::string(LocalSaveFileName) + ".tmp").empty());
     const auto local = Record({{"L1_A", false, 14}, {"L2_B", true, 20}}, 3, 12, 5);
     f.clock.unix = 1'800'000'000;
     std::optional<CloudSavePayloadV2> applied;

@@ -75,7 +75,7 @@ KillStats KillRepeatedly(const std::filesystem::path& file, Writer writeForever,
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        if (std::filesystem::exists(file.string() + ".tmp")) {
+        if (!FilesStartingWith(file.parent_path(), file.filename().string() + ".tmp").empty()) {
             ++stats.midWrite;
         }
         const int found = check(generation);
