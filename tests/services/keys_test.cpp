@@ -2,6 +2,7 @@
 
 #include "engine/Settings.h"
 #include "services/SaveKeys.h"
+#include "services/TapPlatformService.h"
 
 using namespace Qiluan::Services;
 using namespace Qiluan::Services::Testing;
@@ -52,4 +53,73 @@ TEST(SaveKeys, ApplyingAMergeRaisesOnlyAndIgnoresUnknownChapters) {
     merged.AdHintsUsed = 4;
     ApplyMergedToKeys(s, merged, levels);
     EXPECT_EQ(s.GetInt(AdHintsUsedKey), 5);
+}
+
+TEST(SaveKeys, TwoGamesChangingOneProgressKeySettleOnTheBetterProgress) {
+    const struct {
+        const char* key;
+        int ours, theirs, expected;
+    } cases[] = {
+        {"QLN_Clear_2", 0, 1, 1},   {"QLN_Clear_2", 1, 0, 1},   {"QLN_Clear_2", 2, 0, 2},
+        {"QLN_Clear_2", 2, 1, 1},   {"QLN_Best_2", 0, 27, 27},  {"QLN_Best_2", 27, 0, 27},
+        {"QLN_Best_2", 30, 27, 27}, {"QLN_Best_2", 27, 30, 27}, {"QLN_Best_2", -3, 27, 27},
+        {"QLN_Best_2", 0, -3, 0},   {AdHintsUsedKey, 3, 5, 5},  {AdHintsUsedKey, 5, 3, 5},
+        {"Volume", 3, 5, 3},        {"QLN_Cleared", 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MergeProgressKey(c.key, c.ours, c.theirs), c.expected)
+            << c.key << " " << c.ours << " " << c.theirs;
+    }
+}
+
+// The settings file was damaged or lost (set aside at start-up), the archive still knows: the keys learn
+// it before the first screen, and the file is written with it at once.
+TEST(SaveKeys, AtStartUpTheArchivesProgressReachesTheKeys) {
+    const auto levels = SixChapters();
+    const struct {
+        const char* name;
+        std::string settings; // empty: no file
+        std::string archive;
+        bool cleared3;
+        int best3;
+    } cases[] = {
+        {"garbage settings", "\x01\x02garbage",
+         R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":40}]})", true, 40},
+        {"no settings", "", R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":40}]})", true, 40},
+        {"wrong types in settings", R"({"QLN_Clear_3":"1","QLN_Best_3":27.0})",
+         R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":40}]})", true, 40},
+        {"a best beyond int costs that field alone", "",
+         R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":99999999999}]})", true, 0},
+        {"a best beyond a double too", "",
+         R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":1e400}]})", true, 0},
+        {"the clear in a later duplicate", "",
+         R"({"chapters":[{"chapterId":"L3_C","cleared":false},{"chapterId":"L3_C","cleared":1,"bestSteps":44}]})",
+         true, 44},
+        {"keys better than the archive stay", R"({"QLN_Clear_3":1,"QLN_Best_3":31})",
+         R"({"chapters":[{"chapterId":"L3_C","cleared":false,"bestSteps":40}]})", true, 31},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        CapturedLog log;
+        if (!c.settings.empty()) {
+            WriteFile(dir.Path() / "settings.json", c.settings);
+        }
+        WriteFile(dir.Path() / LocalSaveFileName, c.archive);
+        Qiluan::Engine::Settings keys(dir.Path() / "settings.json", log.log);
+        TapPlatformService svc(log.log, nullptr, std::make_unique<DesktopRewardedVideoBridge>());
+        svc.Initialize(TapPlatformConfig{}, dir.Path());
+        AdoptArchiveProgress(keys, &svc, levels);
+        EXPECT_EQ(IsClearedInKeys(keys, 3), c.cleared3) << c.name;
+        EXPECT_EQ(BestStepsInKeys(keys, 3), c.best3) << c.name;
+        EXPECT_FALSE(keys.Dirty()) << c.name;
+        // Written through: the next start has it from the keys alone.
+        Qiluan::Engine::Settings again(dir.Path() / "settings.json", log.log);
+        EXPECT_EQ(IsClearedInKeys(again, 3), c.cleared3) << c.name;
+        EXPECT_EQ(BestStepsInKeys(again, 3), c.best3) << c.name;
+    }
+    // Without a platform service only the merge rule is installed.
+    CapturedLog log;
+    Qiluan::Engine::Settings keys({}, log.log);
+    AdoptArchiveProgress(keys, nullptr, levels);
+    EXPECT_FALSE(keys.Dirty());
 }
