@@ -149,6 +149,11 @@ bool TapPlatformService::WriteUnlocked(const CloudSavePayloadV2& payload) const 
     if (read.Status == Engine::ReadStatus::ReadFailed && !SetUnreadableArchiveAside(read.Error)) {
         return false;
     }
+    if (read.Status == Engine::ReadStatus::TooLarge) {
+        const auto aside = Engine::SetFileAside(_localSavePath);
+        Warn(prefix + "the old file is " + read.Error +
+             (aside.empty() ? "" : "; kept as " + aside.filename().string()));
+    }
     if (read.Status == Engine::ReadStatus::Ok) {
         const ParsedCloudSave old = ParseCloudSavePayload(read.Bytes);
         if (!old.Payload) {
