@@ -1,5 +1,6 @@
 #include "engine/DurableFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -58,6 +59,16 @@ std::filesystem::path TemporaryName(const std::filesystem::path& file) {
 // Removes "<file>.tmp-<pid>-<n>" files of processes that no longer run: a writer killed between creating
 // its temporary file and renaming it leaves one behind, and unique names are never reused.
 void RemoveDeadWritersTemporaries(const std::filesystem::path& file) {
+    {
+        // Leftovers come from earlier runs: once per file and process is enough, and keeps each write cheap.
+        static std::mutex mutex;
+        static std::vector<std::filesystem::path> cleaned;
+        std::lock_guard lock(mutex);
+        if (std::find(cleaned.begin(), cleaned.end(), file) != cleaned.end()) {
+            return;
+        }
+        cleaned.push_back(file);
+    }
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
     const std::string prefix = file.filename().string() + std::string(TemporaryInfix);
     std::error_code ec;
@@ -82,6 +93,12 @@ void RemoveDeadWritersTemporaries(const std::filesystem::path& file) {
     for (const auto& p : stale) {
         std::filesystem::remove(p, ec);
     }
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<int64_t>(st.st_size),
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
 std::string Reason(const char* what) {
@@ -189,7 +206,11 @@ ReadResult ReadRegularFile(const std::filesystem::path& file, size_t maxBytes) {
         return r;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (statted) {
+        r.Identity = IdentityOf(st);
+    }
+    if (!statted) {
         r.Status = ReadStatus::ReadFailed;
         r.Error = Reason("cannot stat");
     } else if (!S_ISREG(st.st_mode)) {
@@ -241,6 +262,14 @@ std::filesystem::path CopyFileAside(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::copy_file(file, aside, ec);
     return ec ? std::filesystem::path() : aside;
+}
+
+std::optional<FileIdentity> IdentifyFile(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return IdentityOf(st);
 }
 
 FileLock::FileLock(const std::filesystem::path& file) {

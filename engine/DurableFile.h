@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +20,24 @@ namespace Qiluan::Engine {
 bool WriteFileDurably(const std::filesystem::path& file, std::string_view bytes,
                       std::string* error = nullptr);
 
+// Which file a path names and how it was last changed: every replacement by WriteFileDurably is a new file,
+// so an unchanged identity means nobody wrote since (a cheap check before re-reading and merging).
+struct FileIdentity {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    int64_t Size = 0;
+    int64_t ModifiedNanoseconds = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+std::optional<FileIdentity> IdentifyFile(const std::filesystem::path& file);
+
 enum class ReadStatus { Ok, Missing, NotRegularFile, TooLarge, ReadFailed };
 
 struct ReadResult {
     ReadStatus Status = ReadStatus::Missing;
     std::string Bytes;
-    std::string Error; // why, for a warning; never holds file content
+    std::string Error;                    // why, for a warning; never holds file content
+    std::optional<FileIdentity> Identity; // of the file read, when it could be opened
 };
 
 // Reads a regular file of at most `maxBytes`. A directory, device or FIFO in its place is refused (a

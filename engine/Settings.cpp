@@ -97,6 +97,7 @@ Settings::Settings(std::filesystem::path file, const Log& log) : _file(std::move
     }
     _values = std::move(parsed.Values);
     _base = _values;
+    _baseIdentity = read.Identity;
     const std::vector<std::string>& dropped = parsed.Dropped;
     if (!dropped.empty()) {
         std::string names;
@@ -192,9 +193,12 @@ bool Settings::Flush() {
     }
     FileLock lock(_file);
     // Another process may have written since we read: start from what is there now.
-    const ReadResult read = ReadRegularFile(_file, MaxFileBytes);
+    const bool unchanged = _baseIdentity && IdentifyFile(_file) == _baseIdentity;
+    const ReadResult read = unchanged ? ReadResult{} : ReadRegularFile(_file, MaxFileBytes);
     Values merged = _values;
-    if (read.Status == ReadStatus::Ok || read.Status == ReadStatus::TooLarge) {
+    if (unchanged) {
+        // Ours as we left it: nothing to merge.
+    } else if (read.Status == ReadStatus::Ok || read.Status == ReadStatus::TooLarge) {
         SettingsParseResult parsed;
         if (read.Status == ReadStatus::Ok) {
             parsed = ParseSettingsText(read.Bytes);
@@ -233,6 +237,7 @@ bool Settings::Flush() {
     }
     _values = std::move(merged);
     _base = _values;
+    _baseIdentity = IdentifyFile(_file); // ours: we still hold the lock
     _dirty = false;
     _loadedDamage = false;
     return true;

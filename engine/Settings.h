@@ -2,6 +2,8 @@
 // file do not lose each other's writes: Flush merges with what is on disk.
 #pragma once
 
+#include "engine/DurableFile.h"
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -65,7 +67,8 @@ private:
     std::filesystem::path _file;
     const Log& _log;
     Values _values;
-    Values _base; // what the file held when we last read or wrote it
+    Values _base;                              // what the file held when we last read or wrote it
+    std::optional<FileIdentity> _baseIdentity; // that file, to know when someone else replaced it
     MergeRule _mergeRule;
     bool _dirty = false;
     bool _loadedDamage = false; // the damaged file of start-up is already copied aside

@@ -45,6 +45,7 @@ void TapPlatformService::Initialize(TapPlatformConfig config, const std::filesys
     _sessionStartTime = RealNow();
     _localSavePath = dataDir.empty() ? std::filesystem::path() : dataDir / LocalSaveFileName;
     _archiveProblem.clear();
+    _writtenIdentity.reset();
     _config = std::move(config);
     _lastSyncMessage = Texts::SyncEnabled;
     // Said once at start, not first at a clear: a data dir we cannot write loses every archive write.

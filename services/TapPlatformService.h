@@ -4,6 +4,7 @@
 // Main thread only; the bridge's callbacks are forwarded through the engine's MainThreadQueue.
 #pragma once
 
+#include "engine/DurableFile.h"
 #include "services/CloudSavePayload.h"
 #include "services/Leaderboards.h"
 #include "services/PreviewAdHandler.h"
@@ -97,9 +98,9 @@ public:
     // cannot be read at all (permission denied) is set aside too; when even that fails it is never
     // replaced: the archive is not written this session (ArchiveProblem says why, once, as an error).
     std::optional<CloudSavePayloadV2> LoadLocalDiskSave() const;
-    // Atomic replacement; false with a warning on failure (the keys still hold the progress). Before the old
-    // file goes, a copy of it is kept when it needed fallbacks or holds progress `payload` lacks. A record
-    // whose text would be larger than the reader accepts is refused.
+    // Atomic replacement; false with a warning on failure (the keys still hold the progress). Before an old
+    // file this service did not write itself goes, a copy of it is kept when it needed fallbacks or holds
+    // progress `payload` lacks. A record whose text would be larger than the reader accepts is refused.
     bool WriteLocalDiskSave(const CloudSavePayloadV2* payload) const;
     static CloudSavePayloadV2 MergeSaves(const CloudSavePayloadV2* local, const CloudSavePayloadV2* remote) {
         return Services::MergeSaves(local, remote);
@@ -165,6 +166,9 @@ private:
     double _sessionStartTime = 0.0;
     std::filesystem::path _localSavePath;
     mutable std::string _archiveProblem;
+    // The archive as this service last wrote it: unchanged since, it needs no second look before the next
+    // write.
+    mutable std::optional<Engine::FileIdentity> _writtenIdentity;
     IPreviewAdHandler* _previewHandler = nullptr;
     std::shared_ptr<RequestSlot> _request = std::make_shared<RequestSlot>();
 };

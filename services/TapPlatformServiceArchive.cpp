@@ -144,8 +144,10 @@ bool TapPlatformService::WriteUnlocked(const CloudSavePayloadV2& payload) const 
              " bytes; the old file is kept");
         return false;
     }
-    // What is there now decides whether it may simply go.
-    const Engine::ReadResult read = Engine::ReadRegularFile(_localSavePath, MaxArchiveBytes);
+    // What is there now decides whether it may simply go, unless it is still what we wrote.
+    const bool ours = _writtenIdentity && Engine::IdentifyFile(_localSavePath) == _writtenIdentity;
+    const Engine::ReadResult read =
+        ours ? Engine::ReadResult{} : Engine::ReadRegularFile(_localSavePath, MaxArchiveBytes);
     if (read.Status == Engine::ReadStatus::ReadFailed && !SetUnreadableArchiveAside(read.Error)) {
         return false;
     }
@@ -172,6 +174,7 @@ bool TapPlatformService::WriteUnlocked(const CloudSavePayloadV2& payload) const 
         Warn(prefix + error);
         return false;
     }
+    _writtenIdentity = Engine::IdentifyFile(_localSavePath);
     return true;
 }
 
