@@ -230,8 +230,17 @@ bool Settings::Flush() {
     for (const auto& [k, v] : merged) {
         doc[k] = v;
     }
+    std::string text = doc.dump(1);
+    if (text.size() > MaxFileBytes) {
+        text = doc.dump(); // a file of many keys read back in compact form fits again
+    }
+    if (text.size() > MaxFileBytes) {
+        _log.Warning("[Settings] cannot replace " + _file.string() + ": the settings would be larger than " +
+                     std::to_string(MaxFileBytes) + " bytes");
+        return false;
+    }
     std::string error;
-    if (!WriteFileDurably(_file, doc.dump(1), &error)) {
+    if (!WriteFileDurably(_file, text, &error)) {
         _log.Warning("[Settings] cannot replace " + _file.string() + ": " + error);
         return false;
     }

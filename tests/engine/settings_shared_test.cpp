@@ -217,3 +217,52 @@ TEST(SettingsShared, ANumberBeyondADoubleCostsOnlyItsKey) {
     EXPECT_FALSE(ParseSettingsText(R"({"a":1e400,})").IsObject);
     EXPECT_FALSE(ParseSettingsText(R"({"a":1e400)").IsObject);
 }
+
+// A writer killed between creating its temporary file and renaming it leaves the file behind; the next
+// write removes those of processes that are gone, and never one of a process still running.
+TEST(SettingsShared, TemporaryFilesOfDeadWritersAreRemoved) {
+    TempDir dir;
+    const auto file = dir.Path() / "left.json";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0); // gone, its pid not reused this soon
+    const auto dead = dir.Path() / ("left.json.tmp-" + std::to_string(child) + "-3");
+    const auto alive = dir.Path() / ("left.json.tmp-" + std::to_string(::getppid()) + "-0");
+    const auto foreign = dir.Path() / "left.json.tmp-notapid";
+    for (const auto& p : {dead, alive, foreign}) {
+        Write(p, "partial");
+    }
+    ASSERT_TRUE(WriteFileDurably(file, "whole"));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive));
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+    EXPECT_EQ(Read(file), "whole");
+}
+
+// A store that was read from a file near the size cap is never written back larger than its reader takes.
+TEST(SettingsShared, AFlushNeverWritesWhatTheReaderWouldRefuse) {
+    TempDir dir;
+    Lines lines;
+    const auto file = dir.Path() / "settings.json";
+    std::string text = "{";
+    for (int i = 0; text.size() < Settings::MaxFileBytes - 64; ++i) {
+        text += (i ? ",\"" : "\"") + std::to_string(i) + "\":1";
+    }
+    text += "}";
+    Write(file, text);
+    Settings s(file, lines.log);
+    s.SetInt("0", 2);
+    ASSERT_TRUE(s.Flush());
+    EXPECT_LE(std::filesystem::file_size(file), Settings::MaxFileBytes);
+    EXPECT_EQ(Settings(file, lines.log).GetInt("0"), 2);
+    for (int i = 0; i < 100; ++i) {
+        s.SetInt("more_keys_" + std::to_string(i), i);
+    }
+    const std::string before = Read(file);
+    EXPECT_FALSE(s.Flush());
+    EXPECT_NE(lines.warnings.back().find("would be larger than"), std::string::npos);
+    EXPECT_EQ(Read(file), before);
+}
