@@ -4,6 +4,8 @@
 #include "services/SaveKeys.h"
 #include "services/TapPlatformService.h"
 
+#include <sys/stat.h>
+
 using namespace Qiluan::Services;
 using namespace Qiluan::Services::Testing;
 using Qiluan::Engine::Settings;
@@ -76,46 +78,76 @@ TEST(SaveKeys, TwoGamesChangingOneProgressKeySettleOnTheBetterProgress) {
 // it before the first screen, and the file is written with it at once.
 TEST(SaveKeys, AtStartUpTheArchivesProgressReachesTheKeys) {
     const auto levels = SixChapters();
+    const std::string archive3 = R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":40}]})";
+    // How the settings file stands at start-up; each makes it unusable in its own way.
+    enum class Kind { None, Text, Directory, Fifo, DevZeroLink };
     const struct {
         const char* name;
-        std::string settings; // empty: no file
+        Kind kind;
+        std::string settings;
         std::string archive;
         bool cleared3;
         int best3;
+        bool persisted; // false: the settings cannot be written there; the session still has the keys
     } cases[] = {
-        {"garbage settings", "\x01\x02garbage",
-         R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":40}]})", true, 40},
-        {"no settings", "", R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":40}]})", true, 40},
-        {"wrong types in settings", R"({"QLN_Clear_3":"1","QLN_Best_3":27.0})",
-         R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":40}]})", true, 40},
-        {"a best beyond int costs that field alone", "",
-         R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":99999999999}]})", true, 0},
-        {"a best beyond a double too", "",
-         R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":1e400}]})", true, 0},
-        {"the clear in a later duplicate", "",
+        {"no settings", Kind::None, "", archive3, true, 40, true},
+        {"garbage", Kind::Text, "\x01\x02garbage", archive3, true, 40, true},
+        {"truncated", Kind::Text, R"({"QLN_Clear_0":1,"QLN_Be)", archive3, true, 40, true},
+        {"NUL-filled", Kind::Text, std::string(4096, '\0'), archive3, true, 40, true},
+        {"50 MB", Kind::Text, "{\"QLN_Clear_0\":1" + std::string(50u << 20, ' ') + "}", archive3, true, 40,
+         true},
+        {"deep nesting", Kind::Text, std::string(100000, '[') + std::string(100000, ']'), archive3, true, 40,
+         true},
+        {"an array", Kind::Text, "[1,2,3]", archive3, true, 40, true},
+        {"a bad UTF-8 key", Kind::Text, "{\"QLN_\xff\xfe\":1}", archive3, true, 40, true},
+        {"a directory", Kind::Directory, "", archive3, true, 40, false},
+        {"a FIFO", Kind::Fifo, "", archive3, true, 40, true},
+        {"a link to /dev/zero", Kind::DevZeroLink, "", archive3, true, 40, true},
+        {"wrong types", Kind::Text, R"({"QLN_Clear_3":"1","QLN_Best_3":27.0})", archive3, true, 40, true},
+        {"a best beyond int costs that field alone", Kind::None, "",
+         R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":99999999999}]})", true, 0, true},
+        {"a best beyond a double too", Kind::None, "",
+         R"({"chapters":[{"chapterId":"L3_C","cleared":true,"bestSteps":1e400}]})", true, 0, true},
+        {"the clear in a later duplicate", Kind::None, "",
          R"({"chapters":[{"chapterId":"L3_C","cleared":false},{"chapterId":"L3_C","cleared":1,"bestSteps":44}]})",
-         true, 44},
-        {"keys better than the archive stay", R"({"QLN_Clear_3":1,"QLN_Best_3":31})",
-         R"({"chapters":[{"chapterId":"L3_C","cleared":false,"bestSteps":40}]})", true, 31},
+         true, 44, true},
+        {"keys better than the archive stay", Kind::Text, R"({"QLN_Clear_3":1,"QLN_Best_3":31})",
+         R"({"chapters":[{"chapterId":"L3_C","cleared":false,"bestSteps":40}]})", true, 31, true},
     };
     for (const auto& c : cases) {
         TempDir dir;
         CapturedLog log;
-        if (!c.settings.empty()) {
-            WriteFile(dir.Path() / "settings.json", c.settings);
+        const auto file = dir.Path() / "settings.json";
+        switch (c.kind) {
+        case Kind::None:
+            break;
+        case Kind::Text:
+            WriteFile(file, c.settings);
+            break;
+        case Kind::Directory:
+            std::filesystem::create_directory(file);
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+            break;
+        case Kind::DevZeroLink:
+            std::filesystem::create_symlink("/dev/zero", file);
+            break;
         }
         WriteFile(dir.Path() / LocalSaveFileName, c.archive);
-        Qiluan::Engine::Settings keys(dir.Path() / "settings.json", log.log);
+        Qiluan::Engine::Settings keys(file, log.log);
         TapPlatformService svc(log.log, nullptr, std::make_unique<DesktopRewardedVideoBridge>());
         svc.Initialize(TapPlatformConfig{}, dir.Path());
         AdoptArchiveProgress(keys, &svc, levels);
         EXPECT_EQ(IsClearedInKeys(keys, 3), c.cleared3) << c.name;
         EXPECT_EQ(BestStepsInKeys(keys, 3), c.best3) << c.name;
-        EXPECT_FALSE(keys.Dirty()) << c.name;
+        EXPECT_EQ(keys.Dirty(), !c.persisted) << c.name;
         // Written through: the next start has it from the keys alone.
-        Qiluan::Engine::Settings again(dir.Path() / "settings.json", log.log);
-        EXPECT_EQ(IsClearedInKeys(again, 3), c.cleared3) << c.name;
-        EXPECT_EQ(BestStepsInKeys(again, 3), c.best3) << c.name;
+        if (c.persisted) {
+            Qiluan::Engine::Settings again(file, log.log);
+            EXPECT_EQ(IsClearedInKeys(again, 3), c.cleared3) << c.name;
+            EXPECT_EQ(BestStepsInKeys(again, 3), c.best3) << c.name;
+        }
     }
     // Without a platform service only the merge rule is installed.
     CapturedLog log;
