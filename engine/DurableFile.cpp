@@ -1,15 +1,105 @@
 #include "engine/DurableFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <mutex>
+#include <vector>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Qiluan::Engine {
 
 namespace {
+
+struct InjectedFault {
+    FileStep Step;
+    std::string FileName;
+    int Error;
+};
+
+std::mutex& FaultsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<InjectedFault>& Faults() {
+    static std::vector<InjectedFault> faults;
+    return faults;
+}
+
+// True (with errno set) when a test asked for `step` on `file` to fail.
+bool Injected(FileStep step, const std::filesystem::path& file) {
+    std::lock_guard lock(FaultsMutex());
+    for (const auto& f : Faults()) {
+        if (f.Step == step && file.filename() == f.FileName) {
+            errno = f.Error;
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr std::string_view TemporaryInfix = ".tmp-";
+
+std::filesystem::path TemporaryName(const std::filesystem::path& file) {
+    // The pid keeps two processes apart, the counter two writes of one process (the resume record may be
+    // written off the main thread).
+    static std::atomic<uint64_t> counter{0};
+    return file.string() + std::string(TemporaryInfix) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
+}
+
+// Removes "<file>.tmp-<pid>-<n>" files of processes that no longer run: a writer killed between creating
+// its temporary file and renaming it leaves one behind, and unique names are never reused.
+void RemoveDeadWritersTemporaries(const std::filesystem::path& file) {
+    {
+        // Leftovers come from earlier runs: once per file and process is enough, and keeps each write cheap.
+        static std::mutex mutex;
+        static std::vector<std::filesystem::path> cleaned;
+        std::lock_guard lock(mutex);
+        if (std::find(cleaned.begin(), cleaned.end(), file) != cleaned.end()) {
+            return;
+        }
+        cleaned.push_back(file);
+    }
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    const std::string prefix = file.filename().string() + std::string(TemporaryInfix);
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        long pid = 0;
+        try {
+            pid = std::stol(rest.substr(0, dash));
+        } catch (const std::exception&) {
+            continue; // not one of ours
+        }
+        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            stale.push_back(it->path());
+        }
+    }
+    for (const auto& p : stale) {
+        std::filesystem::remove(p, ec);
+    }
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                        static_cast<int64_t>(st.st_size),
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
 
 std::string Reason(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
@@ -62,8 +152,19 @@ bool WriteFileDurably(const std::filesystem::path& file, std::string_view bytes,
             return fail("cannot create directory: " + ec.message());
         }
     }
-    const std::filesystem::path tmp = file.string() + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::filesystem::path tmp;
+    int fd = -1;
+    // O_EXCL: never write into a file another writer has open. A leftover of a dead process that had our
+    // pid takes the name: try the next one.
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tmp = TemporaryName(file);
+        fd = Injected(FileStep::CreateTemporary, file)
+                 ? -1
+                 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
     if (fd < 0) {
         return fail(Reason("cannot create temporary file"));
     }
@@ -76,7 +177,7 @@ bool WriteFileDurably(const std::filesystem::path& file, std::string_view bytes,
     if (::close(fd) != 0 && reason.empty()) {
         reason = Reason("cannot close temporary file");
     }
-    if (reason.empty() && ::rename(tmp.c_str(), file.c_str()) != 0) {
+    if (reason.empty() && (Injected(FileStep::Rename, file) || ::rename(tmp.c_str(), file.c_str()) != 0)) {
         reason = Reason("cannot replace file");
     }
     if (!reason.empty()) {
@@ -91,19 +192,25 @@ bool WriteFileDurably(const std::filesystem::path& file, std::string_view bytes,
         ::fsync(dfd);
         ::close(dfd);
     }
+    RemoveDeadWritersTemporaries(file);
     return true;
 }
 
 ReadResult ReadRegularFile(const std::filesystem::path& file, size_t maxBytes) {
     ReadResult r;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        Injected(FileStep::Open, file) ? -1 : ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         r.Status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::ReadFailed;
         r.Error = Reason("cannot open");
         return r;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (statted) {
+        r.Identity = IdentityOf(st);
+    }
+    if (!statted) {
         r.Status = ReadStatus::ReadFailed;
         r.Error = Reason("cannot stat");
     } else if (!S_ISREG(st.st_mode)) {
@@ -141,6 +248,9 @@ ReadResult ReadRegularFile(const std::filesystem::path& file, size_t maxBytes) {
 }
 
 std::filesystem::path SetFileAside(const std::filesystem::path& file) {
+    if (Injected(FileStep::SetAside, file)) {
+        return {};
+    }
     const auto aside = AsideName(file);
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
@@ -153,5 +263,53 @@ std::filesystem::path CopyFileAside(const std::filesystem::path& file) {
     std::filesystem::copy_file(file, aside, ec);
     return ec ? std::filesystem::path() : aside;
 }
+
+std::optional<FileIdentity> IdentifyFile(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return IdentityOf(st);
+}
+
+FileLock::FileLock(const std::filesystem::path& file) {
+    if (file.empty()) {
+        return;
+    }
+    const std::filesystem::path lockFile = file.string() + ".lock";
+    _fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (_fd < 0) {
+        return;
+    }
+    int r = 0;
+    do {
+        r = ::flock(_fd, LOCK_EX);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        ::close(_fd);
+        _fd = -1;
+    }
+}
+
+FileLock::~FileLock() {
+    if (_fd >= 0) {
+        ::flock(_fd, LOCK_UN);
+        ::close(_fd);
+    }
+}
+
+namespace Testing {
+
+void InjectFileFault(FileStep step, const std::string& fileName, int error) {
+    std::lock_guard lock(FaultsMutex());
+    Faults().push_back({step, fileName, error});
+}
+
+void ClearFileFaults() {
+    std::lock_guard lock(FaultsMutex());
+    Faults().clear();
+}
+
+} // namespace Testing
 
 } // namespace Qiluan::Engine

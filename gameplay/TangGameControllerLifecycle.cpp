@@ -55,6 +55,7 @@ void TangGameController::Awake() {
         _services.Platform->Initialize(engine->GetResources(), engine->DataDir());
     }
     if (engine != nullptr) {
+        Services::AdoptArchiveProgress(engine->GetSettings(), _services.Platform, _levels);
         _guidanceState.TotalAdHintsUsed = engine->GetSettings().GetInt(Services::AdHintsUsedKey, 0);
     }
     _hud->Initialize(*this, AudioEngine());

@@ -34,7 +34,7 @@ void TangGameController::SaveLevelCompleted(int levelIndex, int steps) {
     const std::optional<Services::CloudSavePayloadV2> onDisk = platform->LoadLocalDiskSave();
     Services::CloudSavePayloadV2 merged =
         Services::TapPlatformService::MergeSaves(&snapshot, onDisk ? &*onDisk : nullptr);
-    merged.updatedAtUnix = snapshot.updatedAtUnix;
+    merged.UpdatedAtUnix = snapshot.UpdatedAtUnix;
     platform->WriteLocalDiskSave(&merged);
     platform->SubmitScoresAsync(
         &snapshot, &_levels, [this](int index) { return GetOptimalSteps(index); }, nullptr);
@@ -56,9 +56,9 @@ void TangGameController::ApplyMergedSaveSnapshot(const Services::CloudSavePayloa
         return;
     }
     Services::ApplyMergedToKeys(*keys, *merged, _levels);
-    if (merged->adHintsUsed > _guidanceState.TotalAdHintsUsed) {
-        _guidanceState.TotalAdHintsUsed = merged->adHintsUsed;
-        keys->SetInt(Services::AdHintsUsedKey, merged->adHintsUsed);
+    if (merged->AdHintsUsed > _guidanceState.TotalAdHintsUsed) {
+        _guidanceState.TotalAdHintsUsed = merged->AdHintsUsed;
+        keys->SetInt(Services::AdHintsUsedKey, merged->AdHintsUsed);
     }
     keys->Flush();
 }

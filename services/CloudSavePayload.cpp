@@ -1,16 +1,19 @@
 #include "services/CloudSavePayload.h"
 
+#include "engine/JsonRead.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace Qiluan::Services {
 
 ChapterProgressEntry* CloudSavePayloadV2::Find(std::string_view chapterId) {
-    for (auto& e : chapters) {
-        if (e.chapterId == chapterId) {
+    for (auto& e : Chapters) {
+        if (e.ChapterId == chapterId) {
             return &e;
         }
     }
@@ -25,16 +28,16 @@ ChapterProgressEntry& CloudSavePayloadV2::GetOrCreate(std::string_view chapterId
     if (auto* e = Find(chapterId)) {
         return *e;
     }
-    chapters.push_back(ChapterProgressEntry{std::string(chapterId), false, 0});
-    return chapters.back();
+    Chapters.push_back(ChapterProgressEntry{std::string(chapterId), false, 0});
+    return Chapters.back();
 }
 
 namespace {
 
 using Json = nlohmann::json;
 
-// An integer within [lo, hi]; integral floats count too (other writers may emit 14.0). NaN and infinities
-// (1e400 parses as one) never do.
+// An integer within [lo, hi]; integral floats count too (other writers may emit 14.0). A number beyond a
+// double's range (1e400) arrives as the largest double and is out of range like any other too-big value.
 template <typename T>
 std::optional<T> ReadInteger(const Json& v) {
     constexpr auto lo = std::numeric_limits<T>::min();
@@ -79,6 +82,8 @@ public:
         if (const Json* v = Get(key)) {
             if (v->is_boolean()) {
                 out = v->get<bool>();
+            } else if (const auto i = ReadInteger<int>(*v); i && (*i == 0 || *i == 1)) {
+                out = *i == 1; // other writers spell flags as 0 and 1
             } else {
                 Fallback(key);
             }
@@ -105,28 +110,52 @@ private:
     std::vector<std::string>& _fallbacks;
 };
 
-void Absorb(CloudSavePayloadV2& into, const CloudSavePayloadV2* from) {
-    if (!from) {
-        return;
-    }
-    for (const auto& e : from->chapters) {
-        if (e.chapterId.empty()) {
-            continue;
+// The merged record under construction, with an index by id so that absorbing n entries costs O(n).
+class MergeTarget {
+public:
+    explicit MergeTarget(CloudSavePayloadV2& into) : _into(into) {}
+
+    // `foreignLimit`: how many entries this source may add that are not there yet.
+    void Absorb(const CloudSavePayloadV2* from, size_t foreignLimit) {
+        if (!from) {
+            return;
         }
-        auto& target = into.GetOrCreate(e.chapterId);
-        target.cleared = target.cleared || e.cleared;
-        if (e.bestSteps > 0 && (target.bestSteps <= 0 || e.bestSteps < target.bestSteps)) {
-            target.bestSteps = e.bestSteps;
+        size_t added = 0;
+        for (const auto& e : from->Chapters) {
+            if (e.ChapterId.empty()) {
+                continue;
+            }
+            auto it = _index.find(e.ChapterId);
+            if (it == _index.end()) {
+                if (added == foreignLimit || e.ChapterId.size() > MaxChapterIdBytes) {
+                    ++Dropped;
+                    continue;
+                }
+                ++added;
+                it = _index.emplace(e.ChapterId, _into.Chapters.size()).first;
+                _into.Chapters.push_back(ChapterProgressEntry{e.ChapterId, false, 0});
+            }
+            auto& target = _into.Chapters[it->second];
+            target.Cleared = target.Cleared || e.Cleared;
+            if (e.BestSteps > 0 && (target.BestSteps <= 0 || e.BestSteps < target.BestSteps)) {
+                target.BestSteps = e.BestSteps;
+            }
         }
     }
-}
+
+    size_t Dropped = 0;
+
+private:
+    CloudSavePayloadV2& _into;
+    std::unordered_map<std::string, size_t> _index;
+};
 
 } // namespace
 
 ParsedCloudSave ParseCloudSavePayload(std::string_view bytes) {
     ParsedCloudSave result;
     // No exceptions and no parser text: a message quoting the input could carry anything into a log.
-    const Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const Json doc = Engine::ParseJsonLeniently(bytes);
     if (doc.is_discarded()) {
         result.Error = "not valid JSON";
         return result;
@@ -137,10 +166,10 @@ ParsedCloudSave ParseCloudSavePayload(std::string_view bytes) {
     }
     CloudSavePayloadV2 p;
     FieldReader top(doc, "", result.FallbackFields);
-    top.Integer("version", p.version);
-    top.Integer("updatedAtUnix", p.updatedAtUnix);
-    top.Integer("totalPlaySeconds", p.totalPlaySeconds);
-    top.Integer("adHintsUsed", p.adHintsUsed);
+    top.Integer("version", p.Version);
+    top.Integer("updatedAtUnix", p.UpdatedAtUnix);
+    top.Integer("totalPlaySeconds", p.TotalPlaySeconds);
+    top.Integer("adHintsUsed", p.AdHintsUsed);
     if (const Json* chapters = top.Get("chapters"); chapters && !chapters->is_null()) {
         if (!chapters->is_array()) {
             top.Fallback("chapters");
@@ -156,10 +185,10 @@ ParsedCloudSave ParseCloudSavePayload(std::string_view bytes) {
                 }
                 ChapterProgressEntry e;
                 FieldReader entry(item, prefix + ".", result.FallbackFields);
-                entry.String("chapterId", e.chapterId);
-                entry.Bool("cleared", e.cleared);
-                entry.Integer("bestSteps", e.bestSteps);
-                p.chapters.push_back(std::move(e));
+                entry.String("chapterId", e.ChapterId);
+                entry.Bool("cleared", e.Cleared);
+                entry.Integer("bestSteps", e.BestSteps);
+                p.Chapters.push_back(std::move(e));
             }
         }
     }
@@ -170,32 +199,37 @@ ParsedCloudSave ParseCloudSavePayload(std::string_view bytes) {
 std::string SerializeCloudSavePayload(const CloudSavePayloadV2& payload) {
     nlohmann::ordered_json doc;
     doc["version"] = 2;
-    doc["updatedAtUnix"] = payload.updatedAtUnix;
-    doc["totalPlaySeconds"] = payload.totalPlaySeconds;
-    doc["adHintsUsed"] = payload.adHintsUsed;
+    doc["updatedAtUnix"] = payload.UpdatedAtUnix;
+    doc["totalPlaySeconds"] = payload.TotalPlaySeconds;
+    doc["adHintsUsed"] = payload.AdHintsUsed;
     doc["chapters"] = nlohmann::ordered_json::array();
-    for (const auto& e : payload.chapters) {
+    for (const auto& e : payload.Chapters) {
         nlohmann::ordered_json entry;
-        entry["chapterId"] = e.chapterId;
-        entry["cleared"] = e.cleared;
-        entry["bestSteps"] = e.bestSteps;
+        entry["chapterId"] = e.ChapterId;
+        entry["cleared"] = e.Cleared;
+        entry["bestSteps"] = e.BestSteps;
         doc["chapters"].push_back(std::move(entry));
     }
     // Replace, not throw, on invalid UTF-8 in an id carried over from a foreign file.
     return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-CloudSavePayloadV2 MergeSaves(const CloudSavePayloadV2* local, const CloudSavePayloadV2* remote) {
+CloudSavePayloadV2 MergeSaves(const CloudSavePayloadV2* local, const CloudSavePayloadV2* remote,
+                              size_t* droppedChapters) {
     CloudSavePayloadV2 merged;
     auto maxOf = [&](auto field) {
         using T = std::remove_cvref_t<decltype(CloudSavePayloadV2{}.*field)>;
         return std::max(local ? local->*field : T{0}, remote ? remote->*field : T{0});
     };
-    merged.updatedAtUnix = maxOf(&CloudSavePayloadV2::updatedAtUnix);
-    merged.totalPlaySeconds = maxOf(&CloudSavePayloadV2::totalPlaySeconds);
-    merged.adHintsUsed = maxOf(&CloudSavePayloadV2::adHintsUsed);
-    Absorb(merged, local);
-    Absorb(merged, remote);
+    merged.UpdatedAtUnix = maxOf(&CloudSavePayloadV2::UpdatedAtUnix);
+    merged.TotalPlaySeconds = maxOf(&CloudSavePayloadV2::TotalPlaySeconds);
+    merged.AdHintsUsed = maxOf(&CloudSavePayloadV2::AdHintsUsed);
+    MergeTarget target(merged);
+    target.Absorb(local, std::numeric_limits<size_t>::max());
+    target.Absorb(remote, MaxForeignChapters);
+    if (droppedChapters) {
+        *droppedChapters = target.Dropped;
+    }
     return merged;
 }
 

@@ -2,6 +2,7 @@
 // ever improves progress. Pure functions on bytes and records; the file itself is TapPlatformService's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,17 +12,17 @@
 namespace Qiluan::Services {
 
 struct ChapterProgressEntry {
-    std::string chapterId;
-    bool cleared = false;
-    int bestSteps = 0; // 0 = none recorded
+    std::string ChapterId;
+    bool Cleared = false;
+    int BestSteps = 0; // 0 = none recorded
 };
 
 struct CloudSavePayloadV2 {
-    int version = 2;
-    int64_t updatedAtUnix = 0;
-    int totalPlaySeconds = 0;
-    int adHintsUsed = 0;
-    std::vector<ChapterProgressEntry> chapters;
+    int Version = 2;
+    int64_t UpdatedAtUnix = 0;
+    int TotalPlaySeconds = 0;
+    int AdHintsUsed = 0;
+    std::vector<ChapterProgressEntry> Chapters;
 
     // First entry with exactly this id, or null. Pointers are invalidated by GetOrCreate.
     ChapterProgressEntry* Find(std::string_view chapterId);
@@ -33,7 +34,7 @@ struct CloudSavePayloadV2 {
 };
 
 inline bool operator==(const ChapterProgressEntry& a, const ChapterProgressEntry& b) {
-    return a.chapterId == b.chapterId && a.cleared == b.cleared && a.bestSteps == b.bestSteps;
+    return a.ChapterId == b.ChapterId && a.Cleared == b.Cleared && a.BestSteps == b.BestSteps;
 }
 
 struct ParsedCloudSave {
@@ -50,8 +51,15 @@ ParsedCloudSave ParseCloudSavePayload(std::string_view bytes);
 // Pretty-printed JSON with the fields in their fixed order; `version` is always written as 2.
 std::string SerializeCloudSavePayload(const CloudSavePayloadV2& payload);
 
+// Chapters only the remote record holds are carried along up to this many (a damaged or hostile archive
+// may list thousands); ids longer than MaxChapterIdBytes are not chapter ids and are not carried at all.
+inline constexpr size_t MaxForeignChapters = 64;
+inline constexpr size_t MaxChapterIdBytes = 256;
+
 // Counters by maximum, cleared by "or", best steps by the lowest positive count; local entries first, then
-// entries only the remote holds. Either side may be null. Entries with an empty id are skipped.
-CloudSavePayloadV2 MergeSaves(const CloudSavePayloadV2* local, const CloudSavePayloadV2* remote);
+// entries only the remote holds (at most MaxForeignChapters of them). Either side may be null. Entries with
+// an empty id are skipped. `droppedChapters` (optional) hears how many remote-only entries were left out.
+CloudSavePayloadV2 MergeSaves(const CloudSavePayloadV2* local, const CloudSavePayloadV2* remote,
+                              size_t* droppedChapters = nullptr);
 
 } // namespace Qiluan::Services

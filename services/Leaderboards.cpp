@@ -17,7 +17,7 @@ const ChapterProgressEntry* EntryOf(const CloudSavePayloadV2* save, const Core::
 }
 
 bool ClearedWithSteps(const ChapterProgressEntry* e) {
-    return e && e->cleared && e->bestSteps > 0;
+    return e && e->Cleared && e->BestSteps > 0;
 }
 
 } // namespace
@@ -37,7 +37,7 @@ int64_t ComputeMasteryScore(const CloudSavePayloadV2* save, const ChapterList* l
     for (const auto& level : *levels) {
         const auto* e = EntryOf(save, level);
         if (!level.IsTutorial && ClearedWithSteps(e)) {
-            total += ChapterScore(e->bestSteps, OptimumOf(getOptimalSteps, level.Index));
+            total += ChapterScore(e->BestSteps, OptimumOf(getOptimalSteps, level.Index));
         }
     }
     return total;
@@ -56,7 +56,7 @@ int64_t ComputeAllHardcoreTotalSteps(const CloudSavePayloadV2* save, const Chapt
         if (!ClearedWithSteps(e)) {
             return 0;
         }
-        total += e->bestSteps;
+        total += e->BestSteps;
     }
     return total;
 }
@@ -78,14 +78,14 @@ void PopulateLocalBreakdown(LeaderboardViewModel& vm, const CloudSavePayloadV2* 
         row.Rank = ++rank;
         row.PlayerName = level.ChapterNumber + " · " + level.Title;
         if (ClearedWithSteps(e)) {
-            const std::string b = std::to_string(e->bestSteps);
+            const std::string b = std::to_string(e->BestSteps);
             row.ScoreDisplay = vm.IsStepsBoard
                                    ? b + " 步（最优 " + std::to_string(o) + "）"
-                                   : std::to_string(ChapterScore(e->bestSteps, o)) + " 分 · " + b + " 步";
+                                   : std::to_string(ChapterScore(e->BestSteps, o)) + " 分 · " + b + " 步";
         } else {
             row.ScoreDisplay = "待破局 · 最优 " + std::to_string(o) + " 步";
         }
-        row.IsSelf = e && e->cleared;
+        row.IsSelf = e && e->Cleared;
         vm.Entries.push_back(std::move(row));
     }
 }
@@ -96,9 +96,9 @@ LeaderboardViewModel BuildLocalLeaderboard(bool stepsBoard, const TapPlatformCon
     const int64_t mastery = ComputeMasteryScore(localSave, levels, getOptimalSteps);
     const int64_t hardcore = ComputeAllHardcoreTotalSteps(localSave, levels);
     LeaderboardViewModel vm;
-    vm.BoardTitle = stepsBoard ? config.stepsLeaderboardTitle : config.scoreLeaderboardTitle;
-    vm.BoardId = stepsBoard ? config.stepsLeaderboardId : config.scoreLeaderboardId;
-    vm.BoardOpenId = stepsBoard ? config.stepsLeaderboardOpenId : config.scoreLeaderboardOpenId;
+    vm.BoardTitle = stepsBoard ? config.StepsLeaderboardTitle : config.ScoreLeaderboardTitle;
+    vm.BoardId = stepsBoard ? config.StepsLeaderboardId : config.ScoreLeaderboardId;
+    vm.BoardOpenId = stepsBoard ? config.StepsLeaderboardOpenId : config.ScoreLeaderboardOpenId;
     vm.IsOnlineData = false;
     vm.IsStepsBoard = stepsBoard;
     vm.SelfScore = stepsBoard ? hardcore : mastery;

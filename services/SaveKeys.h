@@ -6,12 +6,15 @@
 #include "services/Leaderboards.h"
 
 #include <string>
+#include <string_view>
 
 namespace Qiluan::Engine {
 class Settings;
 }
 
 namespace Qiluan::Services {
+
+class TapPlatformService;
 
 inline constexpr const char* AdHintsUsedKey = "QLN_AdHintsUsed";
 std::string ClearKey(int chapterIndex); // "QLN_Clear_{i}"
@@ -26,5 +29,16 @@ void RecordClearInKeys(Engine::Settings& settings, int chapterIndex, int steps);
 // raises a best count, raises the hint counter only. Does not flush.
 void ApplyMergedToKeys(Engine::Settings& settings, const CloudSavePayloadV2& merged,
                        const ChapterList& levels);
+
+// How a progress key that this game and another one on the same data folder both changed is settled:
+// a clear stays a clear, a best count is the smaller one above 0, the hint counter the larger. Keys that
+// are not progress keep ours.
+int MergeProgressKey(std::string_view key, int ours, int theirs);
+
+// At start-up: the settings learn MergeProgressKey, and whatever progress the archive holds that the keys
+// lack (the settings file was damaged, lost or set aside) is written into the keys and flushed. Without a
+// platform service only the rule is installed.
+void AdoptArchiveProgress(Engine::Settings& settings, const TapPlatformService* platform,
+                          const ChapterList& levels);
 
 } // namespace Qiluan::Services

@@ -122,16 +122,16 @@ std::string Trim(std::string_view s) {
 }
 
 bool TapPlatformConfig::HasTapSdkCredentials() const {
-    return !IsBlank(clientId) && !IsBlank(clientToken);
+    return !IsBlank(ClientId) && !IsBlank(ClientToken);
 }
 
 bool TapPlatformConfig::HasLiveAdConfig() const {
-    return !IsBlank(tapAdnMediaId) && !IsBlank(tapAdnRewardSpaceId);
+    return !IsBlank(TapAdnMediaId) && !IsBlank(TapAdnRewardSpaceId);
 }
 
 std::vector<std::string> TapPlatformConfig::Secrets() const {
     std::vector<std::string> s;
-    for (const std::string* v : {&clientToken, &clientPublicKey, &tapAdnMediaKey}) {
+    for (const std::string* v : {&ClientToken, &ClientPublicKey, &TapAdnMediaKey}) {
         if (!IsBlank(*v)) {
             s.push_back(*v);
             // A trimmed copy too: a message may hold the value without its padding.
@@ -145,46 +145,46 @@ std::vector<std::string> TapPlatformConfig::Secrets() const {
 
 ConfigParseResult ParseTapPlatformConfig(std::string_view bytes, TapPlatformConfig& c) {
     return ParseFields(bytes, [&](Fields& f) {
-        f.Int("appId", c.appId);
-        f.Int("developerId", c.developerId);
-        f.Bool("offlineMode", c.offlineMode);
-        f.Str("clientId", c.clientId);
-        f.Str("clientToken", c.clientToken);
-        f.Str("clientPublicKey", c.clientPublicKey);
-        f.Str("region", c.region);
-        f.Str("scoreLeaderboardId", c.scoreLeaderboardId);
-        f.Str("scoreLeaderboardOpenId", c.scoreLeaderboardOpenId);
-        f.Str("scoreLeaderboardTitle", c.scoreLeaderboardTitle);
-        f.Str("stepsLeaderboardId", c.stepsLeaderboardId);
-        f.Str("stepsLeaderboardOpenId", c.stepsLeaderboardOpenId);
-        f.Str("stepsLeaderboardTitle", c.stepsLeaderboardTitle);
-        f.Str("tapAdnMediaId", c.tapAdnMediaId);
-        f.Str("tapAdnMediaKey", c.tapAdnMediaKey);
-        f.Str("tapAdnRewardSpaceId", c.tapAdnRewardSpaceId);
-        f.Str("adActivationUrl", c.adActivationUrl);
-        f.Int("adHintStepsPerReward", c.adHintStepsPerReward);
+        f.Int("appId", c.AppId);
+        f.Int("developerId", c.DeveloperId);
+        f.Bool("offlineMode", c.OfflineMode);
+        f.Str("clientId", c.ClientId);
+        f.Str("clientToken", c.ClientToken);
+        f.Str("clientPublicKey", c.ClientPublicKey);
+        f.Str("region", c.Region);
+        f.Str("scoreLeaderboardId", c.ScoreLeaderboardId);
+        f.Str("scoreLeaderboardOpenId", c.ScoreLeaderboardOpenId);
+        f.Str("scoreLeaderboardTitle", c.ScoreLeaderboardTitle);
+        f.Str("stepsLeaderboardId", c.StepsLeaderboardId);
+        f.Str("stepsLeaderboardOpenId", c.StepsLeaderboardOpenId);
+        f.Str("stepsLeaderboardTitle", c.StepsLeaderboardTitle);
+        f.Str("tapAdnMediaId", c.TapAdnMediaId);
+        f.Str("tapAdnMediaKey", c.TapAdnMediaKey);
+        f.Str("tapAdnRewardSpaceId", c.TapAdnRewardSpaceId);
+        f.Str("adActivationUrl", c.AdActivationUrl);
+        f.Int("adHintStepsPerReward", c.AdHintStepsPerReward);
     });
 }
 
 ConfigParseResult ParseTapRuntimeSecretOverlay(std::string_view bytes, TapRuntimeSecretOverlay& o) {
     return ParseFields(bytes, [&](Fields& f) {
-        f.Str("clientId", o.clientId);
-        f.Str("clientToken", o.clientToken);
-        f.Str("clientPublicKey", o.clientPublicKey);
-        f.Str("tapAdnMediaId", o.tapAdnMediaId);
-        f.Str("tapAdnMediaKey", o.tapAdnMediaKey);
-        f.Str("tapAdnRewardSpaceId", o.tapAdnRewardSpaceId);
+        f.Str("clientId", o.ClientId);
+        f.Str("clientToken", o.ClientToken);
+        f.Str("clientPublicKey", o.ClientPublicKey);
+        f.Str("tapAdnMediaId", o.TapAdnMediaId);
+        f.Str("tapAdnMediaKey", o.TapAdnMediaKey);
+        f.Str("tapAdnRewardSpaceId", o.TapAdnRewardSpaceId);
     });
 }
 
 void ApplyOverlay(TapPlatformConfig& c, const TapRuntimeSecretOverlay& o) {
     const std::pair<std::string*, const std::string*> pairs[] = {
-        {&c.clientId, &o.clientId},
-        {&c.clientToken, &o.clientToken},
-        {&c.clientPublicKey, &o.clientPublicKey},
-        {&c.tapAdnMediaId, &o.tapAdnMediaId},
-        {&c.tapAdnMediaKey, &o.tapAdnMediaKey},
-        {&c.tapAdnRewardSpaceId, &o.tapAdnRewardSpaceId},
+        {&c.ClientId, &o.ClientId},
+        {&c.ClientToken, &o.ClientToken},
+        {&c.ClientPublicKey, &o.ClientPublicKey},
+        {&c.TapAdnMediaId, &o.TapAdnMediaId},
+        {&c.TapAdnMediaKey, &o.TapAdnMediaKey},
+        {&c.TapAdnRewardSpaceId, &o.TapAdnRewardSpaceId},
     };
     for (const auto& [target, value] : pairs) {
         if (!IsBlank(*value)) {

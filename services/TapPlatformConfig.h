@@ -15,24 +15,24 @@ class Resources;
 namespace Qiluan::Services {
 
 struct TapPlatformConfig {
-    int64_t appId = 0;
-    int64_t developerId = 0;
-    bool offlineMode = true;
-    std::string clientId;
-    std::string clientToken;
-    std::string clientPublicKey;
-    std::string region = "CN";
-    std::string scoreLeaderboardId;
-    std::string scoreLeaderboardOpenId;
-    std::string scoreLeaderboardTitle = "绮鸾天机总榜";
-    std::string stepsLeaderboardId;
-    std::string stepsLeaderboardOpenId;
-    std::string stepsLeaderboardTitle = "五阙极简步榜";
-    std::string tapAdnMediaId;
-    std::string tapAdnMediaKey;
-    std::string tapAdnRewardSpaceId;
-    std::string adActivationUrl;
-    int adHintStepsPerReward = 3; // <= 0 means 3
+    int64_t AppId = 0;
+    int64_t DeveloperId = 0;
+    bool OfflineMode = true;
+    std::string ClientId;
+    std::string ClientToken;
+    std::string ClientPublicKey;
+    std::string Region = "CN";
+    std::string ScoreLeaderboardId;
+    std::string ScoreLeaderboardOpenId;
+    std::string ScoreLeaderboardTitle = "绮鸾天机总榜";
+    std::string StepsLeaderboardId;
+    std::string StepsLeaderboardOpenId;
+    std::string StepsLeaderboardTitle = "五阙极简步榜";
+    std::string TapAdnMediaId;
+    std::string TapAdnMediaKey;
+    std::string TapAdnRewardSpaceId;
+    std::string AdActivationUrl;
+    int AdHintStepsPerReward = 3; // <= 0 means 3
 
     bool HasTapSdkCredentials() const;
     bool HasLiveAdConfig() const;
@@ -42,12 +42,12 @@ struct TapPlatformConfig {
 
 // Credentials a build may supply without editing the main configuration.
 struct TapRuntimeSecretOverlay {
-    std::string clientId;
-    std::string clientToken;
-    std::string clientPublicKey;
-    std::string tapAdnMediaId;
-    std::string tapAdnMediaKey;
-    std::string tapAdnRewardSpaceId;
+    std::string ClientId;
+    std::string ClientToken;
+    std::string ClientPublicKey;
+    std::string TapAdnMediaId;
+    std::string TapAdnMediaKey;
+    std::string TapAdnRewardSpaceId;
 };
 
 // Null, empty or white space only.

@@ -44,6 +44,8 @@ void TapPlatformService::Initialize(const Engine::Resources& resources,
 void TapPlatformService::Initialize(TapPlatformConfig config, const std::filesystem::path& dataDir) {
     _sessionStartTime = RealNow();
     _localSavePath = dataDir.empty() ? std::filesystem::path() : dataDir / LocalSaveFileName;
+    _archiveProblem.clear();
+    _writtenIdentity.reset();
     _config = std::move(config);
     _lastSyncMessage = Texts::SyncEnabled;
     // Said once at start, not first at a clear: a data dir we cannot write loses every archive write.
@@ -100,7 +102,7 @@ bool TapPlatformService::RequestRewardedHintAd(const std::string& placement, Res
         }
         return false;
     }
-    const int steps = _config.adHintStepsPerReward > 0 ? _config.adHintStepsPerReward : 3;
+    const int steps = _config.AdHintStepsPerReward > 0 ? _config.AdHintStepsPerReward : 3;
     RequestSlot& slot = *_request;
     slot.InFlight = true;
     slot.Serial += 1;
@@ -134,7 +136,7 @@ bool TapPlatformService::TryShowAndroidTapAdnRewardVideo(const std::shared_ptr<R
     if (!session || !_bridge) {
         return false;
     }
-    RewardedVideoRequest request{_config.tapAdnMediaId, _config.tapAdnMediaKey, _config.tapAdnRewardSpaceId,
+    RewardedVideoRequest request{_config.TapAdnMediaId, _config.TapAdnMediaKey, _config.TapAdnRewardSpaceId,
                                  session->Placement()};
     // The bridge may answer on any thread; the session is main-thread only, so every answer is posted.
     // The queue is held weakly: an answer after the engine is gone has nobody left to tell.

@@ -4,6 +4,7 @@
 // Main thread only; the bridge's callbacks are forwarded through the engine's MainThreadQueue.
 #pragma once
 
+#include "engine/DurableFile.h"
 #include "services/CloudSavePayload.h"
 #include "services/Leaderboards.h"
 #include "services/PreviewAdHandler.h"
@@ -81,6 +82,8 @@ public:
     const std::string& LastSyncMessage() const { return _lastSyncMessage; }
     int64_t LastCloudSyncUnix() const { return _lastCloudSyncUnix; }
     const std::filesystem::path& LocalSavePath() const { return _localSavePath; }
+    // Why the archive is not written this session (it could be neither read nor moved aside), or empty.
+    const std::string& ArchiveProblem() const { return _archiveProblem; }
 
     // Local mode: completes at once with false.
     void EnsureLoggedInAsync(const std::function<void(bool loggedIn)>& onDone);
@@ -90,16 +93,20 @@ public:
     // --- Archive ---
     CloudSavePayloadV2 BuildLocalSaveSnapshot(const ChapterList* levels, const ClearedFn& isCleared,
                                               const BestStepsFn& getBestSteps, int adHintsUsed) const;
-    // Empty when there is no file (or no path). An unreadable file is set aside (kept under a new name)
-    // with a warning; fields of the wrong type fall back one by one with a warning.
+    // Empty when there is no file (or no path). A file that is not valid JSON is set aside (kept under a
+    // new name) with a warning; fields of the wrong type fall back one by one with a warning. A file that
+    // cannot be read at all (permission denied) is set aside too; when even that fails it is never
+    // replaced: the archive is not written this session (ArchiveProblem says why, once, as an error).
     std::optional<CloudSavePayloadV2> LoadLocalDiskSave() const;
-    // Atomic replacement; false with a warning on failure (the keys still hold the progress).
+    // Atomic replacement; false with a warning on failure (the keys still hold the progress). Before an old
+    // file this service did not write itself goes, a copy of it is kept when it needed fallbacks or holds
+    // progress `payload` lacks. A record whose text would be larger than the reader accepts is refused.
     bool WriteLocalDiskSave(const CloudSavePayloadV2* payload) const;
     static CloudSavePayloadV2 MergeSaves(const CloudSavePayloadV2* local, const CloudSavePayloadV2* remote) {
         return Services::MergeSaves(local, remote);
     }
     // Merges the snapshot with the archive, writes the result, hands it to `onMergedApply`, and answers
-    // `onDone` exactly once with the true outcome.
+    // `onDone` exactly once with the true outcome. Another process's archive write waits meanwhile.
     void SyncCloudSaveAsync(const CloudSavePayloadV2* localSnapshot,
                             const std::function<void(const CloudSavePayloadV2&)>& onMergedApply,
                             const std::function<void(bool ok, const std::string& message)>& onDone);
@@ -141,6 +148,9 @@ private:
     };
 
     void Warn(const std::string& message) const;
+    // Sets an unreadable archive aside, or else blocks archive writes for the session; false when blocked.
+    bool SetUnreadableArchiveAside(const std::string& why) const;
+    bool WriteUnlocked(const CloudSavePayloadV2& payload) const;
     void ExpireStaleRequest();
     double RealNow() const { return _clock.RealSeconds(); }
 
@@ -155,6 +165,10 @@ private:
     int64_t _lastCloudSyncUnix = 0;
     double _sessionStartTime = 0.0;
     std::filesystem::path _localSavePath;
+    mutable std::string _archiveProblem;
+    // The archive as this service last wrote it: unchanged since, it needs no second look before the next
+    // write.
+    mutable std::optional<Engine::FileIdentity> _writtenIdentity;
     IPreviewAdHandler* _previewHandler = nullptr;
     std::shared_ptr<RequestSlot> _request = std::make_shared<RequestSlot>();
 };

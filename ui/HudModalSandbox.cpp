@@ -32,7 +32,7 @@ const std::vector<ModalSceneInfo>& ModalScenes() {
 HudModalSandbox::HudModalSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font, int stepsPerReward,
                                  const std::filesystem::path& dataDir)
     : Base(overlay, std::move(font)) {
-    _config.adHintStepsPerReward = stepsPerReward;
+    _config.AdHintStepsPerReward = stepsPerReward;
     _dataDir = dataDir;
     ResetPlatform();
     HudActions& actions = Base.Hud.Actions();

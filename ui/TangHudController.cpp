@@ -36,7 +36,7 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
     }
     if (setup.Platform) {
         // The retry-for-rank video grants what the configuration says, not a fixed three.
-        const int steps = setup.Platform->Config().adHintStepsPerReward;
+        const int steps = setup.Platform->Config().AdHintStepsPerReward;
         _model.RetryForRankHintSteps = steps > 0 ? steps : 3;
     }
     BuildCanvas(overlay);

@@ -48,7 +48,7 @@ std::string HintLead(int activeSteps, int grant) {
 } // namespace
 
 int TangHudController::HintStepsPerReward() const {
-    const int configured = _platform ? _platform->Config().adHintStepsPerReward : 0;
+    const int configured = _platform ? _platform->Config().AdHintStepsPerReward : 0;
     return configured > 0 ? configured : 3;
 }
 

@@ -30,6 +30,18 @@ private:
     std::filesystem::path _path;
 };
 
+// How many temporary files of a durable write of `file` ("<file>.tmp-...") are lying beside it.
+inline size_t TemporariesOf(const std::filesystem::path& file) {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+        if (e.path().filename().string().rfind(file.filename().string() + ".tmp", 0) == 0) {
+            ++n;
+        }
+    }
+    return n;
+}
+
 inline EngineConfig HeadlessConfig(const std::filesystem::path& dataDir = {}) {
     EngineConfig c;
     c.DataDir = dataDir;

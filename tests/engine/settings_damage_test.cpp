@@ -9,6 +9,7 @@
 #include "engine/Settings.h"
 
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
@@ -16,6 +17,7 @@
 
 using namespace Qiluan::Engine;
 using Qiluan::Engine::Testing::TempDir;
+using Qiluan::Engine::Testing::TemporariesOf;
 
 namespace {
 
@@ -151,7 +153,10 @@ TEST(SettingsDamage, FlushWritesOnlyWhenSomethingChanged) {
     EXPECT_FALSE(s.Dirty());
     s.SetInt("QLN_Clear_0", 0);
     EXPECT_TRUE(s.Flush());
-    EXPECT_EQ(Read(file).find("marker"), std::string::npos);
+    // The other writer's key survives our write, and the store now holds it too.
+    EXPECT_NE(Read(file).find("marker"), std::string::npos);
+    EXPECT_NE(Read(file).find("\"QLN_Clear_0\": 0"), std::string::npos);
+    EXPECT_EQ(s.GetInt("marker"), 7);
 }
 
 TEST(SettingsDamage, OnlyBoundedRegularFilesAreRead) {
@@ -203,11 +208,15 @@ TEST(DurableFile, ReplacesWholeFilesAndLeavesTheOldOneOnFailure) {
     EXPECT_EQ(Read(file), "one");
     ASSERT_TRUE(WriteFileDurably(file, "two"));
     EXPECT_EQ(Read(file), "two");
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
-    std::filesystem::create_directory(file.string() + ".tmp");
-    EXPECT_FALSE(WriteFileDurably(file, "three", &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(Read(file), "two");
+    EXPECT_EQ(TemporariesOf(file), 0u);
+    for (const FileStep step : {FileStep::CreateTemporary, FileStep::Rename}) {
+        Testing::InjectFileFault(step, "a.json", ENOSPC);
+        EXPECT_FALSE(WriteFileDurably(file, "three", &error));
+        Testing::ClearFileFaults();
+        EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+        EXPECT_EQ(Read(file), "two");
+        EXPECT_EQ(TemporariesOf(file), 0u);
+    }
     const auto r = ReadRegularFile(file, 3);
     EXPECT_EQ(r.Status, ReadStatus::Ok);
     EXPECT_EQ(r.Bytes, "two");

@@ -1,14 +1,17 @@
 #include "TestSupport.h"
 
 #include "engine/DataDir.h"
+#include "engine/DurableFile.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
 using namespace Qiluan::Engine;
 using Qiluan::Engine::Testing::TempDir;
+using Qiluan::Engine::Testing::TemporariesOf;
 
 namespace {
 
@@ -46,7 +49,7 @@ TEST(Settings, ValuesSurviveAFlushAndReload) {
         ASSERT_TRUE(s.Flush());
         EXPECT_FALSE(s.Dirty());
     }
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    EXPECT_EQ(TemporariesOf(file), 0u);
     Settings again(file, cl.log);
     EXPECT_EQ(again.GetInt("QLN_Clear_0"), 1);
     EXPECT_EQ(again.GetInt("QLN_Best_0"), 4);
@@ -91,14 +94,14 @@ TEST(Settings, FailedFlushKeepsTheOldFileAndReportsFalse) {
         s.SetInt("a", 1);
         ASSERT_TRUE(s.Flush());
     }
-    // A directory squatting on the temporary name makes the write fail.
-    std::filesystem::create_directory(file.string() + ".tmp");
+    // A full disk makes the write fail.
+    Testing::InjectFileFault(FileStep::CreateTemporary, "settings.json", ENOSPC);
     Settings s(file, cl.log);
     s.SetInt("a", 2);
     EXPECT_FALSE(s.Flush());
+    Testing::ClearFileFaults();
     EXPECT_TRUE(s.Dirty());
     EXPECT_FALSE(cl.warnings.empty());
-    std::filesystem::remove(file.string() + ".tmp");
     EXPECT_EQ(Settings(file, cl.log).GetInt("a"), 1);
 }
 

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     CloudSavePayloadV2 written = *parsed.Payload;
-    written.version = 2; // always written as 2
+    written.Version = 2; // always written as 2
     const ParsedCloudSave again = ParseCloudSavePayload(SerializeCloudSavePayload(written));
     if (!again.Payload || !(*again.Payload == written)) {
         std::abort(); // what the game writes, it must read back

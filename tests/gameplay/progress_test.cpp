@@ -61,13 +61,13 @@ TEST(Progress, AClearReachesTheKeysAndTheArchiveBeforeTheVictoryPanel) {
     EXPECT_EQ(game.Controller->GetBestStepsSaved(0), 4);
     EXPECT_FALSE(game.Eng.GetSettings().Dirty()) << "the keys are flushed at the clear";
     const CloudSavePayloadV2 archive = ReadArchive(dir);
-    ASSERT_EQ(archive.chapters.size(), 6u);
+    ASSERT_EQ(archive.Chapters.size(), 6u);
     const auto* entry = archive.Find("L0_TutorialPenglai");
     ASSERT_NE(entry, nullptr);
-    EXPECT_TRUE(entry->cleared);
-    EXPECT_EQ(entry->bestSteps, 4);
-    EXPECT_FALSE(archive.Find("L1_VermilionEaves")->cleared);
-    EXPECT_GT(archive.updatedAtUnix, 0);
+    EXPECT_TRUE(entry->Cleared);
+    EXPECT_EQ(entry->BestSteps, 4);
+    EXPECT_FALSE(archive.Find("L1_VermilionEaves")->Cleared);
+    EXPECT_GT(archive.UpdatedAtUnix, 0);
     EXPECT_EQ(game.Hud.VictoryShown, 1);
 }
 
@@ -76,23 +76,24 @@ TEST(Progress, AClearReachesTheKeysAndTheArchiveBeforeTheVictoryPanel) {
 TEST(Progress, AClearKeepsWhatOnlyTheArchiveKnows) {
     DataDir dir;
     CloudSavePayloadV2 before;
-    before.adHintsUsed = 7;
-    before.totalPlaySeconds = 5000;
-    before.chapters = {
+    before.AdHintsUsed = 7;
+    before.TotalPlaySeconds = 5000;
+    before.Chapters = {
         {"L3_PhantomCorridor", true, 31}, {"ZZ_FromANewerBuild", true, 12}, {"L0_TutorialPenglai", true, 6}};
     WriteArchive(dir, before);
     GameHarness game({720, 1280}, {}, WithDataDir(dir));
     Clear(game, 0);
     const CloudSavePayloadV2 after = ReadArchive(dir);
-    EXPECT_EQ(after.adHintsUsed, 7);
-    EXPECT_EQ(after.totalPlaySeconds, 5000);
+    EXPECT_EQ(after.AdHintsUsed, 7);
+    EXPECT_EQ(after.TotalPlaySeconds, 5000);
     ASSERT_NE(after.Find("L3_PhantomCorridor"), nullptr);
-    EXPECT_TRUE(after.Find("L3_PhantomCorridor")->cleared);
-    EXPECT_EQ(after.Find("L3_PhantomCorridor")->bestSteps, 31);
+    EXPECT_TRUE(after.Find("L3_PhantomCorridor")->Cleared);
+    EXPECT_EQ(after.Find("L3_PhantomCorridor")->BestSteps, 31);
     ASSERT_NE(after.Find("ZZ_FromANewerBuild"), nullptr);
-    EXPECT_EQ(after.Find("L0_TutorialPenglai")->bestSteps, 4);
-    // The keys stay the game's authority: the archive's chapter 3 is not in them until a sync.
-    EXPECT_FALSE(game.Controller->IsLevelCompletedSaved(3));
+    EXPECT_EQ(after.Find("L0_TutorialPenglai")->BestSteps, 4);
+    // The archive's chapter 3 reached the keys when the game started.
+    EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(3));
+    EXPECT_EQ(game.Controller->GetBestStepsSaved(3), 31);
 }
 
 TEST(Progress, AWorseClearKeepsTheBestButStillRewritesTheArchive) {
@@ -103,10 +104,10 @@ TEST(Progress, AWorseClearKeepsTheBestButStillRewritesTheArchive) {
     game.Controller->SaveLevelCompleted(3, 20);
     EXPECT_EQ(game.Controller->GetBestStepsSaved(3), 18);
     ASSERT_TRUE(std::filesystem::exists(dir.Archive()));
-    EXPECT_EQ(ReadArchive(dir).Find("L3_PhantomCorridor")->bestSteps, 18);
+    EXPECT_EQ(ReadArchive(dir).Find("L3_PhantomCorridor")->BestSteps, 18);
     game.Controller->SaveLevelCompleted(3, 17);
     EXPECT_EQ(game.Controller->GetBestStepsSaved(3), 17);
-    EXPECT_EQ(ReadArchive(dir).Find("L3_PhantomCorridor")->bestSteps, 17);
+    EXPECT_EQ(ReadArchive(dir).Find("L3_PhantomCorridor")->BestSteps, 17);
     // A stored best of 0 means none: any clear sets it.
     game.Eng.GetSettings().SetInt("QLN_Best_4", 0);
     game.Controller->SaveLevelCompleted(4, 40);
@@ -120,8 +121,8 @@ TEST(Progress, AMergedRecordOnlyImprovesTheKeys) {
     keys.SetInt("QLN_Best_1", 30);
     keys.SetInt("QLN_AdHintsUsed", 3);
     CloudSavePayloadV2 merged;
-    merged.adHintsUsed = 5;
-    merged.chapters = {
+    merged.AdHintsUsed = 5;
+    merged.Chapters = {
         {"L1_VermilionEaves", false, 28}, {"L2_TwinArmillary", true, 40}, {"ZZ_Unknown", true, 1}};
     game.Controller->ApplyMergedSaveSnapshot(&merged);
     EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(1)) << "an uncleared entry never clears a key";
@@ -131,8 +132,8 @@ TEST(Progress, AMergedRecordOnlyImprovesTheKeys) {
     EXPECT_EQ(game.Controller->TotalAdHintsUsed(), 5);
     EXPECT_EQ(keys.GetInt("QLN_AdHintsUsed"), 5);
     EXPECT_FALSE(keys.Dirty());
-    merged.adHintsUsed = 2;
-    merged.chapters = {{"L1_VermilionEaves", true, 35}};
+    merged.AdHintsUsed = 2;
+    merged.Chapters = {{"L1_VermilionEaves", true, 35}};
     game.Controller->ApplyMergedSaveSnapshot(&merged);
     EXPECT_EQ(game.Controller->GetBestStepsSaved(1), 28);
     EXPECT_EQ(game.Controller->TotalAdHintsUsed(), 5);
@@ -142,8 +143,8 @@ TEST(Progress, AMergedRecordOnlyImprovesTheKeys) {
 TEST(Progress, ASyncMergesTheArchiveIntoTheKeys) {
     DataDir dir;
     CloudSavePayloadV2 archive;
-    archive.chapters = {{"L2_TwinArmillary", true, 33}};
-    archive.adHintsUsed = 4;
+    archive.Chapters = {{"L2_TwinArmillary", true, 33}};
+    archive.AdHintsUsed = 4;
     WriteArchive(dir, archive);
     GameHarness game({720, 1280}, {}, WithDataDir(dir));
     std::vector<std::pair<bool, std::string>> answers;
@@ -154,7 +155,7 @@ TEST(Progress, ASyncMergesTheArchiveIntoTheKeys) {
     EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(2));
     EXPECT_EQ(game.Controller->GetBestStepsSaved(2), 33);
     EXPECT_EQ(game.Controller->TotalAdHintsUsed(), 4);
-    EXPECT_EQ(ReadArchive(dir).chapters.size(), 6u);
+    EXPECT_EQ(ReadArchive(dir).Chapters.size(), 6u);
 
     bool boardHeard = false;
     game.Controller->FetchLeaderboard(true, [&](const Services::LeaderboardViewModel& vm) {
@@ -171,8 +172,8 @@ TEST(Progress, WithoutPlatformServicesOnlyTheKeysAreKept) {
     EXPECT_TRUE(game.IsLevelCompletedSaved(2));
     EXPECT_EQ(game.GetBestStepsSaved(2), 30);
     const CloudSavePayloadV2 snapshot = game.BuildCurrentSaveSnapshot();
-    EXPECT_EQ(snapshot.version, 2);
-    EXPECT_TRUE(snapshot.chapters.empty());
+    EXPECT_EQ(snapshot.Version, 2);
+    EXPECT_TRUE(snapshot.Chapters.empty());
     game.TriggerCloudSync({}); // no callback: nothing at all
     std::vector<std::pair<bool, std::string>> answers;
     game.TriggerCloudSync([&](bool ok, const std::string& m) { answers.emplace_back(ok, m); });

@@ -187,7 +187,9 @@ TEST(ResumeStore, WritesLoadsAndDropsTheRecord) {
     ASSERT_TRUE(store.Write(later));
     // Another store on the same directory (the next run of the game) finds the latest.
     EXPECT_EQ(ResumeStore(dir.Path(), log.Log).Load(), std::optional<ResumeRecord>(later));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / (std::string(ResumeFileName) + ".tmp")));
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "a temporary file is left";
+    }
 
     store.Drop();
     EXPECT_FALSE(std::filesystem::exists(store.Path()));

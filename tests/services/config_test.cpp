@@ -25,11 +25,11 @@ TEST(PlatformConfig, ShippedResourcesLoadWithEveryCredentialBlank) {
     EXPECT_FALSE(c.HasTapSdkCredentials());
     EXPECT_FALSE(c.HasLiveAdConfig());
     EXPECT_TRUE(c.Secrets().empty());
-    EXPECT_EQ(c.adHintStepsPerReward, 3);
-    EXPECT_EQ(c.scoreLeaderboardTitle, "绮鸾天机总榜");
-    EXPECT_EQ(c.stepsLeaderboardTitle, "五阙极简步榜");
-    EXPECT_EQ(c.region, "CN");
-    EXPECT_TRUE(c.offlineMode);
+    EXPECT_EQ(c.AdHintStepsPerReward, 3);
+    EXPECT_EQ(c.ScoreLeaderboardTitle, "绮鸾天机总榜");
+    EXPECT_EQ(c.StepsLeaderboardTitle, "五阙极简步榜");
+    EXPECT_EQ(c.Region, "CN");
+    EXPECT_TRUE(c.OfflineMode);
 }
 
 TEST(PlatformConfig, MissingKeysKeepDefaultsAndWrongTypesCostOnlyTheirField) {
@@ -37,11 +37,11 @@ TEST(PlatformConfig, MissingKeysKeepDefaultsAndWrongTypesCostOnlyTheirField) {
     const auto c =
         Load(R"({"adHintStepsPerReward": 5, "tapAdnMediaId": 12, "region": "HK", "offlineMode": "no"})",
              std::nullopt, log);
-    EXPECT_EQ(c.adHintStepsPerReward, 5);
-    EXPECT_EQ(c.region, "HK");
-    EXPECT_EQ(c.tapAdnMediaId, "");
-    EXPECT_TRUE(c.offlineMode);
-    EXPECT_EQ(c.scoreLeaderboardTitle, "绮鸾天机总榜");
+    EXPECT_EQ(c.AdHintStepsPerReward, 5);
+    EXPECT_EQ(c.Region, "HK");
+    EXPECT_EQ(c.TapAdnMediaId, "");
+    EXPECT_TRUE(c.OfflineMode);
+    EXPECT_EQ(c.ScoreLeaderboardTitle, "绮鸾天机总榜");
     ASSERT_EQ(log.warnings.size(), 1u);
     EXPECT_NE(log.warnings[0].find("offlineMode, tapAdnMediaId"), std::string::npos) << log.warnings[0];
 }
@@ -58,9 +58,9 @@ TEST(PlatformConfig, AParseFailureWarnsWithoutEchoingTheTextAndKeepsDefaults) {
     for (const auto& text : broken) {
         CapturedLog log;
         const auto c = Load(text, std::nullopt, log);
-        EXPECT_EQ(c.adHintStepsPerReward, 3) << text;
+        EXPECT_EQ(c.AdHintStepsPerReward, 3) << text;
         EXPECT_FALSE(c.HasLiveAdConfig()) << text;
-        EXPECT_EQ(c.tapAdnMediaKey, "") << text;
+        EXPECT_EQ(c.TapAdnMediaKey, "") << text;
         ASSERT_EQ(log.warnings.size(), 1u) << text;
         EXPECT_EQ(log.warnings[0].rfind("[TapPlatform] Failed to parse TapPlatformConfig.json: ", 0), 0u);
         EXPECT_EQ(log.All().find("DO_NOT_LEAK"), std::string::npos) << log.All();
@@ -69,23 +69,23 @@ TEST(PlatformConfig, AParseFailureWarnsWithoutEchoingTheTextAndKeepsDefaults) {
 
 TEST(PlatformConfig, StepsPerRewardBlankTextsAndOverlayTrimming) {
     CapturedLog log;
-    EXPECT_EQ(Load(R"({"adHintStepsPerReward": 0})", std::nullopt, log).adHintStepsPerReward,
+    EXPECT_EQ(Load(R"({"adHintStepsPerReward": 0})", std::nullopt, log).AdHintStepsPerReward,
               0); // read as given
-    EXPECT_EQ(Load("   \n", "  ", log).adHintStepsPerReward, 3);
+    EXPECT_EQ(Load("   \n", "  ", log).AdHintStepsPerReward, 3);
     const auto c = Load(R"({"clientId": "cid", "tapAdnMediaId": "m1", "tapAdnMediaKey": "keep"})",
                         R"({"clientId": "   ", "clientToken": "  tok  ", "tapAdnRewardSpaceId": "\tspace\n",
                             "tapAdnMediaKey": ""})",
                         log);
-    EXPECT_EQ(c.clientId, "cid"); // spaces only: unchanged
-    EXPECT_EQ(c.clientToken, "tok");
-    EXPECT_EQ(c.tapAdnRewardSpaceId, "space");
-    EXPECT_EQ(c.tapAdnMediaKey, "keep");
+    EXPECT_EQ(c.ClientId, "cid"); // spaces only: unchanged
+    EXPECT_EQ(c.ClientToken, "tok");
+    EXPECT_EQ(c.TapAdnRewardSpaceId, "space");
+    EXPECT_EQ(c.TapAdnMediaKey, "keep");
     EXPECT_TRUE(c.HasTapSdkCredentials());
     EXPECT_TRUE(c.HasLiveAdConfig());
     // A damaged overlay is ignored quietly.
     CapturedLog quiet;
     const auto d = Load(R"({"tapAdnMediaId": "m"})", "{not json", quiet);
-    EXPECT_EQ(d.tapAdnMediaId, "m");
+    EXPECT_EQ(d.TapAdnMediaId, "m");
     EXPECT_TRUE(quiet.warnings.empty());
     // A media id without a reward space id is not a live configuration.
     EXPECT_FALSE(d.HasLiveAdConfig());
@@ -93,9 +93,9 @@ TEST(PlatformConfig, StepsPerRewardBlankTextsAndOverlayTrimming) {
 
 TEST(PlatformConfig, RedactionCoversEverySecretOccurrence) {
     TapPlatformConfig c;
-    c.clientToken = "tokA";
-    c.clientPublicKey = " pubB ";
-    c.tapAdnMediaKey = "keyC";
-    c.clientId = "visible";
+    c.ClientToken = "tokA";
+    c.ClientPublicKey = " pubB ";
+    c.TapAdnMediaKey = "keyC";
+    c.ClientId = "visible";
     EXPECT_EQ(RedactSecrets("tokA/pubB/keyC/keyCkeyC/visible", c.Secrets()), "***/***/***/******/visible");
 }

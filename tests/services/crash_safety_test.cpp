@@ -26,11 +26,11 @@ constexpr int MinTrials = 60;
 // file mixing two generations is caught.
 CloudSavePayloadV2 Generation(int g) {
     CloudSavePayloadV2 p;
-    p.adHintsUsed = g;
-    p.totalPlaySeconds = g * 3;
-    p.updatedAtUnix = 1'767'000'000 + g;
+    p.AdHintsUsed = g;
+    p.TotalPlaySeconds = g * 3;
+    p.UpdatedAtUnix = 1'767'000'000 + g;
     for (int i = 0; i < 48; ++i) { // a few kilobytes, so a kill often lands inside a write
-        p.chapters.push_back({"L" + std::to_string(i) + "_Chapter", g > i, std::max(1, 100000 - g - i)});
+        p.Chapters.push_back({"L" + std::to_string(i) + "_Chapter", g > i, std::max(1, 100000 - g - i)});
     }
     return p;
 }
@@ -75,7 +75,7 @@ KillStats KillRepeatedly(const std::filesystem::path& file, Writer writeForever,
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        if (std::filesystem::exists(file.string() + ".tmp")) {
+        if (!FilesStartingWith(file.parent_path(), file.filename().string() + ".tmp").empty()) {
             ++stats.midWrite;
         }
         const int found = check(generation);
@@ -120,7 +120,7 @@ TEST(CrashSafety, TheArchiveSurvivesAWriterKilledAtRandomMoments) {
             if (!parsed.Payload) {
                 return previous;
             }
-            const int g = parsed.Payload->adHintsUsed;
+            const int g = parsed.Payload->AdHintsUsed;
             EXPECT_GE(g, previous) << "progress went backwards";
             EXPECT_EQ(*parsed.Payload, Generation(g)) << "a file mixing two writes";
             EXPECT_TRUE(parsed.FallbackFields.empty());

@@ -16,7 +16,7 @@ const OptimalStepsFn Optimum = [](int index) {
 
 CloudSavePayloadV2 Save(std::vector<ChapterProgressEntry> chapters) {
     CloudSavePayloadV2 p;
-    p.chapters = std::move(chapters);
+    p.Chapters = std::move(chapters);
     return p;
 }
 
@@ -90,8 +90,8 @@ TEST(BoardRows, OneRowPerMainChapterWithTheExactTexts) {
     const auto save =
         Save({{"L0_TutorialPenglai", true, 2}, {"L1_A", true, 17}, {"L2_B", true, 0}, {"L3_C", false, 9}});
     TapPlatformConfig config;
-    config.stepsLeaderboardId = "steps-id";
-    config.stepsLeaderboardOpenId = "steps-open";
+    config.StepsLeaderboardId = "steps-id";
+    config.StepsLeaderboardOpenId = "steps-open";
     const auto steps = BuildLocalLeaderboard(true, config, &save, &levels, Optimum);
     EXPECT_EQ(steps.BoardTitle, "五阙极简步榜");
     EXPECT_EQ(steps.BoardId, "steps-id");

@@ -46,10 +46,10 @@ struct RecordingOverlay : IPreviewAdHandler {
 
 TapPlatformConfig LiveConfig() {
     TapPlatformConfig c;
-    c.tapAdnMediaId = "media";
-    c.tapAdnMediaKey = "SECRET_MEDIA_KEY";
-    c.tapAdnRewardSpaceId = "space";
-    c.clientToken = "SECRET_TOKEN";
+    c.TapAdnMediaId = "media";
+    c.TapAdnMediaKey = "SECRET_MEDIA_KEY";
+    c.TapAdnRewardSpaceId = "space";
+    c.ClientToken = "SECRET_TOKEN";
     return c;
 }
 
@@ -160,7 +160,7 @@ TEST(RewardedHint, PreviewOverlayWithoutAdConfigAndOneRequestInFlight) {
 TEST(RewardedHint, StepsPerRewardFromTheConfiguration) {
     for (const auto& [configured, granted] : std::vector<std::pair<int, int>>{{0, 3}, {-2, 3}, {5, 5}}) {
         TapPlatformConfig c;
-        c.adHintStepsPerReward = configured;
+        c.AdHintStepsPerReward = configured;
         Rig rig(c);
         rig.Request();
         EXPECT_EQ(rig.overlay.sessions.at(0)->StepsToGrant(), granted);

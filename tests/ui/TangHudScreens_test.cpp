@@ -458,7 +458,7 @@ TEST(HudPlatform, PreviewHandlerWhileAliveAndTheConfiguredRetrySteps) {
                                                                      return int64_t{0};
                                                                  }});
     Services::TapPlatformConfig config;
-    config.adHintStepsPerReward = 4;
+    config.AdHintStepsPerReward = 4;
     platform.Initialize(config, {});
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay overlay(context);
