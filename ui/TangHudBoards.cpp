@@ -41,8 +41,8 @@ void TangHudController::BuildLeaderboardModal() {
     m.TabSteps = tab("TabStepsBtn", "极 简 步 榜", 0.7f, true);
 
     UiNode& summary = card.AddChild("LbSummary");
-    summary.rect.AnchorAt({0.5f, 0.745f}, {796.0f, 94.0f});
-    summary.image = Image{TangUiSpriteFactory::GetRoundedRect(96, 20, 0, false), t.RowClearedSurface,
+    summary.Rect.AnchorAt({0.5f, 0.745f}, {796.0f, 94.0f});
+    summary.Image = Image{TangUiSpriteFactory::GetRoundedRect(96, 20, 0, false), t.RowClearedSurface,
                           ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
     TintModal(&summary, &UiThemeTokens::RowClearedSurface);
     TintModal(&kit.CreateSlicedOverlay("Ring", summary, TangUiSpriteFactory::GetRoundedRect(96, 20, 2, true),
@@ -56,8 +56,8 @@ void TangHudController::BuildLeaderboardModal() {
     TintModal(m.SelfScore, &UiThemeTokens::PrimaryAccent);
 
     UiNode& rows = card.AddChild("LbRowsRoot");
-    rows.rect.AnchorAt({0.5f, 0.44f}, {796.0f, 540.0f});
-    rows.layout =
+    rows.Rect.AnchorAt({0.5f, 0.44f}, {796.0f, 540.0f});
+    rows.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Vertical, 14.0f, {}, TextAnchor::UpperCenter, true};
     m.RowsRoot = &rows;
     m.Status =
@@ -95,9 +95,9 @@ void TangHudController::RefreshLeaderboardView() {
     // The previous rows stay until the answer arrives; whichever answer comes last is what shows.
     _actions.FetchLeaderboard(m.ShowStepsBoard, [this](const Services::LeaderboardViewModel& vm) {
         LeaderboardParts& b = _modals.Board;
-        b.SelfRank->text->content = vm.SelfRankDisplay;
-        b.SelfScore->text->content = vm.SelfScoreDisplay;
-        b.Status->text->content = vm.StatusNote;
+        b.SelfRank->Text->Content = vm.SelfRankDisplay;
+        b.SelfScore->Text->Content = vm.SelfScoreDisplay;
+        b.Status->Text->Content = vm.StatusNote;
         RebuildLeaderboardRows(vm);
     });
 }
@@ -113,8 +113,8 @@ void TangHudController::RebuildLeaderboardRows(const Services::LeaderboardViewMo
     for (std::size_t i = 0; i < count; ++i) {
         const Services::LeaderboardEntryView& e = vm.Entries[i];
         UiNode& row = _modals.Board.RowsRoot->AddChild("LbRow_" + std::to_string(i));
-        row.rect.sizeDelta = {796.0f, 92.0f};
-        row.image = Image{TangUiSpriteFactory::GetRoundedRect(96, 18, 0, false),
+        row.Rect.SizeDelta = {796.0f, 92.0f};
+        row.Image = Image{TangUiSpriteFactory::GetRoundedRect(96, 18, 0, false),
                           e.IsSelf ? t.RowClearedSurface : t.RowSurface, ImageType::Sliced,
                           Engine::UI::AspectMode::Stretch, false};
         kit.CreateSlicedOverlay("Ring", row, TangUiSpriteFactory::GetRoundedRect(96, 18, 1.8f, true),
@@ -175,19 +175,19 @@ void TangHudController::RefreshCloudSaveModalText(const std::string& statusMsg) 
     const int total = _model.Chapters.empty() ? 6 : static_cast<int>(_model.Chapters.size());
     const int cleared = static_cast<int>(std::count_if(_model.Chapters.begin(), _model.Chapters.end(),
                                                        [](const HudChapter& c) { return c.Cleared; }));
-    m.User->text->content = "当前模式：单机离线修行";
-    m.Progress->text->content = "已破局：" + std::to_string(cleared) + " / " + std::to_string(total) + " 卷";
-    m.Status->text->content = statusMsg;
+    m.User->Text->Content = "当前模式：单机离线修行";
+    m.Progress->Text->Content = "已破局：" + std::to_string(cleared) + " / " + std::to_string(total) + " 卷";
+    m.Status->Text->Content = statusMsg;
 }
 
 void TangHudController::StartCloudBackup() {
     CloudSaveParts& m = _modals.Cloud;
     if (!_actions.TriggerCloudSync) {
         // Nothing can write the archive: say so rather than promise a backup that never happens.
-        m.Status->text->content = "平台服务未就绪";
+        m.Status->Text->Content = "平台服务未就绪";
         return;
     }
-    m.Status->text->content = "正在安全写入本机存档...";
+    m.Status->Text->Content = "正在安全写入本机存档...";
     // Whatever the outcome, the message is the service's own account of it (a failure is never shown as
     // done).
     _actions.TriggerCloudSync([this](bool ok, const std::string& message) {

@@ -69,8 +69,8 @@ void TangHudController::BuildCodexModal() {
         TintModal(m.Tabs[i].Ring, &UiThemeTokens::Hairline);
     }
     UiNode& rows = card.AddChild("CodexRowsRoot");
-    rows.rect.AnchorAt({0.5f, 0.475f}, {820.0f, 760.0f});
-    rows.layout =
+    rows.Rect.AnchorAt({0.5f, 0.475f}, {820.0f, 760.0f});
+    rows.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Vertical, 14.0f, {}, TextAnchor::UpperCenter, true};
     m.RowsRoot = &rows;
     TintModal(&kit.CreateTextRect("CodexNoSpoilerNote", card,
@@ -146,14 +146,14 @@ void TangHudController::AddCodexCard(TangUiIconKind iconKind, const std::string&
     TangUiKit& kit = *_kit;
     const UiThemeTokens& t = _theme;
     UiNode& card = _modals.Codex.RowsRoot->AddChild("CodexItem_" + title);
-    card.rect.sizeDelta = {820.0f, 174.0f};
-    card.image = Image{TangUiSpriteFactory::GetRoundedRect(128, 20, 0, false), t.RowSurface,
+    card.Rect.SizeDelta = {820.0f, 174.0f};
+    card.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 20, 0, false), t.RowSurface,
                        ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
     kit.CreateSlicedOverlay("Ring", card, TangUiSpriteFactory::GetRoundedRect(128, 20, 1.8f, true),
                             WithAlpha(t.PrimaryAccent, 0.24f));
     UiNode& disc = card.AddChild("IconBg");
-    disc.rect.AnchorAt({0.0f, 0.5f}, {78.0f, 78.0f}, {66.0f, 0.0f});
-    disc.image = Image{TangUiSpriteFactory::GetCircle(96, 0), WithAlpha(t.ActionFill, 0.24f),
+    disc.Rect.AnchorAt({0.0f, 0.5f}, {78.0f, 78.0f}, {66.0f, 0.0f});
+    disc.Image = Image{TangUiSpriteFactory::GetCircle(96, 0), WithAlpha(t.ActionFill, 0.24f),
                        ImageType::Simple, Engine::UI::AspectMode::Stretch, false};
     kit.CreateOverlaySprite("Ring", disc, TangUiSpriteFactory::GetCircle(96, 2.2f), t.Hairline);
     kit.CreateCenteredIcon("Icon", disc, iconKind, 42.0f, t.PrimaryAccent);

@@ -24,7 +24,7 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
                                    TangHudSetup setup) {
     _model = std::move(model);
     _actions = std::move(actions);
-    Engine::UI::FontPtr font = setup.Font ? setup.Font : LoadChineseCalligraphyFont(overlay.Context().fonts);
+    Engine::UI::FontPtr font = setup.Font ? setup.Font : LoadChineseCalligraphyFont(overlay.Context().Fonts);
     _kit = std::make_unique<TangUiKit>(std::move(font));
     _kit->PlayUiClick = [this] {
         if (_actions.PlayUiClick) {
@@ -43,7 +43,7 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
     BuildTitlePanel();
     if (setup.TitleKeyArt && _titleKeyArt) {
         const auto& tex = setup.TitleKeyArt;
-        _titleKeyArt->image->sprite = std::make_shared<Engine::UI::Sprite>(
+        _titleKeyArt->Image->Sprite = std::make_shared<Engine::UI::Sprite>(
             "TitleKeyArt", tex,
             Engine::UI::Rect{0.0f, 0.0f, static_cast<float>(tex->Width()), static_cast<float>(tex->Height())},
             glm::vec2{0.5f, 0.5f}, 100.0f);
@@ -65,8 +65,8 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
 void TangHudController::BuildCanvas(Engine::UI::UiOverlay& overlay) {
     _overlay = &overlay;
     _canvas = &overlay.AddCanvas("TangUICanvas", 10);
-    _canvas->scaler.referenceResolution = {1080.0f, 1920.0f};
-    _canvas->scaler.matchWidthOrHeight = 0.5f;
+    _canvas->Scaler.ReferenceResolution = {1080.0f, 1920.0f};
+    _canvas->Scaler.MatchWidthOrHeight = 0.5f;
 }
 
 void TangHudController::SetScreen(const ScreenSafeArea& area) {
@@ -83,7 +83,7 @@ void TangHudController::Update(float unscaledDt, float gameDt) {
     if (_titlePanel && _titlePanel->ActiveSelf() && _titleKeyArt && _titleKeyArt->ActiveSelf()) {
         _titleDriftTime += unscaledDt;
         const float s = 1.018f + 0.016f * std::sin(0.35f * _titleDriftTime);
-        _titleKeyArt->rect.localScale = {s, s};
+        _titleKeyArt->Rect.LocalScale = {s, s};
     }
     UpdateHintPulse(unscaledDt);
     UpdatePulses(unscaledDt);
@@ -132,10 +132,10 @@ bool TangHudController::IsVictoryShown() const {
     return _victory && _victory->ActiveSelf();
 }
 float TangHudController::IntroAlpha() const {
-    return _introPanel && _introPanel->group ? _introPanel->group->alpha : 0.0f;
+    return _introPanel && _introPanel->Group ? _introPanel->Group->Alpha : 0.0f;
 }
 float TangHudController::ToastAlpha() const {
-    return _toastBox && _toastBox->group ? _toastBox->group->alpha : 0.0f;
+    return _toastBox && _toastBox->Group ? _toastBox->Group->Alpha : 0.0f;
 }
 
 TangUiIconKind TangHudController::GetChapterEmblem(int index) {
@@ -176,11 +176,11 @@ void TangHudController::ApplyThemeForLevel(const HudChapter* chapter) {
     const UiThemeTokens& t = _theme;
     const Color accent = t.PrimaryAccent;
     auto tint = [](UiNode* n, Color c) {
-        if (n && n->image) {
-            n->image->color = c;
+        if (n && n->Image) {
+            n->Image->Color = c;
         }
-        if (n && n->text) {
-            n->text->color = c;
+        if (n && n->Text) {
+            n->Text->Color = c;
         }
     };
     tint(_titleTopVignette, WithAlpha(t.ScrimTint, 0.72f));

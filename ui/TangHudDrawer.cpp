@@ -15,12 +15,12 @@ void TangHudController::BuildChapterDrawer() {
     const UiThemeTokens& t = _theme;
     UiNode& drawer = kit.CreateFullRect("ChapterDrawer", _canvas->Root());
     _drawer = &drawer;
-    drawer.image = Image{nullptr, WithAlpha(t.ScrimTint, 0.78f), ImageType::Simple,
+    drawer.Image = Image{nullptr, WithAlpha(t.ScrimTint, 0.78f), ImageType::Simple,
                          Engine::UI::AspectMode::Stretch, true};
 
     UiNode& card = drawer.AddChild("DrawerCard");
-    card.rect.AnchorAt({0.5f, 0.5f}, {900.0f, 1220.0f});
-    card.image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
+    card.Rect.AnchorAt({0.5f, 0.5f}, {900.0f, 1220.0f});
+    card.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
                        ImageType::Sliced, Engine::UI::AspectMode::Stretch, true};
     _drawerCard = &card;
     _drawerCardRing =
@@ -35,8 +35,8 @@ void TangHudController::BuildChapterDrawer() {
     kit.CreateHorizontalRule("HeaderRule", card, {0.5f, 0.875f}, 796.0f, 1.5f,
                              WithAlpha(t.PrimaryAccent, 0.25f));
     UiNode& rows = card.AddChild("RowsRoot");
-    rows.rect.AnchorAt({0.5f, 0.5f}, {804.0f, 990.0f}, {0.0f, -54.0f});
-    rows.layout =
+    rows.Rect.AnchorAt({0.5f, 0.5f}, {804.0f, 990.0f}, {0.0f, -54.0f});
+    rows.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Vertical, 16.0f, {}, TextAnchor::UpperCenter, true};
     _drawerRowsRoot = &rows;
     drawer.SetActive(false);
@@ -68,8 +68,8 @@ void TangHudController::BuildChapterCard(const HudChapter& chapter, int position
     const UiThemeTokens t = ThemeFor(&chapter);
     const bool cleared = chapter.Cleared;
     UiNode& card = _drawerRowsRoot->AddChild("ChapterRow_" + std::to_string(position));
-    card.rect.sizeDelta = {804.0f, 148.0f};
-    card.image = Image{TangUiSpriteFactory::GetRoundedRect(128, 22, 0, false),
+    card.Rect.SizeDelta = {804.0f, 148.0f};
+    card.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 22, 0, false),
                        cleared ? t.RowClearedSurface : t.RowSurface, ImageType::Sliced,
                        Engine::UI::AspectMode::Stretch, true};
     const Color ringColor = current   ? WithAlpha(t.PrimaryAccent, 0.85f)
@@ -79,8 +79,8 @@ void TangHudController::BuildChapterCard(const HudChapter& chapter, int position
                             ringColor);
 
     UiNode& medallion = card.AddChild("EmblemMedallion");
-    medallion.rect.AnchorAt({0.0f, 0.5f}, {86.0f, 86.0f}, {76.0f, 0.0f});
-    medallion.image = Image{TangUiSpriteFactory::GetCircle(96, 0), WithAlpha(t.ActionFill, 0.28f),
+    medallion.Rect.AnchorAt({0.0f, 0.5f}, {86.0f, 86.0f}, {76.0f, 0.0f});
+    medallion.Image = Image{TangUiSpriteFactory::GetCircle(96, 0), WithAlpha(t.ActionFill, 0.28f),
                             ImageType::Simple, Engine::UI::AspectMode::Stretch, false};
     kit.CreateOverlaySprite("Ring", medallion, TangUiSpriteFactory::GetCircle(96, 2.5f),
                             WithAlpha(t.PrimaryAccent, 0.5f));

@@ -70,7 +70,7 @@ void TangHudController::BuildHintAdModal() {
     TintModal(m.Metric, &UiThemeTokens::ActiveGlow);
     m.Body = &kit.CreateTextRect("HintBody", card, HintLead(0, 3), 27, t.TextPrimary,
                                  TextAnchor::MiddleCenter, {0.5f, 0.415f}, {680.0f, 122.0f});
-    m.Body->text->lineSpacing = 1.15f;
+    m.Body->Text->LineSpacing = 1.15f;
     TintModal(m.Body, &UiThemeTokens::TextPrimary);
     m.Watch = kit.CreatePillButton("WatchAdHintBtn", card, WatchLabel(HintStepsPerReward()), 32, t.ActionFill,
                                    t.TextPrimary, WithAlpha(t.PrimaryAccent, 0.58f), {0.5f, 0.175f},
@@ -97,11 +97,11 @@ void TangHudController::OpenHintAdModal(const std::string& customTitle, const st
     const int grant = HintStepsPerReward();
     const int active = _model.AdHintStepsRemaining;
     const int live = _actions.GetLiveRemainingOptimalSteps ? _actions.GetLiveRemainingOptimalSteps() : 0;
-    m.Title->text->content = customTitle.empty() ? HintTitleText : customTitle;
-    m.Metric->text->content = HintMetric(live, grant);
-    m.Body->text->content = customLead.empty() ? HintLead(active, grant) : customLead;
+    m.Title->Text->Content = customTitle.empty() ? HintTitleText : customTitle;
+    m.Metric->Text->Content = HintMetric(live, grant);
+    m.Body->Text->Content = customLead.empty() ? HintLead(active, grant) : customLead;
     // The grant is configurable: the button promises what the video will really give.
-    m.Watch.Label->text->content = WatchLabel(grant);
+    m.Watch.Label->Text->Content = WatchLabel(grant);
     m.Panel->SetAsLastSibling();
     m.Panel->SetActive(true);
 }
@@ -113,7 +113,7 @@ void TangHudController::BuildAdPreviewModal() {
     UiNode& card = BuildModalShell("AdPreviewModal", 0.92f, "AdPreviewCard", {820.0f, 620.0f},
                                    &UiThemeTokens::Hairline, -1.0f, "", 0.0f, 0.0f, 0.0f, m.Panel);
     // The video's own backdrop, not the chapter's scrim: a near-black cinema dark.
-    m.Panel->image->color = {0.04f, 0.04f, 0.08f, 0.92f};
+    m.Panel->Image->Color = {0.04f, 0.04f, 0.08f, 0.92f};
     _modals.Tints.erase(std::remove_if(_modals.Tints.begin(), _modals.Tints.end(),
                                        [&m](const ModalTint& tint) { return tint.Node == m.Panel; }),
                         _modals.Tints.end());
@@ -127,16 +127,16 @@ void TangHudController::BuildAdPreviewModal() {
                                       TextAnchor::MiddleCenter, {0.5f, 0.5f}, {680.0f, 52.0f});
     TintModal(m.Countdown, &UiThemeTokens::TextPrimary);
     UiNode& track = card.AddChild("ProgressTrack");
-    track.rect.AnchorAt({0.5f, 0.37f}, {600.0f, 18.0f});
-    track.image = Image{TangUiSpriteFactory::GetRoundedRect(64, 9, 0, false),
+    track.Rect.AnchorAt({0.5f, 0.37f}, {600.0f, 18.0f});
+    track.Image = Image{TangUiSpriteFactory::GetRoundedRect(64, 9, 0, false),
                         {1.0f, 1.0f, 1.0f, 0.14f},
                         ImageType::Sliced,
                         Engine::UI::AspectMode::Stretch,
                         false};
     UiNode& fill = track.AddChild("ProgressFill");
-    fill.rect.Stretch();
-    fill.rect.anchorMax = {0.0f, 1.0f};
-    fill.image = Image{TangUiSpriteFactory::GetRoundedRect(64, 9, 0, false), t.PrimaryAccent,
+    fill.Rect.Stretch();
+    fill.Rect.AnchorMax = {0.0f, 1.0f};
+    fill.Image = Image{TangUiSpriteFactory::GetRoundedRect(64, 9, 0, false), t.PrimaryAccent,
                        ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
     m.Fill = &fill;
     TintModal(m.Fill, &UiThemeTokens::PrimaryAccent);
@@ -170,8 +170,8 @@ void TangHudController::BeginPreviewAdOverlay(std::shared_ptr<Services::Rewarded
     }
     m.Session = std::move(session);
     m.Elapsed = 0.0f;
-    m.Fill->rect.anchorMax.x = 0.0f;
-    m.Countdown->text->content = CountdownText(static_cast<int>(AdPreviewDuration));
+    m.Fill->Rect.AnchorMax.x = 0.0f;
+    m.Countdown->Text->Content = CountdownText(static_cast<int>(AdPreviewDuration));
     m.Panel->SetAsLastSibling();
     m.Panel->SetActive(true);
 }
@@ -192,9 +192,9 @@ void TangHudController::UpdatePreviewCountdown(float unscaledDt) {
         return;
     }
     m.Elapsed += std::max(0.0f, unscaledDt);
-    m.Fill->rect.anchorMax.x = std::clamp(m.Elapsed / AdPreviewDuration, 0.0f, 1.0f);
+    m.Fill->Rect.AnchorMax.x = std::clamp(m.Elapsed / AdPreviewDuration, 0.0f, 1.0f);
     const int left = static_cast<int>(std::ceil(AdPreviewDuration - m.Elapsed));
-    m.Countdown->text->content = left <= 0 ? PreviewCompleteText : CountdownText(left);
+    m.Countdown->Text->Content = left <= 0 ? PreviewCompleteText : CountdownText(left);
     if (m.Elapsed >= AdPreviewDuration) {
         const auto session = std::move(m.Session);
         m.Session.reset();

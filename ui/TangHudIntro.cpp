@@ -20,12 +20,12 @@ void TangHudController::BuildIntroPanel() {
     const UiThemeTokens& t = _theme;
     UiNode& panel = kit.CreateFullRect("IntroPanel", _canvas->Root());
     _introPanel = &panel;
-    panel.image = Engine::UI::Image{nullptr, WithAlpha(t.ScrimTint, 0.86f), Engine::UI::ImageType::Simple,
+    panel.Image = Engine::UI::Image{nullptr, WithAlpha(t.ScrimTint, 0.86f), Engine::UI::ImageType::Simple,
                                     Engine::UI::AspectMode::Stretch, true};
-    panel.group = Engine::UI::CanvasGroup{};
-    panel.button = Engine::UI::Button{};
-    panel.button->transition = Engine::UI::ButtonTransition::None;
-    panel.button->onClick.push_back([this] { FinishIntroNow(); });
+    panel.Group = Engine::UI::CanvasGroup{};
+    panel.Button = Engine::UI::Button{};
+    panel.Button->Transition = Engine::UI::ButtonTransition::None;
+    panel.Button->OnClick.push_back([this] { FinishIntroNow(); });
 
     _introGlow = &kit.CreateGlowRect("IntroGlow", panel, {0.5f, 0.54f}, {540.0f, 540.0f},
                                      WithAlpha(t.PrimaryAccent, 0.1f));
@@ -59,14 +59,14 @@ void TangHudController::ShowChapterIntro(const HudChapter& chapter, std::functio
     HideSubModals();
     _introPanel->SetActive(true);
 
-    _introEmblem->image->sprite = TangUiSpriteFactory::GetIcon(GetChapterEmblem(chapter.Index), 128);
-    _introChap->text->content = SpaceChineseChars(chapter.ChapterNumber);
-    _introTitle->text->content = SpaceChineseChars(chapter.Title);
-    _introPoem->text->content = chapter.PoemLine1 + "\n" + chapter.PoemLine2;
+    _introEmblem->Image->Sprite = TangUiSpriteFactory::GetIcon(GetChapterEmblem(chapter.Index), 128);
+    _introChap->Text->Content = SpaceChineseChars(chapter.ChapterNumber);
+    _introTitle->Text->Content = SpaceChineseChars(chapter.Title);
+    _introPoem->Text->Content = chapter.PoemLine1 + "\n" + chapter.PoemLine2;
 
     _onIntroDone = std::move(onComplete);
     _intro = FadeSequence{true, 0, 0.0f};
-    _introPanel->group->alpha = _running ? 0.0f : 1.0f;
+    _introPanel->Group->Alpha = _running ? 0.0f : 1.0f;
 }
 
 void TangHudController::UpdateIntro(float dt) {
@@ -75,9 +75,9 @@ void TangHudController::UpdateIntro(float dt) {
     }
     _intro.T += dt;
     if (_intro.Phase == 0) {
-        _introPanel->group->alpha = std::clamp(_intro.T / IntroFadeIn, 0.0f, 1.0f);
+        _introPanel->Group->Alpha = std::clamp(_intro.T / IntroFadeIn, 0.0f, 1.0f);
         if (_intro.T >= IntroFadeIn) {
-            _introPanel->group->alpha = 1.0f;
+            _introPanel->Group->Alpha = 1.0f;
             _intro = FadeSequence{true, 1, 0.0f};
         }
     } else if (_intro.Phase == 1) {
@@ -85,7 +85,7 @@ void TangHudController::UpdateIntro(float dt) {
             _intro = FadeSequence{true, 2, 0.0f};
         }
     } else {
-        _introPanel->group->alpha = 1.0f - std::clamp(_intro.T / IntroFadeOut, 0.0f, 1.0f);
+        _introPanel->Group->Alpha = 1.0f - std::clamp(_intro.T / IntroFadeOut, 0.0f, 1.0f);
         if (_intro.T >= IntroFadeOut) {
             FinishIntroNow();
         }

@@ -40,10 +40,10 @@ namespace {
 void Paint(const ModalTint& tint, const UiThemeTokens& theme) {
     const Color token = theme.*tint.Token;
     const Color c = tint.Alpha < 0.0f ? token : WithAlpha(token, tint.Alpha);
-    if (tint.Node->image) {
-        tint.Node->image->color = c;
-    } else if (tint.Node->text) {
-        tint.Node->text->color = c;
+    if (tint.Node->Image) {
+        tint.Node->Image->Color = c;
+    } else if (tint.Node->Text) {
+        tint.Node->Text->Color = c;
     }
 }
 
@@ -63,14 +63,14 @@ void TangHudController::ApplyModalTheme() {
     }
     // Tabs show their selection in the fill; rebuilt rows and cards take the colours when next built.
     if (_modals.Board.TabScore.Background && _modals.Board.TabSteps.Background) {
-        _modals.Board.TabScore.Background->image->color =
+        _modals.Board.TabScore.Background->Image->Color =
             _modals.Board.ShowStepsBoard ? _theme.RowSurface : _theme.ActionFill;
-        _modals.Board.TabSteps.Background->image->color =
+        _modals.Board.TabSteps.Background->Image->Color =
             _modals.Board.ShowStepsBoard ? _theme.ActionFill : _theme.RowSurface;
     }
     for (int i = 0; i < 3; ++i) {
         if (UiNode* bg = _modals.Codex.Tabs[i].Background) {
-            bg->image->color = i == _modals.Codex.TabIndex ? _theme.ActionFill : _theme.RowSurface;
+            bg->Image->Color = i == _modals.Codex.TabIndex ? _theme.ActionFill : _theme.RowSurface;
         }
     }
 }
@@ -84,13 +84,13 @@ UiNode& TangHudController::BuildModalShell(const std::string& panelName, float s
     const UiThemeTokens& t = _theme;
     UiNode& panel = kit.CreateFullRect(panelName, _canvas->Root());
     panelOut = &panel;
-    panel.image = Image{nullptr, WithAlpha(t.ScrimTint, scrimAlpha), ImageType::Simple,
+    panel.Image = Image{nullptr, WithAlpha(t.ScrimTint, scrimAlpha), ImageType::Simple,
                         Engine::UI::AspectMode::Stretch, true};
     TintModal(&panel, &UiThemeTokens::ScrimTint, scrimAlpha);
 
     UiNode& card = panel.AddChild(cardName);
-    card.rect.AnchorAt({0.5f, 0.5f}, cardSize);
-    card.image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
+    card.Rect.AnchorAt({0.5f, 0.5f}, cardSize);
+    card.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
                        ImageType::Sliced, Engine::UI::AspectMode::Stretch, true};
     TintModal(&card, &UiThemeTokens::ModalSurface);
     UiNode& ring =

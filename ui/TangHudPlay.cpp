@@ -38,13 +38,13 @@ void TangHudController::BuildHudPanel() {
     TangUiKit::AddInkShadow(*_hudChapter, 2.5f, 0.78f);
 
     UiNode& strip = safe.AddChild("StatusStrip");
-    strip.rect.AnchorAt({0.0f, 1.0f}, {520.0f, 46.0f}, {44.0f, -92.0f});
-    strip.rect.pivot = {0.0f, 1.0f};
-    strip.layout =
+    strip.Rect.AnchorAt({0.0f, 1.0f}, {520.0f, 46.0f}, {44.0f, -92.0f});
+    strip.Rect.Pivot = {0.0f, 1.0f};
+    strip.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Horizontal, 16.0f, {}, TextAnchor::MiddleLeft, true};
 
     UiNode& badge = strip.AddChild("TaijiBadge");
-    badge.rect.sizeDelta = {44.0f, 44.0f};
+    badge.Rect.SizeDelta = {44.0f, 44.0f};
     _taijiBadge = &badge;
     _taijiBg =
         &kit.CreateOverlaySprite("Background", badge, TangUiSpriteFactory::GetCircle(96, 0), t.GlassFill);
@@ -53,28 +53,28 @@ void TangHudController::BuildHudPanel() {
     _taijiIcon = &kit.CreateCenteredIcon("Icon", badge, TangUiIconKind::Taiji, 28.0f, t.PrimaryAccent);
 
     UiNode& pips = strip.AddChild("SealPips");
-    pips.rect.sizeDelta = {70.0f, 44.0f};
-    pips.layout =
+    pips.Rect.SizeDelta = {70.0f, 44.0f};
+    pips.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Horizontal, 10.0f, {}, TextAnchor::MiddleLeft, true};
     _sealPipRow = &pips;
 
     UiNode& step = strip.AddChild("StepPill");
-    step.rect.sizeDelta = {92.0f, 40.0f};
+    step.Rect.SizeDelta = {92.0f, 40.0f};
     _stepPill = &step;
-    step.image =
+    step.Image =
         Passive(TangUiSpriteFactory::GetRoundedRect(64, 16, 0, false), t.GlassFill, ImageType::Sliced);
     _stepPillBg = &step;
     // Width follows the count (SizeStepPill); the ring is stretched over the pill.
     _stepPillRing = &kit.CreateSlicedOverlay(
         "Ring", step, TangUiSpriteFactory::GetRoundedRect(64, 16, 2, true), t.Hairline);
     UiNode& glyph = step.AddChild("StepGlyph");
-    glyph.rect.AnchorAt({0.0f, 0.5f}, {16.0f, 16.0f}, {14.0f + 8.0f, 0.0f});
-    glyph.image = Passive(TangUiSpriteFactory::GetIcon(TangUiIconKind::StepDiamond, 64), t.PrimaryAccent);
+    glyph.Rect.AnchorAt({0.0f, 0.5f}, {16.0f, 16.0f}, {14.0f + 8.0f, 0.0f});
+    glyph.Image = Passive(TangUiSpriteFactory::GetIcon(TangUiIconKind::StepDiamond, 64), t.PrimaryAccent);
     _stepGlyph = &glyph;
     UiNode& moves = step.AddChild("HudMoves");
-    moves.rect.AnchorAt({0.0f, 0.5f}, {20.0f, 40.0f}, {14.0f + 16.0f + 8.0f, 0.0f});
-    moves.rect.pivot = {0.0f, 0.5f};
-    moves.text = Engine::UI::Text{"0",
+    moves.Rect.AnchorAt({0.0f, 0.5f}, {20.0f, 40.0f}, {14.0f + 16.0f + 8.0f, 0.0f});
+    moves.Rect.Pivot = {0.0f, 0.5f};
+    moves.Text = Engine::UI::Text{"0",
                                   kit.Font(),
                                   26,
                                   t.TextPrimary,
@@ -106,8 +106,8 @@ void TangHudController::BuildHudPanel() {
     BuildProminentHintPill(safe);
 
     UiNode& toast = safe.AddChild("ToastBox");
-    toast.rect.AnchorAt({0.5f, 0.068f}, {680.0f, 64.0f});
-    toast.group = Engine::UI::CanvasGroup{0.0f, true, false};
+    toast.Rect.AnchorAt({0.5f, 0.068f}, {680.0f, 64.0f});
+    toast.Group = Engine::UI::CanvasGroup{0.0f, true, false};
     _toastBox = &toast;
     _toastBg =
         &kit.CreateSlicedOverlay("Background", toast, TangUiSpriteFactory::GetRoundedRect(96, 28, 0, false),
@@ -123,14 +123,14 @@ void TangHudController::BuildProminentHintPill(UiNode& safe) {
     TangUiKit& kit = *_kit;
     const UiThemeTokens& t = _theme;
     UiNode& hint = safe.AddChild("HintBtn");
-    hint.rect.AnchorAt({1.0f, 0.0f}, {276.0f, 76.0f}, {-36.0f, 184.0f});
-    hint.rect.pivot = {1.0f, 0.0f};
+    hint.Rect.AnchorAt({1.0f, 0.0f}, {276.0f, 76.0f}, {-36.0f, 184.0f});
+    hint.Rect.Pivot = {1.0f, 0.0f};
     _hintBtn = &hint;
     UiNode& bg =
         kit.CreateSlicedOverlay("Background", hint, TangUiSpriteFactory::GetRoundedRect(128, 36, 0, false),
                                 {0.14f, 0.1f, 0.2f, 0.9f});
-    bg.image->raycastTarget = true;
-    bg.shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.45f}, {0.0f, -5.0f}};
+    bg.Image->RaycastTarget = true;
+    bg.Shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.45f}, {0.0f, -5.0f}};
     _hintAura = &kit.CreateGlowRect("HintAura", hint, {0.5f, 0.5f}, {344.0f, 134.0f},
                                     WithAlpha(t.PrimaryAccent, 0.24f));
     _hintRing =
@@ -140,7 +140,7 @@ void TangHudController::BuildProminentHintPill(UiNode& safe) {
                                     {34.0f, 34.0f}, t.PrimaryAccent);
     _hintLabel = &kit.CreateTextRect("HintLabel", hint, "天机指引", 26, t.PrimaryAccent,
                                      TextAnchor::MiddleCenter, {0.51f, 0.5f}, {182.0f, 44.0f});
-    _hintLabel->text->horizontalOverflow = Engine::UI::HorizontalOverflow::Overflow;
+    _hintLabel->Text->HorizontalOverflow = Engine::UI::HorizontalOverflow::Overflow;
     TangUiKit::AddInkShadow(*_hintLabel, 1.5f, 0.55f);
     kit.CreateIconRect("AdPlayGlyph", hint, TangUiIconKind::VideoPlay, {0.88f, 0.5f}, {28.0f, 28.0f},
                        WithAlpha(t.ActiveGlow, 0.92f));
@@ -148,13 +148,13 @@ void TangHudController::BuildProminentHintPill(UiNode& safe) {
     kit.AddButtonFx(hint);
 
     UiNode& bubble = safe.AddChild("HintNudgeBubble");
-    bubble.rect.AnchorAt({1.0f, 0.0f}, {448.0f, 56.0f}, {-36.0f, 274.0f});
-    bubble.rect.pivot = {1.0f, 0.0f};
+    bubble.Rect.AnchorAt({1.0f, 0.0f}, {448.0f, 56.0f}, {-36.0f, 274.0f});
+    bubble.Rect.Pivot = {1.0f, 0.0f};
     _hintNudgeBubble = &bubble;
     UiNode& bubbleBg =
         kit.CreateSlicedOverlay("Background", bubble, TangUiSpriteFactory::GetRoundedRect(96, 24, 0, false),
                                 {0.12f, 0.09f, 0.19f, 0.92f});
-    bubbleBg.image->raycastTarget = true;
+    bubbleBg.Image->RaycastTarget = true;
     kit.CreateSlicedOverlay("Ring", bubble, TangUiSpriteFactory::GetRoundedRect(96, 24, 2, true),
                             WithAlpha(t.PrimaryAccent, 0.72f));
     _bubbleText =
@@ -180,15 +180,15 @@ void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleS
     _hudPanel->SetActive(true);
     _currentIsTutorial = chapter.IsTutorial;
 
-    _hudChapter->text->content = ShortChapterNumeral(chapter.Index) + " · " + chapter.Title;
+    _hudChapter->Text->Content = ShortChapterNumeral(chapter.Index) + " · " + chapter.Title;
 
     _taijiBadge->SetActive(chapter.HasToggleSeal);
     if (chapter.HasToggleSeal) {
         const bool yin = state.GetToggle(0);
         const Color c = yin ? t.PrimaryAccent : t.ActiveGlow;
-        _taijiIcon->image->color = c;
-        _taijiRing->image->color = WithAlpha(c, yin ? 0.72f : 0.55f);
-        _taijiIcon->rect.localRotationDeg = yin ? 180.0f : 0.0f;
+        _taijiIcon->Image->Color = c;
+        _taijiRing->Image->Color = WithAlpha(c, yin ? 0.72f : 0.55f);
+        _taijiIcon->Rect.LocalRotationDeg = yin ? 180.0f : 0.0f;
         if (_running && yin != _lastYinState) {
             PulseTransform(_taijiBadge, 1.18f, 0.22f);
         }
@@ -205,7 +205,7 @@ void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleS
     }
     _lastLitSealCount = lit;
 
-    _hudMoves->text->content = std::to_string(moves);
+    _hudMoves->Text->Content = std::to_string(moves);
     SizeStepPill();
 
     _hintBtn->SetActive(!chapter.IsTutorial);
@@ -214,32 +214,32 @@ void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleS
     } else {
         const int r = _model.AdHintStepsRemaining;
         const Color c = r <= 0 ? t.PrimaryAccent : t.ActiveGlow;
-        _hintLabel->text->content = r <= 0 ? "天机指引" : "指引 · 余" + std::to_string(r) + "步";
-        _hintLabel->text->color = c;
-        _hintIcon->image->color = c;
-        _hintRing->image->color = WithAlpha(c, r <= 0 ? 0.82f : 0.92f);
-        _hintAura->image->color = WithAlpha(c, _hintNudgePulseActive ? 0.48f : 0.22f);
+        _hintLabel->Text->Content = r <= 0 ? "天机指引" : "指引 · 余" + std::to_string(r) + "步";
+        _hintLabel->Text->Color = c;
+        _hintIcon->Image->Color = c;
+        _hintRing->Image->Color = WithAlpha(c, r <= 0 ? 0.82f : 0.92f);
+        _hintAura->Image->Color = WithAlpha(c, _hintNudgePulseActive ? 0.48f : 0.22f);
     }
     RefreshAudioButton();
 }
 
 void TangHudController::SizeStepPill() {
     // Padding 14 left and 16 right, the 16 px glyph, 8 between: the pill hugs its count.
-    float textWidth = _kit->MeasureTextWidth(_hudMoves->text->content, 26);
+    float textWidth = _kit->MeasureTextWidth(_hudMoves->Text->Content, 26);
     textWidth = std::ceil(textWidth);
-    _hudMoves->rect.sizeDelta.x = textWidth;
-    _stepPill->rect.sizeDelta.x = 14.0f + 16.0f + 8.0f + textWidth + 16.0f;
+    _hudMoves->Rect.SizeDelta.x = textWidth;
+    _stepPill->Rect.SizeDelta.x = 14.0f + 16.0f + 8.0f + textWidth + 16.0f;
 }
 
 void TangHudController::SyncSealPips(int requiredCount, int litCount) {
     _sealPipRow->SetActive(requiredCount > 0);
-    _sealPipRow->rect.sizeDelta = {30.0f * static_cast<float>(requiredCount) +
+    _sealPipRow->Rect.SizeDelta = {30.0f * static_cast<float>(requiredCount) +
                                        10.0f * static_cast<float>(std::max(requiredCount - 1, 0)),
                                    44.0f};
     while (static_cast<int>(_sealPipImages.size()) < requiredCount) {
         UiNode& pip = _sealPipRow->AddChild("SealPip_" + std::to_string(_sealPipImages.size()));
-        pip.rect.sizeDelta = {30.0f, 30.0f};
-        pip.image = Passive(nullptr, {1, 1, 1, 1});
+        pip.Rect.SizeDelta = {30.0f, 30.0f};
+        pip.Image = Passive(nullptr, {1, 1, 1, 1});
         _sealPipImages.push_back(&pip);
     }
     for (std::size_t i = 0; i < _sealPipImages.size(); ++i) {
@@ -247,9 +247,9 @@ void TangHudController::SyncSealPips(int requiredCount, int litCount) {
         const int k = static_cast<int>(i);
         pip.SetActive(k < requiredCount);
         const bool lit = k < litCount;
-        pip.image->sprite =
+        pip.Image->Sprite =
             TangUiSpriteFactory::GetIcon(lit ? TangUiIconKind::SealLit : TangUiIconKind::SealEmpty, 64);
-        pip.image->color = lit ? _theme.PrimaryAccent : WithAlpha(_theme.TextPrimary, 0.5f);
+        pip.Image->Color = lit ? _theme.PrimaryAccent : WithAlpha(_theme.TextPrimary, 0.5f);
     }
 }
 
@@ -258,7 +258,7 @@ void TangHudController::ShowHintNudgeBubble(const std::string& message, bool pul
     const HudChapter* current = _model.Current();
     const bool tutorial = _currentIsTutorial || (current != nullptr && current->IsTutorial);
     if (_hintNudgeBubble && !tutorial) {
-        _bubbleText->text->content = message;
+        _bubbleText->Text->Content = message;
         _hintNudgeBubble->SetActive(true);
     }
 }
@@ -269,7 +269,7 @@ void TangHudController::HideHintNudgeBubble() {
         _hintNudgeBubble->SetActive(false);
     }
     if (_hintBtn) {
-        _hintBtn->rect.localScale = {1.0f, 1.0f};
+        _hintBtn->Rect.LocalScale = {1.0f, 1.0f};
     }
 }
 
@@ -277,15 +277,15 @@ void TangHudController::ShowToast(const std::string& message) {
     if (!_toastBox) {
         return;
     }
-    _toastText->text->content = message;
+    _toastText->Text->Content = message;
     _toast = FadeSequence{true, 0, 0.0f};
-    _toastBox->group->alpha = _running ? 0.0f : 1.0f;
+    _toastBox->Group->Alpha = _running ? 0.0f : 1.0f;
 }
 
 void TangHudController::StopToast() {
     _toast = FadeSequence{};
     if (_toastBox) {
-        _toastBox->group->alpha = 0.0f;
+        _toastBox->Group->Alpha = 0.0f;
     }
 }
 
@@ -294,7 +294,7 @@ void TangHudController::UpdateToast(float dt) {
         return;
     }
     _toast.T += dt;
-    float& alpha = _toastBox->group->alpha;
+    float& alpha = _toastBox->Group->Alpha;
     if (_toast.Phase == 0) {
         alpha = std::clamp(_toast.T / ToastFadeIn, 0.0f, 1.0f);
         if (_toast.T >= ToastFadeIn) {
@@ -337,7 +337,7 @@ void TangHudController::UpdatePulses(float dt) {
         } else if (p.T < p.Duration) {
             s = p.Peak + (1.0f - p.Peak) * std::clamp((p.T - half) / half, 0.0f, 1.0f);
         }
-        node->rect.localScale = {s, s};
+        node->Rect.LocalScale = {s, s};
     }
     std::erase_if(_pulses, [](const Pulse& p) { return p.T >= p.Duration; });
 }
@@ -349,13 +349,13 @@ void TangHudController::UpdateHintPulse(float dt) {
     _hintPulseTime += dt;
     const float w = _hintNudgePulseActive ? 4.4f : 1.9f;
     const float s = std::clamp(0.5f + 0.5f * std::sin(_hintPulseTime * w), 0.0f, 1.0f);
-    Color& aura = _hintAura->image->color;
+    Color& aura = _hintAura->Image->Color;
     aura.a = _hintNudgePulseActive ? 0.28f + 0.4f * s : 0.12f + 0.16f * s;
     // While the bubble urges, the pulse owns the pill's scale; at rest the hover and press scaling has it
     // (writing 1 every frame would cancel the hover effect).
     if (_hintNudgePulseActive) {
         const float scale = 1.0f + 0.045f * s;
-        _hintBtn->rect.localScale = {scale, scale};
+        _hintBtn->Rect.LocalScale = {scale, scale};
     }
 }
 

@@ -16,7 +16,7 @@ void TangHudController::BuildTitlePanel() {
     _titlePanel = &panel;
 
     UiNode& art = kit.CreateFullRect("TitleKeyArt", panel);
-    art.image = Image{nullptr, {1, 1, 1, 1}, ImageType::Simple, AspectMode::Cover, false};
+    art.Image = Image{nullptr, {1, 1, 1, 1}, ImageType::Simple, AspectMode::Cover, false};
     art.SetActive(false);
     _titleKeyArt = &art;
 
@@ -38,9 +38,9 @@ void TangHudController::BuildTitlePanel() {
     _titleFallbackMoon = &moonRoot;
     UiNode& moon = kit.CreateIconRect("Moon", moonRoot, TangUiIconKind::SealEmpty, {0.5f, 0.845f},
                                       {10.0f, 10.0f}, {0, 0, 0, 0});
-    moon.image->sprite = TangUiSpriteFactory::GetCircle(128, 0);
-    moon.rect.sizeDelta = {250.0f, 250.0f};
-    moon.image->color = WithAlpha(t.PrimaryAccent, 0.1f);
+    moon.Image->Sprite = TangUiSpriteFactory::GetCircle(128, 0);
+    moon.Rect.SizeDelta = {250.0f, 250.0f};
+    moon.Image->Color = WithAlpha(t.PrimaryAccent, 0.1f);
     kit.CreateOverlaySprite("MoonRim", moon, TangUiSpriteFactory::GetCircle(128, 1.6f),
                             WithAlpha(t.PrimaryAccent, 0.22f));
     for (int i = 0; i < 6; ++i) {
@@ -107,9 +107,9 @@ void TangHudController::RefreshAudioButton() {
         TangUiSpriteFactory::GetIcon(muted ? TangUiIconKind::SoundOff : TangUiIconKind::SoundOn, 128);
     const Color color = muted ? WithAlpha(_theme.TextSecondary, 0.58f) : _theme.TextPrimary;
     for (UiNode* icon : {_hudAudioIcon, _titleAudioIcon}) {
-        if (icon && icon->image) {
-            icon->image->sprite = sprite;
-            icon->image->color = color;
+        if (icon && icon->Image) {
+            icon->Image->Sprite = sprite;
+            icon->Image->Color = color;
         }
     }
 }

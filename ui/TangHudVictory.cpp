@@ -36,12 +36,12 @@ void TangHudController::BuildVictoryPanel() {
     const Color accent = t.PrimaryAccent;
     UiNode& panel = kit.CreateFullRect("VictoryPanel", _canvas->Root());
     _victory = &panel;
-    panel.image = Image{nullptr, WithAlpha(t.ScrimTint, 0.78f), ImageType::Simple,
+    panel.Image = Image{nullptr, WithAlpha(t.ScrimTint, 0.78f), ImageType::Simple,
                         Engine::UI::AspectMode::Stretch, true};
 
     UiNode& card = panel.AddChild("VictoryCard");
-    card.rect.AnchorAt({0.5f, 0.5f}, {820.0f, 880.0f});
-    card.image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
+    card.Rect.AnchorAt({0.5f, 0.5f}, {820.0f, 880.0f});
+    card.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
                        ImageType::Sliced, Engine::UI::AspectMode::Stretch, true};
     _victoryCard = &card;
     _victoryCardRing = &kit.CreateSlicedOverlay(
@@ -50,8 +50,8 @@ void TangHudController::BuildVictoryPanel() {
         &kit.CreateGlowRect("HaloGlow", card, {0.5f, 0.815f}, {280.0f, 280.0f}, WithAlpha(accent, 0.22f));
 
     UiNode& emblem = card.AddChild("VictoryEmblem");
-    emblem.rect.AnchorAt({0.5f, 0.815f}, {124.0f, 124.0f});
-    emblem.image = Image{TangUiSpriteFactory::GetCircle(128, 0), WithAlpha(t.ActionFill, 0.34f),
+    emblem.Rect.AnchorAt({0.5f, 0.815f}, {124.0f, 124.0f});
+    emblem.Image = Image{TangUiSpriteFactory::GetCircle(128, 0), WithAlpha(t.ActionFill, 0.34f),
                          ImageType::Simple, Engine::UI::AspectMode::Stretch, false};
     _victoryEmblemDisc = &emblem;
     _victoryEmblemRing = &kit.CreateOverlaySprite("Ring", emblem, TangUiSpriteFactory::GetCircle(128, 3),
@@ -69,8 +69,8 @@ void TangHudController::BuildVictoryPanel() {
     kit.CreateTextRect("VStepsCap", card, "步数", 24, t.TextSecondary, TextAnchor::MiddleCenter,
                        {0.35f, 0.382f}, {180.0f, 34.0f});
     UiNode& sep = card.AddChild("VStatSep");
-    sep.rect.AnchorAt({0.5f, 0.42f}, {1.5f, 72.0f});
-    sep.image =
+    sep.Rect.AnchorAt({0.5f, 0.42f}, {1.5f, 72.0f});
+    sep.Image =
         Image{nullptr, WithAlpha(accent, 0.25f), ImageType::Simple, Engine::UI::AspectMode::Stretch, false};
     _vStatSep = &sep;
     _vOptVal = &kit.CreateTextRect("VOptVal", card, "27", 54, t.ActiveGlow, TextAnchor::MiddleCenter,
@@ -79,8 +79,8 @@ void TangHudController::BuildVictoryPanel() {
                        {0.65f, 0.382f}, {180.0f, 34.0f});
 
     UiNode& rank = card.AddChild("RankPill");
-    rank.rect.AnchorAt({0.5f, 0.295f}, {310.0f, 48.0f});
-    rank.image = Image{TangUiSpriteFactory::GetRoundedRect(64, 20, 0, false), WithAlpha(t.ActiveGlow, 0.14f),
+    rank.Rect.AnchorAt({0.5f, 0.295f}, {310.0f, 48.0f});
+    rank.Image = Image{TangUiSpriteFactory::GetRoundedRect(64, 20, 0, false), WithAlpha(t.ActiveGlow, 0.14f),
                        ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
     _vRankPill = &rank;
     _vRankText =
@@ -122,19 +122,19 @@ void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, 
     _victory->SetActive(true);
 
     const bool isLast = !_model.Chapters.empty() && chapter.Index == _model.Chapters.back().Index;
-    _victoryEmblemIcon->image->sprite = TangUiSpriteFactory::GetIcon(GetChapterEmblem(chapter.Index), 128);
-    _vTitle->text->content = isLast ? "五 阙 皆 破" : SpaceChineseChars(chapter.Title);
-    _vPoem->text->content = chapter.PoemLine1 + "，" + chapter.PoemLine2;
-    _vStepsVal->text->content = std::to_string(moves);
-    _vOptVal->text->content = std::to_string(optimalSteps);
-    _vRankText->text->content = RankLine(chapter.IsTutorial, moves, optimalSteps);
+    _victoryEmblemIcon->Image->Sprite = TangUiSpriteFactory::GetIcon(GetChapterEmblem(chapter.Index), 128);
+    _vTitle->Text->Content = isLast ? "五 阙 皆 破" : SpaceChineseChars(chapter.Title);
+    _vPoem->Text->Content = chapter.PoemLine1 + "，" + chapter.PoemLine2;
+    _vStepsVal->Text->Content = std::to_string(moves);
+    _vOptVal->Text->Content = std::to_string(optimalSteps);
+    _vRankText->Text->Content = RankLine(chapter.IsTutorial, moves, optimalSteps);
     // The prologue's line is longer than the pill was drawn for: widen it rather than break the line.
-    const float rankWidth = _kit->MeasureTextWidth(_vRankText->text->content, 24) + 2.0f * 14.0f + 32.0f;
-    _vRankPill->rect.sizeDelta.x = std::max(310.0f, std::ceil(rankWidth));
+    const float rankWidth = _kit->MeasureTextWidth(_vRankText->Text->Content, 24) + 2.0f * 14.0f + 32.0f;
+    _vRankPill->Rect.SizeDelta.x = std::max(310.0f, std::ceil(rankWidth));
 
-    _victoryRetry.Label->text->content = RetryForRankLabel(_model.RetryForRankHintSteps);
+    _victoryRetry.Label->Text->Content = RetryForRankLabel(_model.RetryForRankHintSteps);
     _victoryRetry.Root->SetActive(!chapter.IsTutorial && moves > optimalSteps + 4);
-    _victoryNext.Label->text->content = isLast               ? "绮 鸾 六 卷"
+    _victoryNext.Label->Text->Content = isLast               ? "绮 鸾 六 卷"
                                         : chapter.IsTutorial ? "进 入 第 一 回"
                                                              : "下 一 回";
 }

@@ -51,13 +51,13 @@ TEST(TangUiSpriteFactory, CacheKeysOfEveryGenerator) {
 
 TEST(TangUiSpriteFactory, OneDecimalRoundsHalvesAwayFromZero) {
     struct Case {
-        float value;
-        const char* text;
+        float Value;
+        const char* Text;
     };
     for (const Case& c :
          {Case{2.25f, "2.3"}, Case{2.2f, "2.2"}, Case{0.0f, "0.0"}, Case{38.04f, "38.0"}, Case{-0.04f, "0.0"},
           Case{-2.25f, "-2.3"}, Case{9.96f, "10.0"}, Case{9.95f, "9.9"}}) {
-        EXPECT_EQ(TangUiSpriteFactory::FormatOneDecimal(c.value), c.text) << c.value;
+        EXPECT_EQ(TangUiSpriteFactory::FormatOneDecimal(c.Value), c.Text) << c.Value;
     }
 }
 
@@ -87,8 +87,8 @@ TEST(TangUiSpriteFactory, TexturesAreWhiteClampedBilinearAndSpritesCentred) {
     EXPECT_EQ(s->Pivot(), (glm::vec2{0.5f, 0.5f}));
     EXPECT_EQ(s->PixelsPerUnit(), 100.0f);
     // Nine-slice border: min(0.48 * size, r + border + 3.5) on every side.
-    EXPECT_FLOAT_EQ(s->Border().left, 31.5f);
-    EXPECT_FLOAT_EQ(s->Border().top, 31.5f);
+    EXPECT_FLOAT_EQ(s->Border().Left, 31.5f);
+    EXPECT_FLOAT_EQ(s->Border().Top, 31.5f);
     EXPECT_TRUE(TangUiSpriteFactory::GetCircle(96, 0.0f)->Border().IsZero());
 }
 
@@ -97,11 +97,11 @@ TEST(TangUiSpriteFactory, RoundedRectRadiusIsClamped) {
     const auto tiny = TangUiSpriteFactory::GetRoundedRect(64, 0.2f, 0.0f, false);
     const auto one = TangUiSpriteFactory::GetRoundedRect(64, 1.0f, 0.0f, false);
     EXPECT_EQ(tiny->Texture()->Pixels(), one->Texture()->Pixels());
-    EXPECT_FLOAT_EQ(tiny->Border().left, 1.0f + 3.5f);
+    EXPECT_FLOAT_EQ(tiny->Border().Left, 1.0f + 3.5f);
     const auto huge = TangUiSpriteFactory::GetRoundedRect(64, 100.0f, 0.0f, false);
     const auto capped = TangUiSpriteFactory::GetRoundedRect(64, 30.0f, 0.0f, false);
     EXPECT_EQ(huge->Texture()->Pixels(), capped->Texture()->Pixels());
-    EXPECT_FLOAT_EQ(huge->Border().left, 0.48f * 64.0f);
+    EXPECT_FLOAT_EQ(huge->Border().Left, 0.48f * 64.0f);
     // The outer edge sits 1.5 px inside the texture: the edge pixels are clear, the centre full.
     EXPECT_EQ(Alpha(one, 0, 32), 0);
     EXPECT_EQ(Alpha(one, 32, 32), 255);
@@ -172,14 +172,14 @@ TEST(TangUiSpriteFactory, GlowGradientAndFadeLineFollowTheirCurves) {
     const auto bot = TangUiSpriteFactory::GetVerticalGradient(false, 128);
     const auto line = TangUiSpriteFactory::GetHorizontalFadeLine(128);
     struct Case {
-        const SpritePtr* sprite;
-        int x, y, alpha;
+        const SpritePtr* Sprite;
+        int x, y, Alpha;
     };
     for (const Case& c :
          {Case{&glow, 80, 64, 158}, Case{&glow, 96, 64, 61}, Case{&glow, 112, 64, 9}, Case{&top, 0, 32, 24},
           Case{&top, 1, 64, 94}, Case{&top, 2, 96, 188}, Case{&bot, 3, 64, 91}, Case{&line, 16, 0, 16},
           Case{&line, 32, 1, 65}, Case{&line, 48, 2, 146}}) {
-        EXPECT_EQ(Alpha(*c.sprite, c.x, c.y), c.alpha) << (*c.sprite)->Name() << " at " << c.x << "," << c.y;
+        EXPECT_EQ(Alpha(*c.Sprite, c.x, c.y), c.Alpha) << (*c.Sprite)->Name() << " at " << c.x << "," << c.y;
     }
 }
 
@@ -200,8 +200,8 @@ TEST(TangUiSpriteFactory, IconShapesSitWhereTheyBelong) {
     // One point on and one point off each icon, chosen where a mirrored, flipped, filled-instead-of-outlined
     // or misplaced part would swap them. Points are in icon units, [-1, 1] with +y up.
     struct Case {
-        TangUiIconKind kind;
-        float inX, inY, outX, outY;
+        TangUiIconKind Kind;
+        float InX, InY, OutX, OutY;
     };
     const Case cases[] = {
         {TangUiIconKind::Chapters, 0.5f, 0.3f, 0.3f, 0.3f},         // outlined squares, hollow
@@ -231,9 +231,9 @@ TEST(TangUiSpriteFactory, IconShapesSitWhereTheyBelong) {
         return static_cast<int>((v + 1.0f) * 0.5f * n);
     };
     for (const Case& c : cases) {
-        const auto icon = TangUiSpriteFactory::GetIcon(c.kind, n);
-        EXPECT_EQ(Alpha(icon, pixel(c.inX), pixel(c.inY)), 255) << icon->Name() << " on";
-        EXPECT_EQ(Alpha(icon, pixel(c.outX), pixel(c.outY)), 0) << icon->Name() << " off";
+        const auto icon = TangUiSpriteFactory::GetIcon(c.Kind, n);
+        EXPECT_EQ(Alpha(icon, pixel(c.InX), pixel(c.InY)), 255) << icon->Name() << " on";
+        EXPECT_EQ(Alpha(icon, pixel(c.OutX), pixel(c.OutY)), 0) << icon->Name() << " off";
     }
 }
 
