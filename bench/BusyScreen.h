@@ -14,10 +14,10 @@ inline void BuildBusyScreen(Qiluan::Engine::UI::Canvas& canvas, const Qiluan::En
                             std::span<const char* const> captions) {
     using namespace Qiluan::Engine::UI;
     using Qiluan::UI::TangUiIconKind;
-    using Qiluan::UI::TangUiSpriteFactory;
-    const auto panel = TangUiSpriteFactory::GetRoundedRect(128, 22, 0, false);
-    const auto ring = TangUiSpriteFactory::GetRoundedRect(128, 22, 2.2f, true);
-    const auto icon = TangUiSpriteFactory::GetIcon(TangUiIconKind::SealLit, 64);
+    Qiluan::UI::TangUiSpriteFactory sprites;
+    const auto panel = sprites.GetRoundedRect(128, 22, 0, false);
+    const auto ring = sprites.GetRoundedRect(128, 22, 2.2f, true);
+    const auto icon = sprites.GetIcon(TangUiIconKind::SealLit, 64);
     size_t cards = 0;
     for (int column = 0; column < 4; ++column) {
         UiNode& col = canvas.Root().AddChild("Column");

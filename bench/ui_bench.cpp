@@ -90,9 +90,10 @@ BENCHMARK(BM_NewGlyph)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
 // One 128 px icon from its distance field (uncached: a new size every time).
 void BM_GenerateIcon128(benchmark::State& state) {
+    TangUiSpriteFactory sprites;
     int k = 0;
     for (auto _ : state) {
-        auto sprite = TangUiSpriteFactory::GetIcon(static_cast<TangUiIconKind>(k % 22), 128);
+        auto sprite = sprites.GetIcon(static_cast<TangUiIconKind>(k % 22), 128);
         benchmark::DoNotOptimize(sprite.get());
         sprite->Destroy(); // next request regenerates
         ++k;
@@ -103,7 +104,8 @@ BENCHMARK(BM_GenerateIcon128)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 // The interface of the game with stand-in data (the sandbox builds the six chapters, the world backdrop and
-// every screen). The first run is cold: it also generates every sprite the screens use.
+// every screen). Every build generates the sprites its screens use (each interface owns its sprite factory);
+// the cold run also opens the font and fills its first glyphs.
 void BM_BuildEveryScreenCold(benchmark::State& state) {
     for (auto _ : state) {
         UiContext context;

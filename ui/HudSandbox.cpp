@@ -45,6 +45,7 @@ HudSandbox::HudSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font,
     : Levels(Core::TangLevelCatalog::CreateAllLevels()) {
     _world = &overlay.AddCanvas("SandboxWorld", 0);
     Engine::UI::UiNode& root = _world->Root();
+    TangUiSpriteFactory sprites; // the stand-in sky's own; its sprites live on in the widgets
     auto plain = [](Engine::UI::UiNode& n, Engine::UI::SpritePtr sprite) {
         n.Image = Engine::UI::Image{std::move(sprite),
                                     {1, 1, 1, 1},
@@ -58,16 +59,16 @@ HudSandbox::HudSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font,
     _skyTop = &root.AddChild("SkyTop");
     _skyTop->Rect.Stretch();
     _skyTop->Rect.AnchorMin = {0.0f, 0.45f};
-    plain(*_skyTop, TangUiSpriteFactory::GetVerticalGradient(true, 128));
+    plain(*_skyTop, sprites.GetVerticalGradient(true, 128));
     _skyHorizon = &root.AddChild("SkyHorizon");
     _skyHorizon->Rect.Stretch();
     _skyHorizon->Rect.AnchorMax = {1.0f, 0.55f};
-    plain(*_skyHorizon, TangUiSpriteFactory::GetVerticalGradient(false, 128));
+    plain(*_skyHorizon, sprites.GetVerticalGradient(false, 128));
     // A pale marble plate where the palace would float, so the HUD is judged over bright tiles too.
     _floor = &root.AddChild("MarblePlate");
     _floor->Rect.AnchorAt({0.5f, 0.42f}, {560.0f, 560.0f});
     _floor->Rect.LocalRotationDeg = 45.0f;
-    plain(*_floor, TangUiSpriteFactory::GetRoundedRect(128, 18, 0, false));
+    plain(*_floor, sprites.GetRoundedRect(128, 18, 0, false));
     _floor->Image->Type = Engine::UI::ImageType::Sliced;
 
     HudGameModel model;

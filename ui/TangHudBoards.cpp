@@ -42,11 +42,10 @@ void TangHudController::BuildLeaderboardModal() {
 
     UiNode& summary = card.AddChild("LbSummary");
     summary.Rect.AnchorAt({0.5f, 0.745f}, {796.0f, 94.0f});
-    summary.Image = Image{TangUiSpriteFactory::GetRoundedRect(96, 20, 0, false), t.RowClearedSurface,
-                          ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
+    summary.Image = Image{_sprites.GetRoundedRect(96, 20, 0, false), t.RowClearedSurface, ImageType::Sliced,
+                          Engine::UI::AspectMode::Stretch, false};
     TintModal(&summary, &UiThemeTokens::RowClearedSurface);
-    TintModal(&kit.CreateSlicedOverlay("Ring", summary, TangUiSpriteFactory::GetRoundedRect(96, 20, 2, true),
-                                       t.Hairline),
+    TintModal(&kit.CreateSlicedOverlay("Ring", summary, _sprites.GetRoundedRect(96, 20, 2, true), t.Hairline),
               &UiThemeTokens::Hairline);
     m.SelfRank = &kit.CreateTextRect("SelfRank", summary, "本地记录", 28, t.ActiveGlow,
                                      TextAnchor::MiddleLeft, {0.28f, 0.5f}, {360.0f, 54.0f});
@@ -114,10 +113,10 @@ void TangHudController::RebuildLeaderboardRows(const Services::LeaderboardViewMo
         const Services::LeaderboardEntryView& e = vm.Entries[i];
         UiNode& row = _modals.Board.RowsRoot->AddChild("LbRow_" + std::to_string(i));
         row.Rect.SizeDelta = {796.0f, 92.0f};
-        row.Image = Image{TangUiSpriteFactory::GetRoundedRect(96, 18, 0, false),
-                          e.IsSelf ? t.RowClearedSurface : t.RowSurface, ImageType::Sliced,
-                          Engine::UI::AspectMode::Stretch, false};
-        kit.CreateSlicedOverlay("Ring", row, TangUiSpriteFactory::GetRoundedRect(96, 18, 1.8f, true),
+        row.Image =
+            Image{_sprites.GetRoundedRect(96, 18, 0, false), e.IsSelf ? t.RowClearedSurface : t.RowSurface,
+                  ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
+        kit.CreateSlicedOverlay("Ring", row, _sprites.GetRoundedRect(96, 18, 1.8f, true),
                                 WithAlpha(t.PrimaryAccent, e.IsSelf ? 0.45f : 0.18f));
         kit.CreateTextRect("Rank", row, std::to_string(e.Rank), 32, t.PrimaryAccent, TextAnchor::MiddleCenter,
                            {0.08f, 0.5f}, {72.0f, 52.0f});

@@ -147,15 +147,15 @@ void TangHudController::AddCodexCard(TangUiIconKind iconKind, const std::string&
     const UiThemeTokens& t = _theme;
     UiNode& card = _modals.Codex.RowsRoot->AddChild("CodexItem_" + title);
     card.Rect.SizeDelta = {820.0f, 174.0f};
-    card.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 20, 0, false), t.RowSurface,
-                       ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
-    kit.CreateSlicedOverlay("Ring", card, TangUiSpriteFactory::GetRoundedRect(128, 20, 1.8f, true),
+    card.Image = Image{_sprites.GetRoundedRect(128, 20, 0, false), t.RowSurface, ImageType::Sliced,
+                       Engine::UI::AspectMode::Stretch, false};
+    kit.CreateSlicedOverlay("Ring", card, _sprites.GetRoundedRect(128, 20, 1.8f, true),
                             WithAlpha(t.PrimaryAccent, 0.24f));
     UiNode& disc = card.AddChild("IconBg");
     disc.Rect.AnchorAt({0.0f, 0.5f}, {78.0f, 78.0f}, {66.0f, 0.0f});
-    disc.Image = Image{TangUiSpriteFactory::GetCircle(96, 0), WithAlpha(t.ActionFill, 0.24f),
-                       ImageType::Simple, Engine::UI::AspectMode::Stretch, false};
-    kit.CreateOverlaySprite("Ring", disc, TangUiSpriteFactory::GetCircle(96, 2.2f), t.Hairline);
+    disc.Image = Image{_sprites.GetCircle(96, 0), WithAlpha(t.ActionFill, 0.24f), ImageType::Simple,
+                       Engine::UI::AspectMode::Stretch, false};
+    kit.CreateOverlaySprite("Ring", disc, _sprites.GetCircle(96, 2.2f), t.Hairline);
     kit.CreateCenteredIcon("Icon", disc, iconKind, 42.0f, t.PrimaryAccent);
     kit.CreateTextRect("ItemTitle", card, title, 29, t.PrimaryAccent, TextAnchor::MiddleLeft, {0.56f, 0.72f},
                        {640.0f, 40.0f});

@@ -25,7 +25,7 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
     _model = std::move(model);
     _actions = std::move(actions);
     Engine::UI::FontPtr font = setup.Font ? setup.Font : LoadChineseCalligraphyFont(overlay.Context().Fonts);
-    _kit = std::make_unique<TangUiKit>(std::move(font));
+    _kit = std::make_unique<TangUiKit>(std::move(font), _sprites);
     _kit->PlayUiClick = [this] {
         if (_actions.PlayUiClick) {
             _actions.PlayUiClick();

@@ -14,6 +14,7 @@
 #include "ui/HudGameModel.h"
 #include "ui/TangHudModalParts.h"
 #include "ui/TangUiKit.h"
+#include "ui/TangUiSpriteFactory.h"
 #include "ui/UiThemeTokens.h"
 
 #include <functional>
@@ -203,6 +204,7 @@ private:
     HudGameModel _model;
     HudActions _actions;
     UiThemeTokens _theme;
+    TangUiSpriteFactory _sprites; // before the kit, which draws from it
     std::unique_ptr<TangUiKit> _kit;
     Engine::UI::Canvas* _canvas = nullptr;
     Engine::UI::UiOverlay* _overlay = nullptr;

@@ -20,12 +20,11 @@ void TangHudController::BuildChapterDrawer() {
 
     UiNode& card = drawer.AddChild("DrawerCard");
     card.Rect.AnchorAt({0.5f, 0.5f}, {900.0f, 1220.0f});
-    card.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
-                       ImageType::Sliced, Engine::UI::AspectMode::Stretch, true};
+    card.Image = Image{_sprites.GetRoundedRect(128, 28, 0, false), t.ModalSurface, ImageType::Sliced,
+                       Engine::UI::AspectMode::Stretch, true};
     _drawerCard = &card;
-    _drawerCardRing =
-        &kit.CreateSlicedOverlay("Ring", card, TangUiSpriteFactory::GetRoundedRect(128, 28, 2.2f, true),
-                                 WithAlpha(t.PrimaryAccent, 0.45f));
+    _drawerCardRing = &kit.CreateSlicedOverlay("Ring", card, _sprites.GetRoundedRect(128, 28, 2.2f, true),
+                                               WithAlpha(t.PrimaryAccent, 0.45f));
     _drawerTitle =
         &kit.CreateCornerText("DrawerTitle", card, "绮 鸾 六 卷", 48, t.PrimaryAccent, TextAnchor::MiddleLeft,
                               {0.0f, 1.0f}, {420.0f, 64.0f}, {52.0f, -46.0f});
@@ -69,20 +68,19 @@ void TangHudController::BuildChapterCard(const HudChapter& chapter, int position
     const bool cleared = chapter.Cleared;
     UiNode& card = _drawerRowsRoot->AddChild("ChapterRow_" + std::to_string(position));
     card.Rect.SizeDelta = {804.0f, 148.0f};
-    card.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 22, 0, false),
-                       cleared ? t.RowClearedSurface : t.RowSurface, ImageType::Sliced,
-                       Engine::UI::AspectMode::Stretch, true};
+    card.Image =
+        Image{_sprites.GetRoundedRect(128, 22, 0, false), cleared ? t.RowClearedSurface : t.RowSurface,
+              ImageType::Sliced, Engine::UI::AspectMode::Stretch, true};
     const Color ringColor = current   ? WithAlpha(t.PrimaryAccent, 0.85f)
                             : cleared ? WithAlpha(t.ActiveGlow, 0.45f)
                                       : WithAlpha(t.PrimaryAccent, 0.22f);
-    kit.CreateSlicedOverlay("Ring", card, TangUiSpriteFactory::GetRoundedRect(128, 22, 2.2f, true),
-                            ringColor);
+    kit.CreateSlicedOverlay("Ring", card, _sprites.GetRoundedRect(128, 22, 2.2f, true), ringColor);
 
     UiNode& medallion = card.AddChild("EmblemMedallion");
     medallion.Rect.AnchorAt({0.0f, 0.5f}, {86.0f, 86.0f}, {76.0f, 0.0f});
-    medallion.Image = Image{TangUiSpriteFactory::GetCircle(96, 0), WithAlpha(t.ActionFill, 0.28f),
-                            ImageType::Simple, Engine::UI::AspectMode::Stretch, false};
-    kit.CreateOverlaySprite("Ring", medallion, TangUiSpriteFactory::GetCircle(96, 2.5f),
+    medallion.Image = Image{_sprites.GetCircle(96, 0), WithAlpha(t.ActionFill, 0.28f), ImageType::Simple,
+                            Engine::UI::AspectMode::Stretch, false};
+    kit.CreateOverlaySprite("Ring", medallion, _sprites.GetCircle(96, 2.5f),
                             WithAlpha(t.PrimaryAccent, 0.5f));
     kit.CreateCenteredIcon("Emblem", medallion, GetChapterEmblem(chapter.Index), 46.0f, t.PrimaryAccent);
 

@@ -128,7 +128,7 @@ void TangHudController::BuildAdPreviewModal() {
     TintModal(m.Countdown, &UiThemeTokens::TextPrimary);
     UiNode& track = card.AddChild("ProgressTrack");
     track.Rect.AnchorAt({0.5f, 0.37f}, {600.0f, 18.0f});
-    track.Image = Image{TangUiSpriteFactory::GetRoundedRect(64, 9, 0, false),
+    track.Image = Image{_sprites.GetRoundedRect(64, 9, 0, false),
                         {1.0f, 1.0f, 1.0f, 0.14f},
                         ImageType::Sliced,
                         Engine::UI::AspectMode::Stretch,
@@ -136,8 +136,8 @@ void TangHudController::BuildAdPreviewModal() {
     UiNode& fill = track.AddChild("ProgressFill");
     fill.Rect.Stretch();
     fill.Rect.AnchorMax = {0.0f, 1.0f};
-    fill.Image = Image{TangUiSpriteFactory::GetRoundedRect(64, 9, 0, false), t.PrimaryAccent,
-                       ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
+    fill.Image = Image{_sprites.GetRoundedRect(64, 9, 0, false), t.PrimaryAccent, ImageType::Sliced,
+                       Engine::UI::AspectMode::Stretch, false};
     m.Fill = &fill;
     TintModal(m.Fill, &UiThemeTokens::PrimaryAccent);
     TintModal(&kit.CreateTextRect("AdNotice", card,

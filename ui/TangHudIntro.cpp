@@ -59,7 +59,7 @@ void TangHudController::ShowChapterIntro(const HudChapter& chapter, std::functio
     HideSubModals();
     _introPanel->SetActive(true);
 
-    _introEmblem->Image->Sprite = TangUiSpriteFactory::GetIcon(GetChapterEmblem(chapter.Index), 128);
+    _introEmblem->Image->Sprite = _sprites.GetIcon(GetChapterEmblem(chapter.Index), 128);
     _introChap->Text->Content = SpaceChineseChars(chapter.ChapterNumber);
     _introTitle->Text->Content = SpaceChineseChars(chapter.Title);
     _introPoem->Text->Content = chapter.PoemLine1 + "\n" + chapter.PoemLine2;

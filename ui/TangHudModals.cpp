@@ -90,11 +90,11 @@ UiNode& TangHudController::BuildModalShell(const std::string& panelName, float s
 
     UiNode& card = panel.AddChild(cardName);
     card.Rect.AnchorAt({0.5f, 0.5f}, cardSize);
-    card.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
-                       ImageType::Sliced, Engine::UI::AspectMode::Stretch, true};
+    card.Image = Image{_sprites.GetRoundedRect(128, 28, 0, false), t.ModalSurface, ImageType::Sliced,
+                       Engine::UI::AspectMode::Stretch, true};
     TintModal(&card, &UiThemeTokens::ModalSurface);
     UiNode& ring =
-        kit.CreateSlicedOverlay("Ring", card, TangUiSpriteFactory::GetRoundedRect(128, 28, 2.4f, true),
+        kit.CreateSlicedOverlay("Ring", card, _sprites.GetRoundedRect(128, 28, 2.4f, true),
                                 ringAlpha < 0.0f ? t.*ringToken : WithAlpha(t.*ringToken, ringAlpha));
     TintModal(&ring, ringToken, ringAlpha);
 

@@ -46,10 +46,8 @@ void TangHudController::BuildHudPanel() {
     UiNode& badge = strip.AddChild("TaijiBadge");
     badge.Rect.SizeDelta = {44.0f, 44.0f};
     _taijiBadge = &badge;
-    _taijiBg =
-        &kit.CreateOverlaySprite("Background", badge, TangUiSpriteFactory::GetCircle(96, 0), t.GlassFill);
-    _taijiRing =
-        &kit.CreateOverlaySprite("Ring", badge, TangUiSpriteFactory::GetCircle(96, 3.5f), t.Hairline);
+    _taijiBg = &kit.CreateOverlaySprite("Background", badge, _sprites.GetCircle(96, 0), t.GlassFill);
+    _taijiRing = &kit.CreateOverlaySprite("Ring", badge, _sprites.GetCircle(96, 3.5f), t.Hairline);
     _taijiIcon = &kit.CreateCenteredIcon("Icon", badge, TangUiIconKind::Taiji, 28.0f, t.PrimaryAccent);
 
     UiNode& pips = strip.AddChild("SealPips");
@@ -61,15 +59,14 @@ void TangHudController::BuildHudPanel() {
     UiNode& step = strip.AddChild("StepPill");
     step.Rect.SizeDelta = {92.0f, 40.0f};
     _stepPill = &step;
-    step.Image =
-        Passive(TangUiSpriteFactory::GetRoundedRect(64, 16, 0, false), t.GlassFill, ImageType::Sliced);
+    step.Image = Passive(_sprites.GetRoundedRect(64, 16, 0, false), t.GlassFill, ImageType::Sliced);
     _stepPillBg = &step;
     // Width follows the count (SizeStepPill); the ring is stretched over the pill.
-    _stepPillRing = &kit.CreateSlicedOverlay(
-        "Ring", step, TangUiSpriteFactory::GetRoundedRect(64, 16, 2, true), t.Hairline);
+    _stepPillRing =
+        &kit.CreateSlicedOverlay("Ring", step, _sprites.GetRoundedRect(64, 16, 2, true), t.Hairline);
     UiNode& glyph = step.AddChild("StepGlyph");
     glyph.Rect.AnchorAt({0.0f, 0.5f}, {16.0f, 16.0f}, {14.0f + 8.0f, 0.0f});
-    glyph.Image = Passive(TangUiSpriteFactory::GetIcon(TangUiIconKind::StepDiamond, 64), t.PrimaryAccent);
+    glyph.Image = Passive(_sprites.GetIcon(TangUiIconKind::StepDiamond, 64), t.PrimaryAccent);
     _stepGlyph = &glyph;
     UiNode& moves = step.AddChild("HudMoves");
     moves.Rect.AnchorAt({0.0f, 0.5f}, {20.0f, 40.0f}, {14.0f + 16.0f + 8.0f, 0.0f});
@@ -109,11 +106,10 @@ void TangHudController::BuildHudPanel() {
     toast.Rect.AnchorAt({0.5f, 0.068f}, {680.0f, 64.0f});
     toast.Group = Engine::UI::CanvasGroup{0.0f, true, false};
     _toastBox = &toast;
-    _toastBg =
-        &kit.CreateSlicedOverlay("Background", toast, TangUiSpriteFactory::GetRoundedRect(96, 28, 0, false),
-                                 WithAlpha(t.ModalSurface, 0.86f));
-    _toastRing = &kit.CreateSlicedOverlay("Ring", toast, TangUiSpriteFactory::GetRoundedRect(96, 28, 2, true),
-                                          t.Hairline);
+    _toastBg = &kit.CreateSlicedOverlay("Background", toast, _sprites.GetRoundedRect(96, 28, 0, false),
+                                        WithAlpha(t.ModalSurface, 0.86f));
+    _toastRing =
+        &kit.CreateSlicedOverlay("Ring", toast, _sprites.GetRoundedRect(96, 28, 2, true), t.Hairline);
     _toastText = &kit.CreateText("ToastText", toast, "", 26, t.PrimaryAccent, TextAnchor::MiddleCenter);
 
     panel.SetActive(false);
@@ -126,16 +122,14 @@ void TangHudController::BuildProminentHintPill(UiNode& safe) {
     hint.Rect.AnchorAt({1.0f, 0.0f}, {276.0f, 76.0f}, {-36.0f, 184.0f});
     hint.Rect.Pivot = {1.0f, 0.0f};
     _hintBtn = &hint;
-    UiNode& bg =
-        kit.CreateSlicedOverlay("Background", hint, TangUiSpriteFactory::GetRoundedRect(128, 36, 0, false),
-                                {0.14f, 0.1f, 0.2f, 0.9f});
+    UiNode& bg = kit.CreateSlicedOverlay("Background", hint, _sprites.GetRoundedRect(128, 36, 0, false),
+                                         {0.14f, 0.1f, 0.2f, 0.9f});
     bg.Image->RaycastTarget = true;
     bg.Shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.45f}, {0.0f, -5.0f}};
     _hintAura = &kit.CreateGlowRect("HintAura", hint, {0.5f, 0.5f}, {344.0f, 134.0f},
                                     WithAlpha(t.PrimaryAccent, 0.24f));
-    _hintRing =
-        &kit.CreateSlicedOverlay("Ring", hint, TangUiSpriteFactory::GetRoundedRect(128, 36, 2.6f, true),
-                                 WithAlpha(t.PrimaryAccent, 0.82f));
+    _hintRing = &kit.CreateSlicedOverlay("Ring", hint, _sprites.GetRoundedRect(128, 36, 2.6f, true),
+                                         WithAlpha(t.PrimaryAccent, 0.82f));
     _hintIcon = &kit.CreateIconRect("HintIcon", hint, TangUiIconKind::HintLantern, {0.14f, 0.5f},
                                     {34.0f, 34.0f}, t.PrimaryAccent);
     _hintLabel = &kit.CreateTextRect("HintLabel", hint, "天机指引", 26, t.PrimaryAccent,
@@ -151,11 +145,10 @@ void TangHudController::BuildProminentHintPill(UiNode& safe) {
     bubble.Rect.AnchorAt({1.0f, 0.0f}, {448.0f, 56.0f}, {-36.0f, 274.0f});
     bubble.Rect.Pivot = {1.0f, 0.0f};
     _hintNudgeBubble = &bubble;
-    UiNode& bubbleBg =
-        kit.CreateSlicedOverlay("Background", bubble, TangUiSpriteFactory::GetRoundedRect(96, 24, 0, false),
-                                {0.12f, 0.09f, 0.19f, 0.92f});
+    UiNode& bubbleBg = kit.CreateSlicedOverlay(
+        "Background", bubble, _sprites.GetRoundedRect(96, 24, 0, false), {0.12f, 0.09f, 0.19f, 0.92f});
     bubbleBg.Image->RaycastTarget = true;
-    kit.CreateSlicedOverlay("Ring", bubble, TangUiSpriteFactory::GetRoundedRect(96, 24, 2, true),
+    kit.CreateSlicedOverlay("Ring", bubble, _sprites.GetRoundedRect(96, 24, 2, true),
                             WithAlpha(t.PrimaryAccent, 0.72f));
     _bubbleText =
         &kit.CreateText("BubbleText", bubble,
@@ -247,8 +240,7 @@ void TangHudController::SyncSealPips(int requiredCount, int litCount) {
         const int k = static_cast<int>(i);
         pip.SetActive(k < requiredCount);
         const bool lit = k < litCount;
-        pip.Image->Sprite =
-            TangUiSpriteFactory::GetIcon(lit ? TangUiIconKind::SealLit : TangUiIconKind::SealEmpty, 64);
+        pip.Image->Sprite = _sprites.GetIcon(lit ? TangUiIconKind::SealLit : TangUiIconKind::SealEmpty, 64);
         pip.Image->Color = lit ? _theme.PrimaryAccent : WithAlpha(_theme.TextPrimary, 0.5f);
     }
 }

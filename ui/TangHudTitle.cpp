@@ -38,10 +38,10 @@ void TangHudController::BuildTitlePanel() {
     _titleFallbackMoon = &moonRoot;
     UiNode& moon = kit.CreateIconRect("Moon", moonRoot, TangUiIconKind::SealEmpty, {0.5f, 0.845f},
                                       {10.0f, 10.0f}, {0, 0, 0, 0});
-    moon.Image->Sprite = TangUiSpriteFactory::GetCircle(128, 0);
+    moon.Image->Sprite = _sprites.GetCircle(128, 0);
     moon.Rect.SizeDelta = {250.0f, 250.0f};
     moon.Image->Color = WithAlpha(t.PrimaryAccent, 0.1f);
-    kit.CreateOverlaySprite("MoonRim", moon, TangUiSpriteFactory::GetCircle(128, 1.6f),
+    kit.CreateOverlaySprite("MoonRim", moon, _sprites.GetCircle(128, 1.6f),
                             WithAlpha(t.PrimaryAccent, 0.22f));
     for (int i = 0; i < 6; ++i) {
         const float k = static_cast<float>(i);
@@ -103,8 +103,7 @@ void TangHudController::ToggleMuteClicked() {
 
 void TangHudController::RefreshAudioButton() {
     const bool muted = _model.Muted;
-    const auto sprite =
-        TangUiSpriteFactory::GetIcon(muted ? TangUiIconKind::SoundOff : TangUiIconKind::SoundOn, 128);
+    const auto sprite = _sprites.GetIcon(muted ? TangUiIconKind::SoundOff : TangUiIconKind::SoundOn, 128);
     const Color color = muted ? WithAlpha(_theme.TextSecondary, 0.58f) : _theme.TextPrimary;
     for (UiNode* icon : {_hudAudioIcon, _titleAudioIcon}) {
         if (icon && icon->Image) {

@@ -41,21 +41,21 @@ void TangHudController::BuildVictoryPanel() {
 
     UiNode& card = panel.AddChild("VictoryCard");
     card.Rect.AnchorAt({0.5f, 0.5f}, {820.0f, 880.0f});
-    card.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
-                       ImageType::Sliced, Engine::UI::AspectMode::Stretch, true};
+    card.Image = Image{_sprites.GetRoundedRect(128, 28, 0, false), t.ModalSurface, ImageType::Sliced,
+                       Engine::UI::AspectMode::Stretch, true};
     _victoryCard = &card;
-    _victoryCardRing = &kit.CreateSlicedOverlay(
-        "Ring", card, TangUiSpriteFactory::GetRoundedRect(128, 28, 2.4f, true), WithAlpha(accent, 0.55f));
+    _victoryCardRing = &kit.CreateSlicedOverlay("Ring", card, _sprites.GetRoundedRect(128, 28, 2.4f, true),
+                                                WithAlpha(accent, 0.55f));
     _victoryHalo =
         &kit.CreateGlowRect("HaloGlow", card, {0.5f, 0.815f}, {280.0f, 280.0f}, WithAlpha(accent, 0.22f));
 
     UiNode& emblem = card.AddChild("VictoryEmblem");
     emblem.Rect.AnchorAt({0.5f, 0.815f}, {124.0f, 124.0f});
-    emblem.Image = Image{TangUiSpriteFactory::GetCircle(128, 0), WithAlpha(t.ActionFill, 0.34f),
-                         ImageType::Simple, Engine::UI::AspectMode::Stretch, false};
+    emblem.Image = Image{_sprites.GetCircle(128, 0), WithAlpha(t.ActionFill, 0.34f), ImageType::Simple,
+                         Engine::UI::AspectMode::Stretch, false};
     _victoryEmblemDisc = &emblem;
-    _victoryEmblemRing = &kit.CreateOverlaySprite("Ring", emblem, TangUiSpriteFactory::GetCircle(128, 3),
-                                                  WithAlpha(accent, 0.8f));
+    _victoryEmblemRing =
+        &kit.CreateOverlaySprite("Ring", emblem, _sprites.GetCircle(128, 3), WithAlpha(accent, 0.8f));
     _victoryEmblemIcon =
         &kit.CreateCenteredIcon("Icon", emblem, TangUiIconKind::EmblemPenglai, 68.0f, accent);
 
@@ -80,7 +80,7 @@ void TangHudController::BuildVictoryPanel() {
 
     UiNode& rank = card.AddChild("RankPill");
     rank.Rect.AnchorAt({0.5f, 0.295f}, {310.0f, 48.0f});
-    rank.Image = Image{TangUiSpriteFactory::GetRoundedRect(64, 20, 0, false), WithAlpha(t.ActiveGlow, 0.14f),
+    rank.Image = Image{_sprites.GetRoundedRect(64, 20, 0, false), WithAlpha(t.ActiveGlow, 0.14f),
                        ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
     _vRankPill = &rank;
     _vRankText =
@@ -122,7 +122,7 @@ void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, 
     _victory->SetActive(true);
 
     const bool isLast = !_model.Chapters.empty() && chapter.Index == _model.Chapters.back().Index;
-    _victoryEmblemIcon->Image->Sprite = TangUiSpriteFactory::GetIcon(GetChapterEmblem(chapter.Index), 128);
+    _victoryEmblemIcon->Image->Sprite = _sprites.GetIcon(GetChapterEmblem(chapter.Index), 128);
     _vTitle->Text->Content = isLast ? "五 阙 皆 破" : SpaceChineseChars(chapter.Title);
     _vPoem->Text->Content = chapter.PoemLine1 + "，" + chapter.PoemLine2;
     _vStepsVal->Text->Content = std::to_string(moves);

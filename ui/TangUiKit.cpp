@@ -1,7 +1,6 @@
 #include "ui/TangUiKit.h"
 
 #include "engine/ui/TextLayout.h"
-#include "ui/TangUiSpriteFactory.h"
 
 #include <algorithm>
 
@@ -79,28 +78,28 @@ UiNode& TangUiKit::CreateGradientEdge(const std::string& name, UiNode& parent, b
     UiNode& n = CreateFullRect(name, parent);
     n.Rect.AnchorMin = {0.0f, isTop ? 1.0f - heightFrac : 0.0f};
     n.Rect.AnchorMax = {1.0f, isTop ? 1.0f : heightFrac};
-    n.Image = PassiveImage(TangUiSpriteFactory::GetVerticalGradient(isTop, 128), color);
+    n.Image = PassiveImage(_sprites.GetVerticalGradient(isTop, 128), color);
     return n;
 }
 
 UiNode& TangUiKit::CreateHorizontalRule(const std::string& name, UiNode& parent, glm::vec2 anchor,
                                         float width, float height, Color color) {
     UiNode& n = AnchoredChild(parent, name, anchor, {width, height});
-    n.Image = PassiveImage(TangUiSpriteFactory::GetHorizontalFadeLine(128), color);
+    n.Image = PassiveImage(_sprites.GetHorizontalFadeLine(128), color);
     return n;
 }
 
 UiNode& TangUiKit::CreateGlowRect(const std::string& name, UiNode& parent, glm::vec2 anchor, glm::vec2 size,
                                   Color color) {
     UiNode& n = AnchoredChild(parent, name, anchor, size);
-    n.Image = PassiveImage(TangUiSpriteFactory::GetSoftRadialGlow(128), color);
+    n.Image = PassiveImage(_sprites.GetSoftRadialGlow(128), color);
     return n;
 }
 
 UiNode& TangUiKit::CreateIconRect(const std::string& name, UiNode& parent, TangUiIconKind kind,
                                   glm::vec2 anchor, glm::vec2 size, Color color) {
     UiNode& n = AnchoredChild(parent, name, anchor, size);
-    n.Image = PassiveImage(TangUiSpriteFactory::GetIcon(kind, 128), color);
+    n.Image = PassiveImage(_sprites.GetIcon(kind, 128), color);
     return n;
 }
 
@@ -204,12 +203,10 @@ PillButtonParts TangUiKit::CreatePillButton(const std::string& name, UiNode& par
                                             glm::vec2 anchoredOffset) {
     PillButtonParts parts;
     UiNode& root = AnchoredChild(parent, name, anchor, size, anchoredOffset);
-    UiNode& bg = CreateSlicedOverlay("Background", root,
-                                     TangUiSpriteFactory::GetRoundedRect(128, 38, 0, false), fillCol);
+    UiNode& bg = CreateSlicedOverlay("Background", root, _sprites.GetRoundedRect(128, 38, 0, false), fillCol);
     bg.Image->RaycastTarget = true;
     bg.Shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.36f}, {0.0f, -6.0f}};
-    UiNode& ring =
-        CreateSlicedOverlay("Ring", root, TangUiSpriteFactory::GetRoundedRect(128, 38, 2.2f, true), ringCol);
+    UiNode& ring = CreateSlicedOverlay("Ring", root, _sprites.GetRoundedRect(128, 38, 2.2f, true), ringCol);
     UiNode& text = CreateText("Label", root, label, fontSize, textCol, TextAnchor::MiddleCenter);
     AddInkShadow(text, 1.5f, 0.35f);
     MakeButton(root, bg, std::move(onClick));
@@ -228,10 +225,10 @@ CircleButtonParts TangUiKit::CreateCircleIconButton(const std::string& name, UiN
                                                     std::function<void()> onClick) {
     CircleButtonParts parts;
     UiNode& root = AnchoredChild(parent, name, anchor, {diameterPx, diameterPx}, anchoredPos);
-    UiNode& bg = CreateOverlaySprite("Background", root, TangUiSpriteFactory::GetCircle(128, 0), fillCol);
+    UiNode& bg = CreateOverlaySprite("Background", root, _sprites.GetCircle(128, 0), fillCol);
     bg.Image->RaycastTarget = true;
     bg.Shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.32f}, {0.0f, -4.0f}};
-    UiNode& ring = CreateOverlaySprite("Ring", root, TangUiSpriteFactory::GetCircle(128, 2.8f), ringCol);
+    UiNode& ring = CreateOverlaySprite("Ring", root, _sprites.GetCircle(128, 2.8f), ringCol);
     UiNode& icon = CreateCenteredIcon("Icon", root, iconKind, iconSizePx, iconCol);
     MakeButton(root, bg, std::move(onClick));
     AddButtonFx(root);

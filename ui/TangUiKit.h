@@ -6,6 +6,7 @@
 #include "engine/ui/UiNode.h"
 #include "ui/TangUiButtonFx.h"
 #include "ui/TangUiIconKind.h"
+#include "ui/TangUiSpriteFactory.h"
 
 #include <functional>
 #include <memory>
@@ -44,12 +45,15 @@ void SafeRootAnchors(const ScreenSafeArea& area, glm::vec2& anchorMin, glm::vec2
 
 class TangUiKit {
 public:
-    explicit TangUiKit(Engine::UI::FontPtr font) : _font(std::move(font)) {}
+    // The sprites come from `sprites`, which must outlive the kit.
+    TangUiKit(Engine::UI::FontPtr font, TangUiSpriteFactory& sprites)
+        : _font(std::move(font)), _sprites(sprites) {}
 
     // Played by every button of the kit before its own action (the audio engine's UI click).
     std::function<void()> PlayUiClick;
 
     const Engine::UI::FontPtr& Font() const { return _font; }
+    TangUiSpriteFactory& Sprites() const { return _sprites; }
 
     UiNode& CreateFullRect(const std::string& name, UiNode& parent);
     UiNode& CreateSafeRoot(const std::string& name, UiNode& parent);
@@ -102,6 +106,7 @@ public:
 
 private:
     Engine::UI::FontPtr _font;
+    TangUiSpriteFactory& _sprites;
     std::vector<std::shared_ptr<TangUiButtonFx>> _fx;
     std::vector<std::weak_ptr<UiNode>> _safeRoots;
     ScreenSafeArea _safeArea;

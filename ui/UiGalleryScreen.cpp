@@ -108,30 +108,29 @@ void TintButton(UiNode& root, UiNode& target) {
     AddPressScale(root);
 }
 
-UiNode& PillButton(UiNode& parent, const FontPtr& font, const std::string& label, float cx, float cy) {
+UiNode& PillButton(TangUiSpriteFactory& sprites, UiNode& parent, const FontPtr& font,
+                   const std::string& label, float cx, float cy) {
     UiNode& root = At(parent, "PillBtn", cx, cy, 336, 94);
-    UiNode& bg = Overlay(root, "Bg", TangUiSpriteFactory::GetRoundedRect(128, 38, 0, false), Vermilion, true);
+    UiNode& bg = Overlay(root, "Bg", sprites.GetRoundedRect(128, 38, 0, false), Vermilion, true);
     bg.Image->RaycastTarget = true;
     bg.Shadow = Shadow{{0, 0, 0, 0.36f}, {0, -6}};
-    Overlay(root, "Ring", TangUiSpriteFactory::GetRoundedRect(128, 38, 2.2f, true), WithAlpha(Gold, 0.58f),
-            true);
+    Overlay(root, "Ring", sprites.GetRoundedRect(128, 38, 2.2f, true), WithAlpha(Gold, 0.58f), true);
     UiNode& text = TextIn(root, "Label", font, label, 40, TextPrimary, TextAnchor::MiddleCenter);
     InkShadow(text, 1.5f, 0.35f);
     TintButton(root, bg);
     return root;
 }
 
-UiNode& CircleButton(UiNode& parent, TangUiIconKind kind, Color iconColor, float cx, float cy, float diameter,
-                     float iconSize) {
+UiNode& CircleButton(TangUiSpriteFactory& sprites, UiNode& parent, TangUiIconKind kind, Color iconColor,
+                     float cx, float cy, float diameter, float iconSize) {
     UiNode& root = At(parent, "CircleBtn", cx, cy, diameter, diameter);
-    UiNode& bg = Overlay(root, "Bg", TangUiSpriteFactory::GetCircle(128, 0), Glass, false);
+    UiNode& bg = Overlay(root, "Bg", sprites.GetCircle(128, 0), Glass, false);
     bg.Image->RaycastTarget = true;
     bg.Shadow = Shadow{{0, 0, 0, 0.32f}, {0, -4}};
-    Overlay(root, "Ring", TangUiSpriteFactory::GetCircle(128, 2.8f), Hairline, false);
+    Overlay(root, "Ring", sprites.GetCircle(128, 2.8f), Hairline, false);
     UiNode& icon = root.AddChild("Icon");
     icon.Rect.AnchorAt({0.5f, 0.5f}, {iconSize, iconSize});
-    icon.Image = Image{TangUiSpriteFactory::GetIcon(kind, 128), iconColor, ImageType::Simple,
-                       AspectMode::Stretch, false};
+    icon.Image = Image{sprites.GetIcon(kind, 128), iconColor, ImageType::Simple, AspectMode::Stretch, false};
     TintButton(root, bg);
     return root;
 }
@@ -143,6 +142,8 @@ const std::vector<std::string>& PreferredFontFamilies() {
 }
 
 GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
+    // The gallery's own sprites: they live on in its widgets after the factory is gone.
+    TangUiSpriteFactory sprites;
     UiNode& root = canvas.Root();
     UiNode& backdrop = root.AddChild("Backdrop");
     backdrop.Rect.Stretch();
@@ -151,7 +152,7 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     topEdge.Rect.AnchorMin = {0, 0.76f};
     topEdge.Rect.AnchorMax = {1, 1};
     topEdge.Rect.SizeDelta = {0, 0};
-    topEdge.Image = Image{TangUiSpriteFactory::GetVerticalGradient(true, 128),
+    topEdge.Image = Image{sprites.GetVerticalGradient(true, 128),
                           {0.04f, 0.03f, 0.08f, 0.7f},
                           ImageType::Simple,
                           AspectMode::Stretch,
@@ -166,33 +167,29 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
         const auto kind = static_cast<TangUiIconKind>(k);
         const float cx = 140.0f + static_cast<float>(k % 6) * 160.0f;
         const float cy = 1672.0f - static_cast<float>(k / 6) * 156.0f;
-        SpriteAt(root, "Icon128", TangUiSpriteFactory::GetIcon(kind, 128), Gold, cx, cy, 128, 128);
+        SpriteAt(root, "Icon128", sprites.GetIcon(kind, 128), Gold, cx, cy, 128, 128);
         TextAt(root, "IconName", font, TangUiIconKindName(kind), 16, WithAlpha(TextPrimary, 0.7f),
                TextAnchor::MiddleCenter, cx, cy - 72, 156, 22);
     }
     for (int k = 0; k < TangUiIconKindCount; ++k) {
         const float cx = 80.0f + static_cast<float>(k % 11) * 92.0f;
         const float cy = 1064.0f - static_cast<float>(k / 11) * 80.0f;
-        SpriteAt(root, "Icon64", TangUiSpriteFactory::GetIcon(static_cast<TangUiIconKind>(k), 64), Jade, cx,
-                 cy, 64, 64);
+        SpriteAt(root, "Icon64", sprites.GetIcon(static_cast<TangUiIconKind>(k), 64), Jade, cx, cy, 64, 64);
     }
 
     // The plain shapes, each at its native size.
     const float shapesY = 860;
-    SpriteAt(root, "RRectFilled", TangUiSpriteFactory::GetRoundedRect(128, 38, 0, false), Row, 90, shapesY,
-             128, 128);
-    SpriteAt(root, "RRectBorder", TangUiSpriteFactory::GetRoundedRect(128, 22, 2.6f, true), Gold, 230,
-             shapesY, 128, 128);
-    SpriteAt(root, "Disc", TangUiSpriteFactory::GetCircle(96, 0), Vermilion, 360, shapesY, 96, 96);
-    SpriteAt(root, "Ring", TangUiSpriteFactory::GetCircle(128, 3.5f), Jade, 480, shapesY, 128, 128);
-    SpriteAt(root, "Glow", TangUiSpriteFactory::GetSoftRadialGlow(128), Gold, 620, shapesY, 128, 128);
-    SpriteAt(root, "Gradient", TangUiSpriteFactory::GetVerticalGradient(true, 128), TextPrimary, 760, shapesY,
-             96, 128);
-    SpriteAt(root, "FadeLine", TangUiSpriteFactory::GetHorizontalFadeLine(128), Gold, 930, shapesY, 240, 4);
+    SpriteAt(root, "RRectFilled", sprites.GetRoundedRect(128, 38, 0, false), Row, 90, shapesY, 128, 128);
+    SpriteAt(root, "RRectBorder", sprites.GetRoundedRect(128, 22, 2.6f, true), Gold, 230, shapesY, 128, 128);
+    SpriteAt(root, "Disc", sprites.GetCircle(96, 0), Vermilion, 360, shapesY, 96, 96);
+    SpriteAt(root, "Ring", sprites.GetCircle(128, 3.5f), Jade, 480, shapesY, 128, 128);
+    SpriteAt(root, "Glow", sprites.GetSoftRadialGlow(128), Gold, 620, shapesY, 128, 128);
+    SpriteAt(root, "Gradient", sprites.GetVerticalGradient(true, 128), TextPrimary, 760, shapesY, 96, 128);
+    SpriteAt(root, "FadeLine", sprites.GetHorizontalFadeLine(128), Gold, 930, shapesY, 240, 4);
 
     // One 96 px rounded rectangle drawn nine-sliced at three sizes.
-    const auto panel = TangUiSpriteFactory::GetRoundedRect(96, 28, 0, false);
-    const auto panelRing = TangUiSpriteFactory::GetRoundedRect(96, 28, 2, true);
+    const auto panel = sprites.GetRoundedRect(96, 28, 0, false);
+    const auto panelRing = sprites.GetRoundedRect(96, 28, 2, true);
     const float panelY = 680;
     const float panelX[3] = {130, 390, 770};
     const glm::vec2 panelSize[3] = {{180, 110}, {300, 150}, {420, 200}};
@@ -208,9 +205,9 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
 
     // Buttons that react to hover and press.
     GalleryTargets targets{{300 - 540, 500 - 960}, {620 - 540, 500 - 960}};
-    PillButton(root, font, "启  程", 300, 500);
-    CircleButton(root, TangUiIconKind::Reset, Gold, 620, 500, 96, 44);
-    CircleButton(root, TangUiIconKind::SoundOn, TextPrimary, 740, 500, 96, 44);
+    PillButton(sprites, root, font, "启  程", 300, 500);
+    CircleButton(sprites, root, TangUiIconKind::Reset, Gold, 620, 500, 96, 44);
+    CircleButton(sprites, root, TangUiIconKind::SoundOn, TextPrimary, 740, 500, 96, 44);
 
     // Horizontal layout: seal pips and a step pill whose width follows its number.
     UiNode& strip = At(root, "StatusStrip", 800, 500, 300, 46);
@@ -219,23 +216,23 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     for (int i = 0; i < 3; ++i) {
         UiNode& pip = strip.AddChild("SealPip_" + std::to_string(i));
         pip.Rect.SizeDelta = {30, 30};
-        pip.Image = Image{
-            TangUiSpriteFactory::GetIcon(i < 2 ? TangUiIconKind::SealLit : TangUiIconKind::SealEmpty, 64),
-            i < 2 ? Jade : WithAlpha(Gold, 0.6f), ImageType::Simple, AspectMode::Stretch, false};
+        pip.Image =
+            Image{sprites.GetIcon(i < 2 ? TangUiIconKind::SealLit : TangUiIconKind::SealEmpty, 64),
+                  i < 2 ? Jade : WithAlpha(Gold, 0.6f), ImageType::Simple, AspectMode::Stretch, false};
     }
     UiNode& hiddenPip = strip.AddChild("HiddenPip");
     hiddenPip.Rect.SizeDelta = {30, 30};
     hiddenPip.SetActive(false);
     UiNode& step = strip.AddChild("StepPill");
     step.Rect.SizeDelta = {92, 40};
-    step.Image = Image{TangUiSpriteFactory::GetRoundedRect(64, 16, 0, false), Glass, ImageType::Sliced,
-                       AspectMode::Stretch, false};
+    step.Image =
+        Image{sprites.GetRoundedRect(64, 16, 0, false), Glass, ImageType::Sliced, AspectMode::Stretch, false};
     step.Layout = LayoutGroup{LayoutAxis::Horizontal, 8, {14, 16, 0, 0}, TextAnchor::MiddleCenter, true};
     step.Fitter = ContentSizeFitter{FitMode::PreferredSize, FitMode::Unconstrained};
     UiNode& glyph = step.AddChild("StepGlyph");
     glyph.Rect.SizeDelta = {16, 16};
-    glyph.Image = Image{TangUiSpriteFactory::GetIcon(TangUiIconKind::StepDiamond, 64), Gold,
-                        ImageType::Simple, AspectMode::Stretch, false};
+    glyph.Image = Image{sprites.GetIcon(TangUiIconKind::StepDiamond, 64), Gold, ImageType::Simple,
+                        AspectMode::Stretch, false};
     UiNode& moves = step.AddChild("HudMoves");
     moves.Rect.SizeDelta = {20, 40};
     moves.Text = Text{"128",
@@ -256,8 +253,8 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     for (int i = 0; i < 4; ++i) {
         UiNode& r = column.AddChild("Row");
         r.Rect.SizeDelta = {i == 1 ? 400.0f : 360.0f, 76};
-        r.Image = Image{TangUiSpriteFactory::GetRoundedRect(128, 22, 0, false), i == 1 ? Row : Modal,
-                        ImageType::Sliced, AspectMode::Stretch, false};
+        r.Image = Image{sprites.GetRoundedRect(128, 22, 0, false), i == 1 ? Row : Modal, ImageType::Sliced,
+                        AspectMode::Stretch, false};
         TextIn(r, "Label", font, rows[i], 30, i == 1 ? Gold : TextPrimary, TextAnchor::MiddleLeft);
         if (i == 2) {
             r.SetActive(false);
@@ -268,8 +265,8 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     UiNode& poem = TextAt(root, "IntroPoem", font, "飞檐接云汉\n一转隔蓬莱", 38,
                           WithAlpha(TextPrimary, 0.82f), TextAnchor::MiddleCenter, 790, 330, 440, 128);
     InkShadow(poem, 2, 0.5f);
-    UiNode& codexCard = SpriteAt(root, "CodexCard", TangUiSpriteFactory::GetRoundedRect(128, 22, 0, false),
-                                 Row, 790, 160, 500, 170, true);
+    UiNode& codexCard =
+        SpriteAt(root, "CodexCard", sprites.GetRoundedRect(128, 22, 0, false), Row, 790, 160, 500, 170, true);
     UiNode& body = codexCard.AddChild("ItemBody");
     body.Rect.Stretch({16, 10}, {-16, -10});
     body.Text =
@@ -285,7 +282,7 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     const TextAnchor aligns[3] = {TextAnchor::UpperLeft, TextAnchor::MiddleCenter, TextAnchor::LowerRight};
     const char* alignNames[3] = {"左上 upper left", "居中 middle", "右下 lower right"};
     for (int i = 0; i < 3; ++i) {
-        UiNode& box = SpriteAt(root, "AlignBox", TangUiSpriteFactory::GetRoundedRect(64, 12, 1.8f, true),
+        UiNode& box = SpriteAt(root, "AlignBox", sprites.GetRoundedRect(64, 12, 1.8f, true),
                                WithAlpha(Gold, 0.5f), 100 + static_cast<float>(i) * 170, 50, 150, 80, true);
         TextIn(box, "Text", font, alignNames[i], 20, TextPrimary, aligns[i]);
     }

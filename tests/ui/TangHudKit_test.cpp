@@ -187,7 +187,8 @@ using Engine::UI::UiNode;
 // Names, anchors, drawing order and click behaviour of what the kit creates.
 TEST(TangUiKit, CreateOperationsBuildWhatScreensRelyOn) {
     Engine::UI::FontLibrary fonts;
-    UI::TangUiKit kit(fonts.LoadFile("", 0, 36));
+    UI::TangUiSpriteFactory sprites;
+    UI::TangUiKit kit(fonts.LoadFile("", 0, 36), sprites);
     std::vector<std::string> calls;
     kit.PlayUiClick = [&] {
         calls.push_back("click");
