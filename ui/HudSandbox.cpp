@@ -3,6 +3,7 @@
 #include "core/TangLevelCatalog.h"
 #include "core/TangPaletteUtil.h"
 #include "ui/TangUiSpriteFactory.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -163,9 +164,8 @@ void HudSandbox::Show(HudScene scene, int chapter) {
     case HudScene::Hud:
         model.AdHintStepsRemaining = 2;
         Hud.ShowGameplayHud(c, state, 12);
-        Hud.ShowHintNudgeBubble(
-            "卡关了？看激励视频领 " + std::to_string(model.RetryForRankHintSteps) + " 步指引", true);
-        Hud.ShowToast("「云阶转轮」属阴仪机关：需踏阴阳离合印切换");
+        Hud.ShowHintNudgeBubble(Texts::HintNudgeDefault(model.RetryForRankHintSteps), true);
+        Hud.ShowToast(Texts::SampleToast);
         break;
     case HudScene::Drawer:
         Hud.ShowGameplayHud(c, state, 12);

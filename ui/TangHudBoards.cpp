@@ -3,6 +3,7 @@
 #include "ui/TangHudController.h"
 
 #include "ui/TangUiSpriteFactory.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ void TangHudController::BuildLeaderboardModal() {
     UiNode& card = BuildModalShell("LeaderboardModal", 0.8f, "LeaderboardCard", {900.0f, 1180.0f},
                                    &UiThemeTokens::PrimaryAccent, 0.48f, "CloseLeaderboardBtn", 74.0f, 68.0f,
                                    28.0f, m.Panel);
-    TintModal(&kit.CreateCornerText("LbTitle", card, "绮 鸾 天 机 榜", 46, t.PrimaryAccent,
+    TintModal(&kit.CreateCornerText("LbTitle", card, Texts::BoardTitle, 46, t.PrimaryAccent,
                                     TextAnchor::MiddleLeft, {0.0f, 1.0f}, {460.0f, 64.0f}, {52.0f, -46.0f}),
               &UiThemeTokens::PrimaryAccent);
     auto tab = [&](const std::string& name, const std::string& label, float x, bool steps) {
@@ -37,8 +38,8 @@ void TangHudController::BuildLeaderboardModal() {
         TintModal(p.Ring, &UiThemeTokens::Hairline);
         return p;
     };
-    m.TabScore = tab("TabScoreBtn", "天 机 总 榜", 0.3f, false);
-    m.TabSteps = tab("TabStepsBtn", "极 简 步 榜", 0.7f, true);
+    m.TabScore = tab("TabScoreBtn", Texts::BoardScoreTab, 0.3f, false);
+    m.TabSteps = tab("TabStepsBtn", Texts::BoardStepsTab, 0.7f, true);
 
     UiNode& summary = card.AddChild("LbSummary");
     summary.Rect.AnchorAt({0.5f, 0.745f}, {796.0f, 94.0f});
@@ -47,11 +48,12 @@ void TangHudController::BuildLeaderboardModal() {
     TintModal(&summary, &UiThemeTokens::RowClearedSurface);
     TintModal(&kit.CreateSlicedOverlay("Ring", summary, _sprites.GetRoundedRect(96, 20, 2, true), t.Hairline),
               &UiThemeTokens::Hairline);
-    m.SelfRank = &kit.CreateTextRect("SelfRank", summary, "本地记录", 28, t.ActiveGlow,
+    m.SelfRank = &kit.CreateTextRect("SelfRank", summary, Texts::BoardSelfRankPlaceholder, 28, t.ActiveGlow,
                                      TextAnchor::MiddleLeft, {0.28f, 0.5f}, {360.0f, 54.0f});
     TintModal(m.SelfRank, &UiThemeTokens::ActiveGlow);
-    m.SelfScore = &kit.CreateTextRect("SelfScore", summary, "0 分", 36, t.PrimaryAccent,
-                                      TextAnchor::MiddleRight, {0.74f, 0.5f}, {340.0f, 54.0f});
+    m.SelfScore =
+        &kit.CreateTextRect("SelfScore", summary, Texts::BoardSelfScorePlaceholder, 36, t.PrimaryAccent,
+                            TextAnchor::MiddleRight, {0.74f, 0.5f}, {340.0f, 54.0f});
     TintModal(m.SelfScore, &UiThemeTokens::PrimaryAccent);
 
     UiNode& rows = card.AddChild("LbRowsRoot");
@@ -59,13 +61,12 @@ void TangHudController::BuildLeaderboardModal() {
     rows.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Vertical, 14.0f, {}, TextAnchor::UpperCenter, true};
     m.RowsRoot = &rows;
-    m.Status =
-        &kit.CreateTextRect("LbStatus", card, "离线单机战绩榜 · 自动记录各回最优步数", 22, t.TextSecondary,
-                            TextAnchor::MiddleCenter, {0.5f, 0.145f}, {790.0f, 56.0f});
+    m.Status = &kit.CreateTextRect("LbStatus", card, Texts::BoardStatusPlaceholder, 22, t.TextSecondary,
+                                   TextAnchor::MiddleCenter, {0.5f, 0.145f}, {790.0f, 56.0f});
     TintModal(m.Status, &UiThemeTokens::TextSecondary);
-    m.OpenNative = kit.CreatePillButton("OpenNativeLbBtn", card, "本 地 战 绩 榜", 28, t.ActionFill,
+    m.OpenNative = kit.CreatePillButton("OpenNativeLbBtn", card, Texts::BoardNativeButton, 28, t.ActionFill,
                                         t.TextPrimary, t.Hairline, {0.5f, 0.075f}, {410.0f, 70.0f},
-                                        [this] { ShowToast("当前为单机离线模式，战绩已安全保存在本机"); });
+                                        [this] { ShowToast(Texts::BoardNativeOffline); });
     TintModal(m.OpenNative.Background, &UiThemeTokens::ActionFill);
     TintModal(m.OpenNative.Label, &UiThemeTokens::TextPrimary);
     TintModal(m.OpenNative.Ring, &UiThemeTokens::Hairline);
@@ -137,19 +138,19 @@ void TangHudController::BuildCloudSaveModal() {
     TintModal(&kit.CreateIconRect("CloudEmblem", card, TangUiIconKind::CloudSync, {0.5f, 0.81f},
                                   {82.0f, 82.0f}, t.ActiveGlow),
               &UiThemeTokens::ActiveGlow);
-    TintModal(&kit.CreateTextRect("CloudTitle", card, "本 地 仙 录", 48, t.PrimaryAccent,
+    TintModal(&kit.CreateTextRect("CloudTitle", card, Texts::BackupTitle, 48, t.PrimaryAccent,
                                   TextAnchor::MiddleCenter, {0.5f, 0.66f}, {680.0f, 64.0f}),
               &UiThemeTokens::PrimaryAccent);
-    m.User = &kit.CreateTextRect("CloudUser", card, "当前模式：单机离线修行", 30, t.TextPrimary,
+    m.User = &kit.CreateTextRect("CloudUser", card, Texts::BackupMode, 30, t.TextPrimary,
                                  TextAnchor::MiddleCenter, {0.5f, 0.54f}, {700.0f, 46.0f});
     TintModal(m.User, &UiThemeTokens::TextPrimary);
-    m.Progress = &kit.CreateTextRect("CloudProgress", card, "已破局：0 / 6 卷", 30, t.ActiveGlow,
-                                     TextAnchor::MiddleCenter, {0.5f, 0.45f}, {700.0f, 46.0f});
+    m.Progress = &kit.CreateTextRect("CloudProgress", card, Texts::BackupProgressPlaceholder, 30,
+                                     t.ActiveGlow, TextAnchor::MiddleCenter, {0.5f, 0.45f}, {700.0f, 46.0f});
     TintModal(m.Progress, &UiThemeTokens::ActiveGlow);
     m.Status = &kit.CreateTextRect("CloudStatus", card, Services::Texts::SyncEnabled, 24, t.TextSecondary,
                                    TextAnchor::MiddleCenter, {0.5f, 0.34f}, {720.0f, 80.0f});
     TintModal(m.Status, &UiThemeTokens::TextSecondary);
-    m.Sync = kit.CreatePillButton("SyncCloudBtn", card, "立 即 备 份 存 档", 32, t.ActionFill, t.TextPrimary,
+    m.Sync = kit.CreatePillButton("SyncCloudBtn", card, Texts::BackupButton, 32, t.ActionFill, t.TextPrimary,
                                   t.Hairline, {0.5f, 0.16f}, {400.0f, 84.0f}, [this] { StartCloudBackup(); });
     TintModal(m.Sync.Background, &UiThemeTokens::ActionFill);
     TintModal(m.Sync.Label, &UiThemeTokens::TextPrimary);
@@ -174,8 +175,8 @@ void TangHudController::RefreshCloudSaveModalText(const std::string& statusMsg) 
     const int total = _model.Chapters.empty() ? 6 : static_cast<int>(_model.Chapters.size());
     const int cleared = static_cast<int>(std::count_if(_model.Chapters.begin(), _model.Chapters.end(),
                                                        [](const HudChapter& c) { return c.Cleared; }));
-    m.User->Text->Content = "当前模式：单机离线修行";
-    m.Progress->Text->Content = "已破局：" + std::to_string(cleared) + " / " + std::to_string(total) + " 卷";
+    m.User->Text->Content = Texts::BackupMode;
+    m.Progress->Text->Content = Texts::BackupProgress(cleared, total);
     m.Status->Text->Content = statusMsg;
 }
 
@@ -183,10 +184,10 @@ void TangHudController::StartCloudBackup() {
     CloudSaveParts& m = _modals.Cloud;
     if (!_actions.TriggerCloudSync) {
         // Nothing can write the archive: say so rather than promise a backup that never happens.
-        m.Status->Text->Content = "平台服务未就绪";
+        m.Status->Text->Content = Texts::BackupNoService;
         return;
     }
-    m.Status->Text->Content = "正在安全写入本机存档...";
+    m.Status->Text->Content = Texts::BackupWriting;
     // Whatever the outcome, the message is the service's own account of it (a failure is never shown as
     // done).
     _actions.TriggerCloudSync([this](bool ok, const std::string& message) {

@@ -4,6 +4,7 @@
 
 #include "ui/TangUiSpriteFactory.h"
 #include "ui/TangUiText.h"
+#include "ui/UiTexts.h"
 
 namespace Qiluan::UI {
 
@@ -26,8 +27,8 @@ void TangHudController::BuildChapterDrawer() {
     _drawerCardRing = &kit.CreateSlicedOverlay("Ring", card, _sprites.GetRoundedRect(128, 28, 2.2f, true),
                                                WithAlpha(t.PrimaryAccent, 0.45f));
     _drawerTitle =
-        &kit.CreateCornerText("DrawerTitle", card, "绮 鸾 六 卷", 48, t.PrimaryAccent, TextAnchor::MiddleLeft,
-                              {0.0f, 1.0f}, {420.0f, 64.0f}, {52.0f, -46.0f});
+        &kit.CreateCornerText("DrawerTitle", card, Texts::DrawerTitle, 48, t.PrimaryAccent,
+                              TextAnchor::MiddleLeft, {0.0f, 1.0f}, {420.0f, 64.0f}, {52.0f, -46.0f});
     _drawerClose = kit.CreateCircleIconButton("CloseDrawerBtn", card, TangUiIconKind::Close, {1.0f, 1.0f},
                                               {-74.0f, -74.0f}, 68.0f, 28.0f, t.RowSurface, t.Hairline,
                                               t.TextPrimary, [this] { _drawer->SetActive(false); });
@@ -84,10 +85,11 @@ void TangHudController::BuildChapterCard(const HudChapter& chapter, int position
                             WithAlpha(t.PrimaryAccent, 0.5f));
     kit.CreateCenteredIcon("Emblem", medallion, GetChapterEmblem(chapter.Index), 46.0f, t.PrimaryAccent);
 
-    kit.CreateTextRect("RowTitle", card, ShortChapterNumeral(chapter.Index) + " · " + chapter.Title, 34,
+    kit.CreateTextRect("RowTitle", card,
+                       ShortChapterNumeral(chapter.Index) + Texts::ChapterLabelSeparator + chapter.Title, 34,
                        t.TextPrimary, TextAnchor::MiddleLeft, {0.47f, 0.65f}, {440.0f, 48.0f});
-    kit.CreateTextRect("RowPoem", card, chapter.PoemLine1 + "，" + chapter.PoemLine2, 24, t.TextSecondary,
-                       TextAnchor::MiddleLeft, {0.47f, 0.32f}, {440.0f, 40.0f});
+    kit.CreateTextRect("RowPoem", card, chapter.PoemLine1 + Texts::PoemLineJoin + chapter.PoemLine2, 24,
+                       t.TextSecondary, TextAnchor::MiddleLeft, {0.47f, 0.32f}, {440.0f, 40.0f});
 
     const Color statusColor = cleared ? t.ActiveGlow : WithAlpha(t.PrimaryAccent, 0.65f);
     kit.CreateIconRect("StatusGlyph", card,

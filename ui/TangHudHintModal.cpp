@@ -4,6 +4,7 @@
 #include "ui/TangHudController.h"
 
 #include "ui/TangUiSpriteFactory.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,39 +14,7 @@ namespace Qiluan::UI {
 using Engine::UI::Image;
 using Engine::UI::ImageType;
 
-namespace {
-
-constexpr const char* HintTitleText = "天 机 指 引";
-constexpr const char* PreviewCompleteText = "已完整观看 · 正在开启天机指引";
-constexpr const char* PreviewGiveUpReason = "提前退出观看，未发放天机指引";
-constexpr const char* PreviewNotReadyReason = "界面未就绪";
-
-std::string WatchLabel(int steps) {
-    return "观 看 激 励 指 引 (+" + std::to_string(steps) + "步)";
-}
-
-std::string CountdownText(int seconds) {
-    return "激励指引解锁倒计时 · " + std::to_string(seconds) + " 秒";
-}
-
-std::string HintMetric(int liveSteps, int grant) {
-    if (liveSteps <= 0) {
-        return "基于当前局势实时推演 · 解锁 +" + std::to_string(grant) + " 步精准高亮";
-    }
-    return "距本回破局仅剩 " + std::to_string(liveSteps) + " 步最优解 · 本次解锁 +" + std::to_string(grant) +
-           " 步";
-}
-
-std::string HintLead(int activeSteps, int grant) {
-    if (activeSteps <= 0) {
-        return "观看激励视频广告，即可基于当前局势\n实时推演并高亮展示 " + std::to_string(grant) +
-               " 步最优破局指引";
-    }
-    return "当前仍有 " + std::to_string(activeSteps) + " 步天机指引激活中\n继续观看激励视频可再追加 +" +
-           std::to_string(grant) + " 步实时破局指引";
-}
-
-} // namespace
+namespace {} // namespace
 
 int TangHudController::HintStepsPerReward() const {
     const int configured = _platform ? _platform->Config().adHintStepsPerReward : 0;
@@ -62,19 +31,19 @@ void TangHudController::BuildHintAdModal() {
     TintModal(&kit.CreateIconRect("HintEmblem", card, TangUiIconKind::HintLantern, {0.5f, 0.81f},
                                   {78.0f, 78.0f}, t.PrimaryAccent),
               &UiThemeTokens::PrimaryAccent);
-    m.Title = &kit.CreateTextRect("HintTitle", card, HintTitleText, 46, t.PrimaryAccent,
+    m.Title = &kit.CreateTextRect("HintTitle", card, Texts::HintTitle, 46, t.PrimaryAccent,
                                   TextAnchor::MiddleCenter, {0.5f, 0.66f}, {680.0f, 64.0f});
     TintModal(m.Title, &UiThemeTokens::PrimaryAccent);
-    m.Metric = &kit.CreateTextRect("HintMetric", card, "当前局势实时推演 · 精准高亮最优下一步", 24,
-                                   t.ActiveGlow, TextAnchor::MiddleCenter, {0.5f, 0.565f}, {700.0f, 40.0f});
+    m.Metric = &kit.CreateTextRect("HintMetric", card, Texts::HintMetricPlaceholder, 24, t.ActiveGlow,
+                                   TextAnchor::MiddleCenter, {0.5f, 0.565f}, {700.0f, 40.0f});
     TintModal(m.Metric, &UiThemeTokens::ActiveGlow);
-    m.Body = &kit.CreateTextRect("HintBody", card, HintLead(0, 3), 27, t.TextPrimary,
+    m.Body = &kit.CreateTextRect("HintBody", card, Texts::HintLead(0, 3), 27, t.TextPrimary,
                                  TextAnchor::MiddleCenter, {0.5f, 0.415f}, {680.0f, 122.0f});
     m.Body->Text->LineSpacing = 1.15f;
     TintModal(m.Body, &UiThemeTokens::TextPrimary);
-    m.Watch = kit.CreatePillButton("WatchAdHintBtn", card, WatchLabel(HintStepsPerReward()), 32, t.ActionFill,
-                                   t.TextPrimary, WithAlpha(t.PrimaryAccent, 0.58f), {0.5f, 0.175f},
-                                   {490.0f, 88.0f}, [this] {
+    m.Watch = kit.CreatePillButton("WatchAdHintBtn", card, Texts::WatchForHint(HintStepsPerReward()), 32,
+                                   t.ActionFill, t.TextPrimary, WithAlpha(t.PrimaryAccent, 0.58f),
+                                   {0.5f, 0.175f}, {490.0f, 88.0f}, [this] {
                                        // Closed first, so the overlay or the real video shows alone.
                                        _modals.Hint.Panel->SetActive(false);
                                        if (_actions.RequestRewardedAdHint) {
@@ -97,11 +66,11 @@ void TangHudController::OpenHintAdModal(const std::string& customTitle, const st
     const int grant = HintStepsPerReward();
     const int active = _model.AdHintStepsRemaining;
     const int live = _actions.GetLiveRemainingOptimalSteps ? _actions.GetLiveRemainingOptimalSteps() : 0;
-    m.Title->Text->Content = customTitle.empty() ? HintTitleText : customTitle;
-    m.Metric->Text->Content = HintMetric(live, grant);
-    m.Body->Text->Content = customLead.empty() ? HintLead(active, grant) : customLead;
+    m.Title->Text->Content = customTitle.empty() ? Texts::HintTitle : customTitle;
+    m.Metric->Text->Content = Texts::HintMetric(live, grant);
+    m.Body->Text->Content = customLead.empty() ? Texts::HintLead(active, grant) : customLead;
     // The grant is configurable: the button promises what the video will really give.
-    m.Watch.Label->Text->Content = WatchLabel(grant);
+    m.Watch.Label->Text->Content = Texts::WatchForHint(grant);
     m.Panel->SetAsLastSibling();
     m.Panel->SetActive(true);
 }
@@ -117,13 +86,13 @@ void TangHudController::BuildAdPreviewModal() {
     _modals.Tints.erase(std::remove_if(_modals.Tints.begin(), _modals.Tints.end(),
                                        [&m](const ModalTint& tint) { return tint.Node == m.Panel; }),
                         _modals.Tints.end());
-    TintModal(&kit.CreateTextRect("AdTag", card, "TapADN 激励视频 · 体验预览", 24, t.ActiveGlow,
+    TintModal(&kit.CreateTextRect("AdTag", card, Texts::PreviewTag, 24, t.ActiveGlow,
                                   TextAnchor::MiddleCenter, {0.5f, 0.84f}, {680.0f, 40.0f}),
               &UiThemeTokens::ActiveGlow);
-    TintModal(&kit.CreateTextRect("AdTitle", card, "天 机 推 演 中", 48, t.PrimaryAccent,
+    TintModal(&kit.CreateTextRect("AdTitle", card, Texts::PreviewTitle, 48, t.PrimaryAccent,
                                   TextAnchor::MiddleCenter, {0.5f, 0.68f}, {680.0f, 66.0f}),
               &UiThemeTokens::PrimaryAccent);
-    m.Countdown = &kit.CreateTextRect("AdCountdown", card, CountdownText(3), 30, t.TextPrimary,
+    m.Countdown = &kit.CreateTextRect("AdCountdown", card, Texts::PreviewCountdown(3), 30, t.TextPrimary,
                                       TextAnchor::MiddleCenter, {0.5f, 0.5f}, {680.0f, 52.0f});
     TintModal(m.Countdown, &UiThemeTokens::TextPrimary);
     UiNode& track = card.AddChild("ProgressTrack");
@@ -140,12 +109,11 @@ void TangHudController::BuildAdPreviewModal() {
                        Engine::UI::AspectMode::Stretch, false};
     m.Fill = &fill;
     TintModal(m.Fill, &UiThemeTokens::PrimaryAccent);
-    TintModal(&kit.CreateTextRect("AdNotice", card,
-                                  "正式广告位开通并填入 SpaceID 后将自动播放 TapADN 真实激励视频", 22,
-                                  t.TextSecondary, TextAnchor::MiddleCenter, {0.5f, 0.27f}, {720.0f, 44.0f}),
+    TintModal(&kit.CreateTextRect("AdNotice", card, Texts::PreviewNotice, 22, t.TextSecondary,
+                                  TextAnchor::MiddleCenter, {0.5f, 0.27f}, {720.0f, 44.0f}),
               &UiThemeTokens::TextSecondary);
     const PillButtonParts cancel =
-        kit.CreatePillButton("CancelAdBtn", card, "放 弃 观 看", 28, t.RowSurface, t.TextSecondary,
+        kit.CreatePillButton("CancelAdBtn", card, Texts::PreviewCancel, 28, t.RowSurface, t.TextSecondary,
                              t.Hairline, {0.5f, 0.14f}, {280.0f, 68.0f}, [this] { CancelPreviewAd(); });
     TintModal(cancel.Background, &UiThemeTokens::RowSurface);
     TintModal(cancel.Label, &UiThemeTokens::TextSecondary);
@@ -158,7 +126,7 @@ void TangHudController::BeginPreviewAdOverlay(std::shared_ptr<Services::Rewarded
     AdPreviewParts& m = _modals.Preview;
     if (m.Panel == nullptr) {
         if (session) {
-            session->Cancel(PreviewNotReadyReason);
+            session->Cancel(Texts::PreviewNotReadyReason);
         }
         return;
     }
@@ -166,12 +134,12 @@ void TangHudController::BeginPreviewAdOverlay(std::shared_ptr<Services::Rewarded
     if (m.Session && m.Session != session) {
         const auto replaced = std::move(m.Session);
         m.Session.reset();
-        replaced->Cancel(PreviewGiveUpReason);
+        replaced->Cancel(Texts::PreviewGiveUpReason);
     }
     m.Session = std::move(session);
     m.Elapsed = 0.0f;
     m.Fill->Rect.AnchorMax.x = 0.0f;
-    m.Countdown->Text->Content = CountdownText(static_cast<int>(AdPreviewDuration));
+    m.Countdown->Text->Content = Texts::PreviewCountdown(static_cast<int>(AdPreviewDuration));
     m.Panel->SetAsLastSibling();
     m.Panel->SetActive(true);
 }
@@ -194,7 +162,7 @@ void TangHudController::UpdatePreviewCountdown(float unscaledDt) {
     m.Elapsed += std::max(0.0f, unscaledDt);
     m.Fill->Rect.AnchorMax.x = std::clamp(m.Elapsed / AdPreviewDuration, 0.0f, 1.0f);
     const int left = static_cast<int>(std::ceil(AdPreviewDuration - m.Elapsed));
-    m.Countdown->Text->Content = left <= 0 ? PreviewCompleteText : CountdownText(left);
+    m.Countdown->Text->Content = left <= 0 ? Texts::PreviewComplete : Texts::PreviewCountdown(left);
     if (m.Elapsed >= AdPreviewDuration) {
         const auto session = std::move(m.Session);
         m.Session.reset();
@@ -211,7 +179,7 @@ void TangHudController::CancelPreviewAd() {
         m.Panel->SetActive(false);
     }
     if (session) {
-        session->Cancel(PreviewGiveUpReason);
+        session->Cancel(Texts::PreviewGiveUpReason);
     }
 }
 

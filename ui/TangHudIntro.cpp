@@ -4,6 +4,7 @@
 
 #include "ui/TangUiSpriteFactory.h"
 #include "ui/TangUiText.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 
@@ -31,16 +32,17 @@ void TangHudController::BuildIntroPanel() {
                                      WithAlpha(t.PrimaryAccent, 0.1f));
     _introEmblem = &kit.CreateIconRect("IntroEmblem", panel, TangUiIconKind::EmblemPenglai, {0.5f, 0.685f},
                                        {86.0f, 86.0f}, t.PrimaryAccent);
-    _introChap = &kit.CreateTextRect("IntroChap", panel, "第 一 回", 28, WithAlpha(t.PrimaryAccent, 0.88f),
-                                     TextAnchor::MiddleCenter, {0.5f, 0.605f}, {400.0f, 44.0f});
-    _introTitle = &kit.CreateTextRect("IntroTitle", panel, "丹 阙 折 檐", 78, t.TextPrimary,
+    _introChap = &kit.CreateTextRect("IntroChap", panel, Texts::IntroChapterPlaceholder, 28,
+                                     WithAlpha(t.PrimaryAccent, 0.88f), TextAnchor::MiddleCenter,
+                                     {0.5f, 0.605f}, {400.0f, 44.0f});
+    _introTitle = &kit.CreateTextRect("IntroTitle", panel, Texts::IntroTitlePlaceholder, 78, t.TextPrimary,
                                       TextAnchor::MiddleCenter, {0.5f, 0.535f}, {820.0f, 112.0f});
     TangUiKit::AddInkShadow(*_introTitle, 3.0f, 0.6f);
     _introRule = &kit.CreateHorizontalRule("IntroRule", panel, {0.5f, 0.47f}, 180.0f, 2.0f,
                                            WithAlpha(t.PrimaryAccent, 0.5f));
-    _introPoem =
-        &kit.CreateTextRect("IntroPoem", panel, "飞檐接云汉\n一转隔蓬莱", 38, WithAlpha(t.TextPrimary, 0.82f),
-                            TextAnchor::MiddleCenter, {0.5f, 0.39f}, {720.0f, 128.0f});
+    _introPoem = &kit.CreateTextRect("IntroPoem", panel, Texts::IntroPoemPlaceholder, 38,
+                                     WithAlpha(t.TextPrimary, 0.82f), TextAnchor::MiddleCenter, {0.5f, 0.39f},
+                                     {720.0f, 128.0f});
     _introCue = &kit.CreateIconRect("IntroCue", panel, TangUiIconKind::OpenDiamond, {0.5f, 0.095f},
                                     {20.0f, 20.0f}, WithAlpha(t.PrimaryAccent, 0.45f));
     panel.SetActive(false);

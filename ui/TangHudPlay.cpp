@@ -4,6 +4,7 @@
 
 #include "ui/TangUiSpriteFactory.h"
 #include "ui/TangUiText.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,7 +34,7 @@ void TangHudController::BuildHudPanel() {
     UiNode& safe = kit.CreateSafeRoot("HudSafe", panel);
 
     _hudChapter =
-        &kit.CreateCornerText("HudChapter", safe, "一 · 丹阙折檐", 32, t.PrimaryAccent,
+        &kit.CreateCornerText("HudChapter", safe, Texts::HudChapterPlaceholder, 32, t.PrimaryAccent,
                               TextAnchor::MiddleLeft, {0.0f, 1.0f}, {480.0f, 44.0f}, {44.0f, -34.0f});
     TangUiKit::AddInkShadow(*_hudChapter, 2.5f, 0.78f);
 
@@ -132,7 +133,7 @@ void TangHudController::BuildProminentHintPill(UiNode& safe) {
                                          WithAlpha(t.PrimaryAccent, 0.82f));
     _hintIcon = &kit.CreateIconRect("HintIcon", hint, TangUiIconKind::HintLantern, {0.14f, 0.5f},
                                     {34.0f, 34.0f}, t.PrimaryAccent);
-    _hintLabel = &kit.CreateTextRect("HintLabel", hint, "天机指引", 26, t.PrimaryAccent,
+    _hintLabel = &kit.CreateTextRect("HintLabel", hint, Texts::HintPillLabel, 26, t.PrimaryAccent,
                                      TextAnchor::MiddleCenter, {0.51f, 0.5f}, {182.0f, 44.0f});
     _hintLabel->Text->HorizontalOverflow = Engine::UI::HorizontalOverflow::Overflow;
     TangUiKit::AddInkShadow(*_hintLabel, 1.5f, 0.55f);
@@ -150,10 +151,8 @@ void TangHudController::BuildProminentHintPill(UiNode& safe) {
     bubbleBg.Image->RaycastTarget = true;
     kit.CreateSlicedOverlay("Ring", bubble, _sprites.GetRoundedRect(96, 24, 2, true),
                             WithAlpha(t.PrimaryAccent, 0.72f));
-    _bubbleText =
-        &kit.CreateText("BubbleText", bubble,
-                        "卡关了？看激励视频领 " + std::to_string(_model.RetryForRankHintSteps) + " 步指引",
-                        22, t.PrimaryAccent, TextAnchor::MiddleCenter);
+    _bubbleText = &kit.CreateText("BubbleText", bubble, Texts::HintNudgeDefault(_model.RetryForRankHintSteps),
+                                  22, t.PrimaryAccent, TextAnchor::MiddleCenter);
     kit.MakeButton(bubble, bubbleBg, [this] { OpenHintAdModal(); });
     bubble.SetActive(false);
 }
@@ -173,7 +172,8 @@ void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleS
     _hudPanel->SetActive(true);
     _currentIsTutorial = chapter.IsTutorial;
 
-    _hudChapter->Text->Content = ShortChapterNumeral(chapter.Index) + " · " + chapter.Title;
+    _hudChapter->Text->Content =
+        ShortChapterNumeral(chapter.Index) + Texts::ChapterLabelSeparator + chapter.Title;
 
     _taijiBadge->SetActive(chapter.HasToggleSeal);
     if (chapter.HasToggleSeal) {
@@ -207,7 +207,7 @@ void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleS
     } else {
         const int r = _model.AdHintStepsRemaining;
         const Color c = r <= 0 ? t.PrimaryAccent : t.ActiveGlow;
-        _hintLabel->Text->Content = r <= 0 ? "天机指引" : "指引 · 余" + std::to_string(r) + "步";
+        _hintLabel->Text->Content = r <= 0 ? std::string(Texts::HintPillLabel) : Texts::HintPillStepsLeft(r);
         _hintLabel->Text->Color = c;
         _hintIcon->Image->Color = c;
         _hintRing->Image->Color = WithAlpha(c, r <= 0 ? 0.82f : 0.92f);

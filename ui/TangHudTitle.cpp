@@ -2,6 +2,7 @@
 #include "ui/TangHudController.h"
 
 #include "ui/TangUiSpriteFactory.h"
+#include "ui/UiTexts.h"
 
 namespace Qiluan::UI {
 
@@ -52,7 +53,7 @@ void TangHudController::BuildTitlePanel() {
 
     _titleDiamond = &kit.CreateIconRect("TitleTopDiamond", safe, TangUiIconKind::SealLit, {0.5f, 0.916f},
                                         {18.0f, 18.0f}, WithAlpha(t.PrimaryAccent, 0.88f));
-    _titleMain = &kit.CreateTextRect("MainTitle", safe, "绮 鸾 云 阶", 98, t.PrimaryAccent,
+    _titleMain = &kit.CreateTextRect("MainTitle", safe, Texts::GameTitle, 98, t.PrimaryAccent,
                                      TextAnchor::MiddleCenter, {0.5f, 0.856f}, {880.0f, 128.0f});
     TangUiKit::AddInkShadow(*_titleMain, 4.0f, 0.82f);
 
@@ -60,7 +61,7 @@ void TangHudController::BuildTitlePanel() {
                                {-76.0f, -72.0f}, 72.0f, 34.0f, t.GlassFill, t.Hairline, t.PrimaryAccent,
                                [this] { OpenCodexModal(0); });
     _startButton =
-        kit.CreatePillButton("StartBtn", safe, "启  程", 40, t.ActionFill, t.TextPrimary,
+        kit.CreatePillButton("StartBtn", safe, Texts::StartButton, 40, t.ActionFill, t.TextPrimary,
                              WithAlpha(t.PrimaryAccent, 0.58f), {0.5f, 0.148f}, {336.0f, 94.0f}, [this] {
                                  if (_actions.StartGameFromTitle) {
                                      _actions.StartGameFromTitle();

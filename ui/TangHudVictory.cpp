@@ -4,6 +4,7 @@
 
 #include "ui/TangUiSpriteFactory.h"
 #include "ui/TangUiText.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,20 +15,20 @@ using Engine::UI::Image;
 using Engine::UI::ImageType;
 
 std::string TangHudController::RetryForRankLabel(int steps) {
-    return "看激励视频 · 携 " + std::to_string(steps) + " 步指引再战冲榜";
+    return Texts::RetryForRank(steps);
 }
 
 std::string TangHudController::RankLine(bool isTutorial, int moves, int optimalSteps) {
     if (isTutorial) {
-        return "初窥天机 · 正篇无自动指引";
+        return Texts::RankTutorial;
     }
     if (moves <= optimalSteps + 4) {
-        return "天机宗师 · 0.1%";
+        return Texts::RankMaster;
     }
     if (moves > optimalSteps + 14) {
-        return "登坛雅士";
+        return Texts::RankScholar;
     }
-    return "破局奇才 · 1%";
+    return Texts::RankProdigy;
 }
 
 void TangHudController::BuildVictoryPanel() {
@@ -59,14 +60,14 @@ void TangHudController::BuildVictoryPanel() {
     _victoryEmblemIcon =
         &kit.CreateCenteredIcon("Icon", emblem, TangUiIconKind::EmblemPenglai, 68.0f, accent);
 
-    _vTitle = &kit.CreateTextRect("VTitle", card, "丹 阙 折 檐", 52, accent, TextAnchor::MiddleCenter,
-                                  {0.5f, 0.655f}, {720.0f, 70.0f});
-    _vPoem = &kit.CreateTextRect("VPoem", card, "飞檐接云汉，一转隔蓬莱", 26, t.TextSecondary,
+    _vTitle = &kit.CreateTextRect("VTitle", card, Texts::VictoryTitlePlaceholder, 52, accent,
+                                  TextAnchor::MiddleCenter, {0.5f, 0.655f}, {720.0f, 70.0f});
+    _vPoem = &kit.CreateTextRect("VPoem", card, Texts::VictoryPoemPlaceholder, 26, t.TextSecondary,
                                  TextAnchor::MiddleCenter, {0.5f, 0.585f}, {700.0f, 44.0f});
     _vRule = &kit.CreateHorizontalRule("VRule", card, {0.5f, 0.525f}, 460.0f, 1.5f, WithAlpha(accent, 0.26f));
     _vStepsVal = &kit.CreateTextRect("VStepsVal", card, "27", 54, t.TextPrimary, TextAnchor::MiddleCenter,
                                      {0.35f, 0.445f}, {200.0f, 68.0f});
-    kit.CreateTextRect("VStepsCap", card, "步数", 24, t.TextSecondary, TextAnchor::MiddleCenter,
+    kit.CreateTextRect("VStepsCap", card, Texts::StepsCaption, 24, t.TextSecondary, TextAnchor::MiddleCenter,
                        {0.35f, 0.382f}, {180.0f, 34.0f});
     UiNode& sep = card.AddChild("VStatSep");
     sep.Rect.AnchorAt({0.5f, 0.42f}, {1.5f, 72.0f});
@@ -75,7 +76,7 @@ void TangHudController::BuildVictoryPanel() {
     _vStatSep = &sep;
     _vOptVal = &kit.CreateTextRect("VOptVal", card, "27", 54, t.ActiveGlow, TextAnchor::MiddleCenter,
                                    {0.65f, 0.445f}, {200.0f, 68.0f});
-    kit.CreateTextRect("VOptCap", card, "最优", 24, t.TextSecondary, TextAnchor::MiddleCenter,
+    kit.CreateTextRect("VOptCap", card, Texts::OptimalCaption, 24, t.TextSecondary, TextAnchor::MiddleCenter,
                        {0.65f, 0.382f}, {180.0f, 34.0f});
 
     UiNode& rank = card.AddChild("RankPill");
@@ -84,7 +85,7 @@ void TangHudController::BuildVictoryPanel() {
                        ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
     _vRankPill = &rank;
     _vRankText =
-        &kit.CreateText("VRankText", rank, "天机宗师 · 0.1%", 24, t.ActiveGlow, TextAnchor::MiddleCenter);
+        &kit.CreateText("VRankText", rank, Texts::RankMaster, 24, t.ActiveGlow, TextAnchor::MiddleCenter);
 
     _victoryRetry =
         kit.CreatePillButton("VictoryAdRetryBtn", card, RetryForRankLabel(_model.RetryForRankHintSteps), 24,
@@ -105,9 +106,9 @@ void TangHudController::BuildVictoryPanel() {
                                                         _actions.ResetCurrentLevel();
                                                     }
                                                 });
-    _victoryNext = kit.CreatePillButton("NextChapBtn", card, "下 一 回", 36, t.ActionFill, t.TextPrimary,
-                                        WithAlpha(accent, 0.55f), {0.5f, 0.135f}, {340.0f, 84.0f},
-                                        [this] { OnVictoryNextClicked(); }, {55.0f, 0.0f});
+    _victoryNext = kit.CreatePillButton("NextChapBtn", card, Texts::NextChapter, 36, t.ActionFill,
+                                        t.TextPrimary, WithAlpha(accent, 0.55f), {0.5f, 0.135f},
+                                        {340.0f, 84.0f}, [this] { OnVictoryNextClicked(); }, {55.0f, 0.0f});
     panel.SetActive(false);
 }
 
@@ -123,8 +124,9 @@ void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, 
 
     const bool isLast = !_model.Chapters.empty() && chapter.Index == _model.Chapters.back().Index;
     _victoryEmblemIcon->Image->Sprite = _sprites.GetIcon(GetChapterEmblem(chapter.Index), 128);
-    _vTitle->Text->Content = isLast ? "五 阙 皆 破" : SpaceChineseChars(chapter.Title);
-    _vPoem->Text->Content = chapter.PoemLine1 + "，" + chapter.PoemLine2;
+    _vTitle->Text->Content =
+        isLast ? std::string(Texts::VictoryAllCleared) : SpaceChineseChars(chapter.Title);
+    _vPoem->Text->Content = chapter.PoemLine1 + Texts::PoemLineJoin + chapter.PoemLine2;
     _vStepsVal->Text->Content = std::to_string(moves);
     _vOptVal->Text->Content = std::to_string(optimalSteps);
     _vRankText->Text->Content = RankLine(chapter.IsTutorial, moves, optimalSteps);
@@ -134,9 +136,9 @@ void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, 
 
     _victoryRetry.Label->Text->Content = RetryForRankLabel(_model.RetryForRankHintSteps);
     _victoryRetry.Root->SetActive(!chapter.IsTutorial && moves > optimalSteps + 4);
-    _victoryNext.Label->Text->Content = isLast               ? "绮 鸾 六 卷"
-                                        : chapter.IsTutorial ? "进 入 第 一 回"
-                                                             : "下 一 回";
+    _victoryNext.Label->Text->Content = isLast               ? Texts::NextAfterLast
+                                        : chapter.IsTutorial ? Texts::NextAfterPrologue
+                                                             : Texts::NextChapter;
 }
 
 void TangHudController::OnVictoryNextClicked() {

@@ -4,6 +4,7 @@
 
 #include "ui/TangUiFonts.h"
 #include "ui/TangUiSpriteFactory.h"
+#include "ui/UiTexts.h"
 
 #include <string>
 
@@ -158,7 +159,7 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
                           AspectMode::Stretch,
                           false};
 
-    UiNode& title = TextAt(root, "MainTitle", font, "绮 鸾 云 阶", 98, Gold, TextAnchor::MiddleCenter, 540,
+    UiNode& title = TextAt(root, "MainTitle", font, Texts::GameTitle, 98, Gold, TextAnchor::MiddleCenter, 540,
                            1830, 880, 128);
     InkShadow(title, 4, 0.82f);
 
@@ -205,7 +206,7 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
 
     // Buttons that react to hover and press.
     GalleryTargets targets{{300 - 540, 500 - 960}, {620 - 540, 500 - 960}};
-    PillButton(sprites, root, font, "启  程", 300, 500);
+    PillButton(sprites, root, font, Texts::StartButton, 300, 500);
     CircleButton(sprites, root, TangUiIconKind::Reset, Gold, 620, 500, 96, 44);
     CircleButton(sprites, root, TangUiIconKind::SoundOn, TextPrimary, 740, 500, 96, 44);
 
@@ -249,42 +250,35 @@ GalleryTargets BuildUiGallery(Canvas& canvas, const FontPtr& font) {
     // Vertical layout: a column of rows, one hidden.
     UiNode& column = At(root, "Column", 230, 250, 400, 300);
     column.Layout = LayoutGroup{LayoutAxis::Vertical, 14, {}, TextAnchor::UpperCenter, true};
-    const char* rows[] = {"序 · 蓬莱引路", "一 · 丹阙折檐", "(hidden)", "二 · 星枢双仪"};
     for (int i = 0; i < 4; ++i) {
         UiNode& r = column.AddChild("Row");
         r.Rect.SizeDelta = {i == 1 ? 400.0f : 360.0f, 76};
         r.Image = Image{sprites.GetRoundedRect(128, 22, 0, false), i == 1 ? Row : Modal, ImageType::Sliced,
                         AspectMode::Stretch, false};
-        TextIn(r, "Label", font, rows[i], 30, i == 1 ? Gold : TextPrimary, TextAnchor::MiddleLeft);
+        TextIn(r, "Label", font, Texts::SampleChapterRows[static_cast<std::size_t>(i)], 30,
+               i == 1 ? Gold : TextPrimary, TextAnchor::MiddleLeft);
         if (i == 2) {
             r.SetActive(false);
         }
     }
 
     // Text: a centred two-line poem, a wrapped codex sentence, and three alignments.
-    UiNode& poem = TextAt(root, "IntroPoem", font, "飞檐接云汉\n一转隔蓬莱", 38,
+    UiNode& poem = TextAt(root, "IntroPoem", font, Texts::IntroPoemPlaceholder, 38,
                           WithAlpha(TextPrimary, 0.82f), TextAnchor::MiddleCenter, 790, 330, 440, 128);
     InkShadow(poem, 2, 0.5f);
     UiNode& codexCard =
         SpriteAt(root, "CodexCard", sprites.GetRoundedRect(128, 22, 0, false), Row, 790, 160, 500, 170, true);
     UiNode& body = codexCard.AddChild("ItemBody");
     body.Rect.Stretch({16, 10}, {-16, -10});
-    body.Text =
-        Text{"序回为入门引路关卡，配备自动金玉光环助您熟悉步法、转轮与视错觉断桥；第一回起无自动指引。",
-             font,
-             22,
-             TextPrimary,
-             TextAnchor::UpperLeft,
-             HorizontalOverflow::Wrap,
-             VerticalOverflow::Overflow,
-             1.0f,
-             false};
+    body.Text = Text{
+        Texts::CodexRulesTutorial,  font, 22,   TextPrimary, TextAnchor::UpperLeft, HorizontalOverflow::Wrap,
+        VerticalOverflow::Overflow, 1.0f, false};
     const TextAnchor aligns[3] = {TextAnchor::UpperLeft, TextAnchor::MiddleCenter, TextAnchor::LowerRight};
-    const char* alignNames[3] = {"左上 upper left", "居中 middle", "右下 lower right"};
     for (int i = 0; i < 3; ++i) {
         UiNode& box = SpriteAt(root, "AlignBox", sprites.GetRoundedRect(64, 12, 1.8f, true),
                                WithAlpha(Gold, 0.5f), 100 + static_cast<float>(i) * 170, 50, 150, 80, true);
-        TextIn(box, "Text", font, alignNames[i], 20, TextPrimary, aligns[i]);
+        TextIn(box, "Text", font, Texts::SampleAlignments[static_cast<std::size_t>(i)], 20, TextPrimary,
+               aligns[i]);
     }
     return targets;
 }
