@@ -201,7 +201,6 @@ PillButtonParts TangUiKit::CreatePillButton(const std::string& name, UiNode& par
                                             int fontSize, Color fillCol, Color textCol, Color ringCol,
                                             glm::vec2 anchor, glm::vec2 size, std::function<void()> onClick,
                                             glm::vec2 anchoredOffset) {
-    PillButtonParts parts;
     UiNode& root = AnchoredChild(parent, name, anchor, size, anchoredOffset);
     UiNode& bg = CreateSlicedOverlay("Background", root, _sprites.GetRoundedRect(128, 38, 0, false), fillCol);
     bg.Image->RaycastTarget = true;
@@ -211,11 +210,7 @@ PillButtonParts TangUiKit::CreatePillButton(const std::string& name, UiNode& par
     AddInkShadow(text, 1.5f, 0.35f);
     MakeButton(root, bg, std::move(onClick));
     AddButtonFx(root);
-    parts.Root = &root;
-    parts.Background = &bg;
-    parts.Ring = &ring;
-    parts.Label = &text;
-    return parts;
+    return PillButtonParts{root, bg, ring, text};
 }
 
 CircleButtonParts TangUiKit::CreateCircleIconButton(const std::string& name, UiNode& parent,
@@ -223,7 +218,6 @@ CircleButtonParts TangUiKit::CreateCircleIconButton(const std::string& name, UiN
                                                     glm::vec2 anchoredPos, float diameterPx, float iconSizePx,
                                                     Color fillCol, Color ringCol, Color iconCol,
                                                     std::function<void()> onClick) {
-    CircleButtonParts parts;
     UiNode& root = AnchoredChild(parent, name, anchor, {diameterPx, diameterPx}, anchoredPos);
     UiNode& bg = CreateOverlaySprite("Background", root, _sprites.GetCircle(128, 0), fillCol);
     bg.Image->RaycastTarget = true;
@@ -232,11 +226,7 @@ CircleButtonParts TangUiKit::CreateCircleIconButton(const std::string& name, UiN
     UiNode& icon = CreateCenteredIcon("Icon", root, iconKind, iconSizePx, iconCol);
     MakeButton(root, bg, std::move(onClick));
     AddButtonFx(root);
-    parts.Root = &root;
-    parts.Background = &bg;
-    parts.Ring = &ring;
-    parts.Icon = &icon;
-    return parts;
+    return CircleButtonParts{root, bg, ring, icon};
 }
 
 } // namespace Qiluan::UI

@@ -19,19 +19,19 @@ using Engine::Color;
 using Engine::UI::TextAnchor;
 using Engine::UI::UiNode;
 
-// The parts of a pill button a screen recolours later.
+// The parts of a pill button a screen recolours later (widgets are never destroyed while their screen lives).
 struct PillButtonParts {
-    UiNode* Root = nullptr;
-    UiNode* Background = nullptr; // target graphic, receives the clicks
-    UiNode* Ring = nullptr;
-    UiNode* Label = nullptr;
+    UiNode& Root;
+    UiNode& Background; // target graphic, receives the clicks
+    UiNode& Ring;
+    UiNode& Label;
 };
 
 struct CircleButtonParts {
-    UiNode* Root = nullptr;
-    UiNode* Background = nullptr;
-    UiNode* Ring = nullptr;
-    UiNode* Icon = nullptr;
+    UiNode& Root;
+    UiNode& Background;
+    UiNode& Ring;
+    UiNode& Icon;
 };
 
 // Screen and safe area in pixels (origin bottom-left); an empty screen or safe area means "the whole screen".

@@ -218,26 +218,26 @@ TEST(TangUiKit, CreateOperationsBuildWhatScreensRelyOn) {
     const UI::PillButtonParts pill =
         kit.CreatePillButton("Pill", root, "启  程", 40, {1, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 0, 0.5f},
                              {0.5f, 0.148f}, {336, 94}, [&] { calls.push_back("start"); });
-    ASSERT_EQ(pill.Root->Children().size(), 3u);
-    EXPECT_EQ(pill.Root->Children()[0]->Name, "Background");
-    EXPECT_EQ(pill.Root->Children()[1]->Name, "Ring");
-    EXPECT_EQ(pill.Root->Children()[2]->Name, "Label");
-    EXPECT_TRUE(pill.Background->Image->RaycastTarget) << "the background takes the clicks";
-    EXPECT_FALSE(pill.Ring->Image->RaycastTarget);
-    EXPECT_EQ(pill.Background->Image->Type, Engine::UI::ImageType::Sliced);
-    EXPECT_EQ(pill.Root->Button->TargetGraphic.lock().get(), pill.Background);
-    EXPECT_FLOAT_EQ(pill.Root->Button->Colors.Pressed.r, 0.84f);
-    EXPECT_FLOAT_EQ(pill.Root->Button->Colors.FadeDuration, 0.12f);
-    pill.Root->Button->Click();
+    ASSERT_EQ(pill.Root.Children().size(), 3u);
+    EXPECT_EQ(pill.Root.Children()[0]->Name, "Background");
+    EXPECT_EQ(pill.Root.Children()[1]->Name, "Ring");
+    EXPECT_EQ(pill.Root.Children()[2]->Name, "Label");
+    EXPECT_TRUE(pill.Background.Image->RaycastTarget) << "the background takes the clicks";
+    EXPECT_FALSE(pill.Ring.Image->RaycastTarget);
+    EXPECT_EQ(pill.Background.Image->Type, Engine::UI::ImageType::Sliced);
+    EXPECT_EQ(pill.Root.Button->TargetGraphic.lock().get(), &pill.Background);
+    EXPECT_FLOAT_EQ(pill.Root.Button->Colors.Pressed.r, 0.84f);
+    EXPECT_FLOAT_EQ(pill.Root.Button->Colors.FadeDuration, 0.12f);
+    pill.Root.Button->Click();
     EXPECT_EQ(calls, (std::vector<std::string>{"click", "start"})) << "the click sound plays first";
 
     const UI::CircleButtonParts circle =
         kit.CreateCircleIconButton("Circle", root, UI::TangUiIconKind::Reset, {1, 1}, {-252, -72}, 72, 32,
                                    {0, 0, 0, 0.5f}, {1, 1, 1, 0.3f}, {1, 1, 1, 1}, nullptr);
-    EXPECT_EQ(circle.Root->Rect.SizeDelta, glm::vec2(72, 72));
-    EXPECT_EQ(circle.Icon->Rect.SizeDelta, glm::vec2(32, 32));
-    EXPECT_EQ(circle.Root->Rect.AnchoredPosition, glm::vec2(-252, -72));
-    circle.Root->Button->Click(); // no action: only the click sound
+    EXPECT_EQ(circle.Root.Rect.SizeDelta, glm::vec2(72, 72));
+    EXPECT_EQ(circle.Icon.Rect.SizeDelta, glm::vec2(32, 32));
+    EXPECT_EQ(circle.Root.Rect.AnchoredPosition, glm::vec2(-252, -72));
+    circle.Root.Button->Click(); // no action: only the click sound
     EXPECT_EQ(calls.back(), "click");
     EXPECT_EQ(kit.ButtonFxCount(), 2u);
 }
