@@ -69,6 +69,17 @@ struct FadeSequence {
     float T = 0.0f;
 };
 
+// Seconds of each phase of a fade.
+struct FadeTimes {
+    float In = 0.0f;
+    float Hold = 0.0f;
+    float Out = 0.0f;
+};
+
+// Advances a running fade by dt and sets `alpha` to match; true once the fade-out has ended (alpha 0, the
+// fade stopped).
+bool AdvanceFade(FadeSequence& fade, float& alpha, float dt, const FadeTimes& times);
+
 // Shown or hidden with its panel; the panel of every part is a direct child of the canvas root.
 class HudPanelPart {
 public:

@@ -6,6 +6,7 @@
 #include "ui/TangUiFonts.h"
 #include "ui/UiTexts.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -258,6 +259,31 @@ void TangHudController::OnVictoryNextClicked() {
     } else {
         OpenChapterDrawer();
     }
+}
+
+// ---- Shared by the parts ----
+
+bool AdvanceFade(FadeSequence& fade, float& alpha, float dt, const FadeTimes& times) {
+    fade.T += dt;
+    if (fade.Phase == 0) {
+        alpha = std::clamp(fade.T / times.In, 0.0f, 1.0f);
+        if (fade.T >= times.In) {
+            alpha = 1.0f;
+            fade = FadeSequence{true, 1, 0.0f};
+        }
+    } else if (fade.Phase == 1) {
+        if (fade.T >= times.Hold) {
+            fade = FadeSequence{true, 2, 0.0f};
+        }
+    } else {
+        alpha = 1.0f - std::clamp(fade.T / times.Out, 0.0f, 1.0f);
+        if (fade.T >= times.Out) {
+            alpha = 0.0f;
+            fade = FadeSequence{};
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- Colours ----

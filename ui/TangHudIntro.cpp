@@ -4,8 +4,6 @@
 #include "ui/TangUiText.h"
 #include "ui/UiTexts.h"
 
-#include <algorithm>
-
 namespace Qiluan::UI {
 
 namespace {
@@ -62,23 +60,8 @@ void IntroScreen::Update(float gameDt) {
     if (!_fade.Running || !_ctx.Running) {
         return;
     }
-    _fade.T += gameDt;
-    float& alpha = _panel.Group->Alpha;
-    if (_fade.Phase == 0) {
-        alpha = std::clamp(_fade.T / IntroFadeIn, 0.0f, 1.0f);
-        if (_fade.T >= IntroFadeIn) {
-            alpha = 1.0f;
-            _fade = FadeSequence{true, 1, 0.0f};
-        }
-    } else if (_fade.Phase == 1) {
-        if (_fade.T >= IntroHold) {
-            _fade = FadeSequence{true, 2, 0.0f};
-        }
-    } else {
-        alpha = 1.0f - std::clamp(_fade.T / IntroFadeOut, 0.0f, 1.0f);
-        if (_fade.T >= IntroFadeOut) {
-            Finish();
-        }
+    if (AdvanceFade(_fade, _panel.Group->Alpha, gameDt, {IntroFadeIn, IntroHold, IntroFadeOut})) {
+        Finish();
     }
 }
 

@@ -269,25 +269,7 @@ void GameplayHud::UpdateToast(float dt) {
     if (!_toast.Running || !_ctx.Running) {
         return;
     }
-    _toast.T += dt;
-    float& alpha = _w.ToastBox.Group->Alpha;
-    if (_toast.Phase == 0) {
-        alpha = std::clamp(_toast.T / ToastFadeIn, 0.0f, 1.0f);
-        if (_toast.T >= ToastFadeIn) {
-            alpha = 1.0f;
-            _toast = FadeSequence{true, 1, 0.0f};
-        }
-    } else if (_toast.Phase == 1) {
-        if (_toast.T >= ToastHold) {
-            _toast = FadeSequence{true, 2, 0.0f};
-        }
-    } else {
-        alpha = 1.0f - std::clamp(_toast.T / ToastFadeOut, 0.0f, 1.0f);
-        if (_toast.T >= ToastFadeOut) {
-            alpha = 0.0f;
-            _toast = FadeSequence{};
-        }
-    }
+    AdvanceFade(_toast, _w.ToastBox.Group->Alpha, dt, {ToastFadeIn, ToastHold, ToastFadeOut});
 }
 
 void GameplayHud::PulseTransform(UiNode& target, float peakScale, float duration) {
