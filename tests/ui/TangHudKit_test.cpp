@@ -1,4 +1,5 @@
 // Theme tokens, title spacing, button scaling, safe roots and the font choice of the interface kit.
+#include "ui/HudScreens.h"
 #include "ui/TangUiButtonFx.h"
 #include "ui/TangUiFonts.h"
 #include "ui/TangUiKit.h"
@@ -240,6 +241,77 @@ TEST(TangUiKit, CreateOperationsBuildWhatScreensRelyOn) {
     circle.Root.Button->Click(); // no action: only the click sound
     EXPECT_EQ(calls.back(), "click");
     EXPECT_EQ(kit.ButtonFxCount(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// A modal's shell from its description: the scrim and card by name and size, a close button only when
+// named, and the tinted parts following a new chapter's colours (all but what stopped following).
+TEST(ModalShell, BuildsFromItsDescriptionAndItsTintsFollowTheChapter) {
+    Engine::UI::FontLibrary fonts;
+    UI::TangUiSpriteFactory sprites;
+    UI::TangUiKit kit(fonts.LoadFile("", 0, 36), sprites);
+    UiNode root("Root");
+    UiThemeTokens theme = UiThemeTokens::Default();
+    UI::HudGameModel model;
+    UI::HudActions actions;
+    const bool running = false;
+    const UI::HudScreenContext ctx{kit, root, theme, model, actions, running};
+    UI::ModalTints tints;
+
+    const UI::ModalShell plain = UI::BuildModalShell(ctx, tints,
+                                                     {.PanelName = "Plain",
+                                                      .ScrimAlpha = 0.9f,
+                                                      .CardName = "PlainCard",
+                                                      .CardSize = {600.0f, 400.0f},
+                                                      .RingToken = &UiThemeTokens::Hairline,
+                                                      .RingAlpha = -1.0f,
+                                                      .CloseName = {},
+                                                      .CloseInset = 0.0f,
+                                                      .CloseDiameter = 0.0f,
+                                                      .CloseIcon = 0.0f});
+    EXPECT_EQ(plain.Panel.Name, "Plain");
+    EXPECT_EQ(plain.Panel.Parent(), &root);
+    EXPECT_EQ(plain.Card.Name, "PlainCard");
+    EXPECT_EQ(plain.Card.Rect.SizeDelta, glm::vec2(600, 400));
+    ASSERT_EQ(plain.Card.Children().size(), 1u) << "the ring alone: no close button without a name";
+    ExpectColor(plain.Panel.Image->Color, UI::WithAlpha(theme.ScrimTint, 0.9f), "scrim");
+    ExpectColor(plain.Card.Children()[0]->Image->Color, theme.Hairline, "ring with the token's own alpha");
+
+    const UI::ModalShell closable = UI::BuildModalShell(ctx, tints,
+                                                        {.PanelName = "Closable",
+                                                         .ScrimAlpha = 0.8f,
+                                                         .CardName = "ClosableCard",
+                                                         .CardSize = {800.0f, 640.0f},
+                                                         .RingToken = &UiThemeTokens::PrimaryAccent,
+                                                         .RingAlpha = 0.55f,
+                                                         .CloseName = "CloseBtn",
+                                                         .CloseInset = 68.0f,
+                                                         .CloseDiameter = 64.0f,
+                                                         .CloseIcon = 26.0f});
+    UiNode* close = closable.Card.FindChild("CloseBtn");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->Rect.AnchoredPosition, glm::vec2(-68, -68));
+    EXPECT_EQ(close->Rect.SizeDelta, glm::vec2(64, 64));
+    closable.Panel.SetActive(true);
+    close->Button->Click();
+    EXPECT_FALSE(closable.Panel.ActiveSelf()) << "the close button hides its own modal";
+
+    // A chapter with other colours: every tinted part follows, except a panel taken out of the tints.
+    const Engine::Color keptColour{0.04f, 0.04f, 0.08f, 0.92f};
+    plain.Panel.Image->Color = keptColour;
+    tints.Remove(plain.Panel);
+    const auto levels = Core::TangLevelCatalog::CreateAllLevels();
+    theme = UiThemeTokens::FromLevel(&levels[2]);
+    ASSERT_NE(theme.PrimaryAccent, UiThemeTokens::Default().PrimaryAccent);
+    tints.Paint(theme);
+    ExpectColor(plain.Panel.Image->Color, keptColour, "panel no longer tinted");
+    ExpectColor(closable.Panel.Image->Color, UI::WithAlpha(theme.ScrimTint, 0.8f), "scrim");
+    ExpectColor(closable.Card.Image->Color, theme.ModalSurface, "card");
+    ExpectColor(closable.Card.Children()[0]->Image->Color, UI::WithAlpha(theme.PrimaryAccent, 0.55f), "ring");
+    ExpectColor(close->FindChild("Background")->Image->Color, theme.RowSurface, "close button");
 }
 
 } // namespace
