@@ -121,6 +121,9 @@ UiNode* TangHudController::Find(const std::string& path) const {
 // ---- Screens ----
 
 void TangHudController::ShowTitleScreen() {
+    if (!_screens) {
+        return; // nothing is built before Initialize
+    }
     if (const HudChapter* current = _model.Current()) {
         ApplyThemeForLevel(current);
     }
@@ -140,6 +143,9 @@ void TangHudController::ShowChapterIntro(const Core::LevelDefinition& level,
 }
 
 void TangHudController::ShowChapterIntro(const HudChapter& chapter, std::function<void()> onComplete) {
+    if (!_screens) {
+        return;
+    }
     ApplyThemeForLevel(&chapter);
     Screens& s = *_screens;
     s.Title.SetShown(false);
@@ -162,6 +168,9 @@ void TangHudController::ShowGameplayHud(const Core::LevelDefinition& level, Core
 }
 
 void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleState state, int moves) {
+    if (!_screens) {
+        return;
+    }
     ApplyThemeForLevel(&chapter);
     Screens& s = *_screens;
     s.Title.SetShown(false);
@@ -220,6 +229,9 @@ void TangHudController::StopToast() {
 }
 
 void TangHudController::OpenChapterDrawer() {
+    if (!_screens) {
+        return;
+    }
     if (const HudChapter* current = _model.Current()) {
         ApplyThemeForLevel(current);
     }
@@ -227,6 +239,9 @@ void TangHudController::OpenChapterDrawer() {
 }
 
 void TangHudController::StartChapterFromDrawer(int index) {
+    if (!_screens) {
+        return;
+    }
     Screens& s = *_screens;
     s.Drawer.SetShown(false);
     s.Title.SetShown(false);
@@ -241,6 +256,9 @@ void TangHudController::ShowVictoryScreen(const Core::LevelDefinition& level, in
 }
 
 void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, int optimalSteps) {
+    if (!_screens) {
+        return;
+    }
     ApplyThemeForLevel(&chapter);
     Screens& s = *_screens;
     s.Drawer.SetShown(false);
