@@ -27,7 +27,7 @@ const char* const Captions[] = {"第一回 丹阙折檐", "本回共需点亮 3 
 void BM_LayoutAndDrawList(benchmark::State& state) {
     UiContext context;
     Canvas canvas(context, "Bench", 10);
-    const auto font = context.fonts.LoadFirstInstalled(Families, 36);
+    const auto font = context.Fonts.LoadFirstInstalled(Families, 36);
     Bench::BuildBusyScreen(canvas, font, Captions);
     Qiluan::Engine::OverlayBatch batch;
     canvas.Layout({1080, 1920}); // first layout rasterises the glyphs
@@ -47,11 +47,11 @@ BENCHMARK(BM_LayoutAndDrawList)->Unit(benchmark::kMicrosecond);
 void BM_LayoutWithChangingTexts(benchmark::State& state) {
     UiContext context;
     Canvas canvas(context, "Bench", 10);
-    const auto font = context.fonts.LoadFirstInstalled(Families, 36);
+    const auto font = context.Fonts.LoadFirstInstalled(Families, 36);
     Bench::BuildBusyScreen(canvas, font, Captions);
     std::vector<UiNode*> texts;
     auto collect = [&](auto&& self, UiNode& n) -> void {
-        if (n.text) {
+        if (n.Text) {
             texts.push_back(&n);
         }
         for (const auto& c : n.Children()) {
@@ -65,7 +65,7 @@ void BM_LayoutWithChangingTexts(benchmark::State& state) {
     for (auto _ : state) {
         ++frame;
         for (UiNode* t : texts) {
-            t->text->content =
+            t->Text->Content =
                 (frame & 1) ? "本回共需点亮 3 枚镇宫玉玺，含 2 处绮鸾机关。" : "第一回 丹阙折檐 天机指引";
         }
         canvas.Layout({1080, 1920});
@@ -82,7 +82,7 @@ void BM_NewGlyph(benchmark::State& state) {
     const auto font = library.LoadFirstInstalled(Families, 36);
     char32_t next = 0x4E00;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(font->Glyph(next++, 36.0f).advance);
+        benchmark::DoNotOptimize(font->Glyph(next++, 36.0f).Advance);
     }
     state.counters["atlasGrowths"] = library.Atlas().GrowCount();
 }
@@ -90,9 +90,10 @@ BENCHMARK(BM_NewGlyph)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
 // One 128 px icon from its distance field (uncached: a new size every time).
 void BM_GenerateIcon128(benchmark::State& state) {
+    TangUiSpriteFactory sprites;
     int k = 0;
     for (auto _ : state) {
-        auto sprite = TangUiSpriteFactory::GetIcon(static_cast<TangUiIconKind>(k % 22), 128);
+        auto sprite = sprites.GetIcon(static_cast<TangUiIconKind>(k % 22), 128);
         benchmark::DoNotOptimize(sprite.get());
         sprite->Destroy(); // next request regenerates
         ++k;
@@ -103,12 +104,13 @@ BENCHMARK(BM_GenerateIcon128)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 // The interface of the game with stand-in data (the sandbox builds the six chapters, the world backdrop and
-// every screen). The first run is cold: it also generates every sprite the screens use.
+// every screen). Every build generates the sprites its screens use (each interface owns its sprite factory);
+// the cold run also opens the font and fills its first glyphs.
 void BM_BuildEveryScreenCold(benchmark::State& state) {
     for (auto _ : state) {
         UiContext context;
         UiOverlay overlay(context);
-        Qiluan::UI::HudSandbox sandbox(overlay, context.fonts.LoadFirstInstalled(Families, 36));
+        Qiluan::UI::HudSandbox sandbox(overlay, context.Fonts.LoadFirstInstalled(Families, 36));
         benchmark::DoNotOptimize(sandbox.Hud.Canvas());
     }
 }
@@ -116,7 +118,7 @@ BENCHMARK(BM_BuildEveryScreenCold)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 void BM_BuildEveryScreen(benchmark::State& state) {
     UiContext context;
-    const auto font = context.fonts.LoadFirstInstalled(Families, 36);
+    const auto font = context.Fonts.LoadFirstInstalled(Families, 36);
     for (auto _ : state) {
         UiOverlay overlay(context);
         Qiluan::UI::HudSandbox sandbox(overlay, font);
@@ -130,7 +132,7 @@ BENCHMARK(BM_BuildEveryScreen)->Unit(benchmark::kMillisecond);
 void BM_HudFrame(benchmark::State& state) {
     UiContext context;
     UiOverlay overlay(context);
-    Qiluan::UI::HudSandbox sandbox(overlay, context.fonts.LoadFirstInstalled(Families, 36));
+    Qiluan::UI::HudSandbox sandbox(overlay, context.Fonts.LoadFirstInstalled(Families, 36));
     const auto scene = static_cast<Qiluan::UI::HudScene>(state.range(0));
     sandbox.Show(scene, 2);
     sandbox.Hud.SetRunning(true);

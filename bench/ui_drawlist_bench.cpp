@@ -18,7 +18,7 @@ const char* const Caption[] = {"第一回 丹阙折檐"};
 void BM_DrawListBuild(benchmark::State& state) {
     UiContext context;
     Canvas canvas(context, "Bench", 10);
-    const auto font = context.fonts.LoadFirstInstalled({"Noto Serif CJK SC", "Noto Sans CJK SC"}, 36);
+    const auto font = context.Fonts.LoadFirstInstalled({"Noto Serif CJK SC", "Noto Sans CJK SC"}, 36);
     Bench::BuildBusyScreen(canvas, font,
                            font ? std::span<const char* const>(Caption) : std::span<const char* const>());
     canvas.Layout({1080, 1920});

@@ -192,7 +192,7 @@ void HudModalSandbox::Show(ModalScene scene, int chapter) {
         if (hud.LeaderboardShowsStepsBoard() != steps) {
             hud.Find(std::string("LeaderboardModal/LeaderboardCard/") +
                      (steps ? "TabStepsBtn" : "TabScoreBtn"))
-                ->button->onClick.front()();
+                ->Button->OnClick.front()();
         }
     };
     switch (scene) {
@@ -240,7 +240,7 @@ void HudModalSandbox::Show(ModalScene scene, int chapter) {
     case ModalScene::CloudSynced:
         Base.Show(HudScene::Title, chapter);
         hud.OpenCloudSaveModal();
-        hud.Find("CloudSaveModal/CloudCard/SyncCloudBtn")->button->onClick.front()();
+        hud.Find("CloudSaveModal/CloudCard/SyncCloudBtn")->Button->OnClick.front()();
         break;
     case ModalScene::CodexPlay:
         Base.Show(HudScene::Title, chapter);
@@ -263,7 +263,7 @@ int RenderModalScreens(Engine::App& app, const std::filesystem::path& outDir) {
     std::error_code ec;
     const auto archiveDir = outDir / "modal-sandbox-archive";
     std::filesystem::create_directories(archiveDir, ec);
-    HudModalSandbox sandbox(ui, LoadChineseCalligraphyFont(context.fonts), 5, archiveDir);
+    HudModalSandbox sandbox(ui, LoadChineseCalligraphyFont(context.Fonts), 5, archiveDir);
     const glm::vec2 sizes[] = {{1080, 1920}, {720, 1280}};
     const int chapters[] = {sandbox.Base.DarkestChapter(), sandbox.Base.LightestChapter()};
     int failures = 0;

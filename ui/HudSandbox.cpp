@@ -3,6 +3,7 @@
 #include "core/TangLevelCatalog.h"
 #include "core/TangPaletteUtil.h"
 #include "ui/TangUiSpriteFactory.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,30 +46,31 @@ HudSandbox::HudSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font,
     : Levels(Core::TangLevelCatalog::CreateAllLevels()) {
     _world = &overlay.AddCanvas("SandboxWorld", 0);
     Engine::UI::UiNode& root = _world->Root();
+    TangUiSpriteFactory sprites; // the stand-in sky's own; its sprites live on in the widgets
     auto plain = [](Engine::UI::UiNode& n, Engine::UI::SpritePtr sprite) {
-        n.image = Engine::UI::Image{std::move(sprite),
+        n.Image = Engine::UI::Image{std::move(sprite),
                                     {1, 1, 1, 1},
                                     Engine::UI::ImageType::Simple,
                                     Engine::UI::AspectMode::Stretch,
                                     false};
     };
     _sky = &root.AddChild("Sky");
-    _sky->rect.Stretch();
+    _sky->Rect.Stretch();
     plain(*_sky, nullptr);
     _skyTop = &root.AddChild("SkyTop");
-    _skyTop->rect.Stretch();
-    _skyTop->rect.anchorMin = {0.0f, 0.45f};
-    plain(*_skyTop, TangUiSpriteFactory::GetVerticalGradient(true, 128));
+    _skyTop->Rect.Stretch();
+    _skyTop->Rect.AnchorMin = {0.0f, 0.45f};
+    plain(*_skyTop, sprites.GetVerticalGradient(true, 128));
     _skyHorizon = &root.AddChild("SkyHorizon");
-    _skyHorizon->rect.Stretch();
-    _skyHorizon->rect.anchorMax = {1.0f, 0.55f};
-    plain(*_skyHorizon, TangUiSpriteFactory::GetVerticalGradient(false, 128));
+    _skyHorizon->Rect.Stretch();
+    _skyHorizon->Rect.AnchorMax = {1.0f, 0.55f};
+    plain(*_skyHorizon, sprites.GetVerticalGradient(false, 128));
     // A pale marble plate where the palace would float, so the HUD is judged over bright tiles too.
     _floor = &root.AddChild("MarblePlate");
-    _floor->rect.AnchorAt({0.5f, 0.42f}, {560.0f, 560.0f});
-    _floor->rect.localRotationDeg = 45.0f;
-    plain(*_floor, TangUiSpriteFactory::GetRoundedRect(128, 18, 0, false));
-    _floor->image->type = Engine::UI::ImageType::Sliced;
+    _floor->Rect.AnchorAt({0.5f, 0.42f}, {560.0f, 560.0f});
+    _floor->Rect.LocalRotationDeg = 45.0f;
+    plain(*_floor, sprites.GetRoundedRect(128, 18, 0, false));
+    _floor->Image->Type = Engine::UI::ImageType::Sliced;
 
     HudGameModel model;
     for (std::size_t i = 0; i < Levels.size(); ++i) {
@@ -111,10 +113,10 @@ HudSandbox::HudSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font,
 
 void HudSandbox::PaintWorld(int chapter) {
     const Core::PaletteDef& p = Levels[static_cast<std::size_t>(chapter)].Palette;
-    _sky->image->color = Hex(p.SkyMidHex, {0.3f, 0.2f, 0.35f, 1});
-    _skyTop->image->color = Hex(p.SkyTopHex, {0.1f, 0.1f, 0.2f, 1});
-    _skyHorizon->image->color = Hex(p.SkyHorizonHex, {0.9f, 0.6f, 0.5f, 1});
-    _floor->image->color = WithAlpha(Hex(p.MarbleTopHex, {0.95f, 0.93f, 0.88f, 1}), 0.92f);
+    _sky->Image->Color = Hex(p.SkyMidHex, {0.3f, 0.2f, 0.35f, 1});
+    _skyTop->Image->Color = Hex(p.SkyTopHex, {0.1f, 0.1f, 0.2f, 1});
+    _skyHorizon->Image->Color = Hex(p.SkyHorizonHex, {0.9f, 0.6f, 0.5f, 1});
+    _floor->Image->Color = WithAlpha(Hex(p.MarbleTopHex, {0.95f, 0.93f, 0.88f, 1}), 0.92f);
 }
 
 int HudSandbox::DarkestChapter() const {
@@ -162,9 +164,8 @@ void HudSandbox::Show(HudScene scene, int chapter) {
     case HudScene::Hud:
         model.AdHintStepsRemaining = 2;
         Hud.ShowGameplayHud(c, state, 12);
-        Hud.ShowHintNudgeBubble(
-            "卡关了？看激励视频领 " + std::to_string(model.RetryForRankHintSteps) + " 步指引", true);
-        Hud.ShowToast("「云阶转轮」属阴仪机关：需踏阴阳离合印切换");
+        Hud.ShowHintNudgeBubble(Texts::HintNudgeDefault(model.RetryForRankHintSteps), true);
+        Hud.ShowToast(Texts::SampleToast);
         break;
     case HudScene::Drawer:
         Hud.ShowGameplayHud(c, state, 12);

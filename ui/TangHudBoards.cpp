@@ -1,8 +1,7 @@
 // The record boards (mastery score and fewest steps: the player's summary, the first five rows, the status
 // note) and the backup screen (play mode, cleared chapters, the last save status, an immediate backup).
-#include "ui/TangHudController.h"
-
-#include "ui/TangUiSpriteFactory.h"
+#include "ui/HudScreens.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 
@@ -17,107 +16,126 @@ constexpr std::size_t BoardRowsShown = 5;
 
 } // namespace
 
-void TangHudController::BuildLeaderboardModal() {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
-    LeaderboardParts& m = _modals.Board;
-    UiNode& card = BuildModalShell("LeaderboardModal", 0.8f, "LeaderboardCard", {900.0f, 1180.0f},
-                                   &UiThemeTokens::PrimaryAccent, 0.48f, "CloseLeaderboardBtn", 74.0f, 68.0f,
-                                   28.0f, m.Panel);
-    TintModal(&kit.CreateCornerText("LbTitle", card, "绮 鸾 天 机 榜", 46, t.PrimaryAccent,
-                                    TextAnchor::MiddleLeft, {0.0f, 1.0f}, {460.0f, 64.0f}, {52.0f, -46.0f}),
-              &UiThemeTokens::PrimaryAccent);
+LeaderboardModal::LeaderboardModal(const HudScreenContext& ctx, HudRouter& router, ModalTints& tints)
+    : LeaderboardModal(ctx, router, Build(ctx, router, tints, *this)) {}
+
+LeaderboardModal::Widgets LeaderboardModal::Build(const HudScreenContext& ctx, HudRouter& router,
+                                                  ModalTints& tints, LeaderboardModal& self) {
+    TangUiKit& kit = ctx.Kit;
+    TangUiSpriteFactory& sprites = kit.Sprites();
+    const UiThemeTokens& t = ctx.Theme;
+    const ModalShell shell = BuildModalShell(ctx, tints,
+                                             {.PanelName = "LeaderboardModal",
+                                              .ScrimAlpha = 0.8f,
+                                              .CardName = "LeaderboardCard",
+                                              .CardSize = {900.0f, 1180.0f},
+                                              .RingToken = &UiThemeTokens::PrimaryAccent,
+                                              .RingAlpha = 0.48f,
+                                              .CloseName = "CloseLeaderboardBtn",
+                                              .CloseInset = 74.0f,
+                                              .CloseDiameter = 68.0f,
+                                              .CloseIcon = 28.0f});
+    UiNode& card = shell.Card;
+    tints.Add(kit.CreateCornerText("LbTitle", card, Texts::BoardTitle, 46, t.PrimaryAccent,
+                                   TextAnchor::MiddleLeft, {0.0f, 1.0f}, {460.0f, 64.0f}, {52.0f, -46.0f}),
+              &UiThemeTokens::PrimaryAccent, t);
     auto tab = [&](const std::string& name, const std::string& label, float x, bool steps) {
-        PillButtonParts p = kit.CreatePillButton(name, card, label, 28, t.RowSurface, t.TextPrimary,
-                                                 t.Hairline, {x, 0.84f}, {310.0f, 66.0f}, [this, steps] {
-                                                     _modals.Board.ShowStepsBoard = steps;
-                                                     RefreshLeaderboardView();
-                                                 });
-        TintModal(p.Label, &UiThemeTokens::TextPrimary);
-        TintModal(p.Ring, &UiThemeTokens::Hairline);
+        PillButtonParts p =
+            kit.CreatePillButton(name, card, label, 28, t.RowSurface, t.TextPrimary, t.Hairline, {x, 0.84f},
+                                 {310.0f, 66.0f}, [&self, steps] { self.ShowBoard(steps); });
+        tints.Add(p.Label, &UiThemeTokens::TextPrimary, t);
+        tints.Add(p.Ring, &UiThemeTokens::Hairline, t);
         return p;
     };
-    m.TabScore = tab("TabScoreBtn", "天 机 总 榜", 0.3f, false);
-    m.TabSteps = tab("TabStepsBtn", "极 简 步 榜", 0.7f, true);
+    const PillButtonParts tabScore = tab("TabScoreBtn", Texts::BoardScoreTab, 0.3f, false);
+    const PillButtonParts tabSteps = tab("TabStepsBtn", Texts::BoardStepsTab, 0.7f, true);
 
     UiNode& summary = card.AddChild("LbSummary");
-    summary.rect.AnchorAt({0.5f, 0.745f}, {796.0f, 94.0f});
-    summary.image = Image{TangUiSpriteFactory::GetRoundedRect(96, 20, 0, false), t.RowClearedSurface,
-                          ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
-    TintModal(&summary, &UiThemeTokens::RowClearedSurface);
-    TintModal(&kit.CreateSlicedOverlay("Ring", summary, TangUiSpriteFactory::GetRoundedRect(96, 20, 2, true),
-                                       t.Hairline),
-              &UiThemeTokens::Hairline);
-    m.SelfRank = &kit.CreateTextRect("SelfRank", summary, "本地记录", 28, t.ActiveGlow,
-                                     TextAnchor::MiddleLeft, {0.28f, 0.5f}, {360.0f, 54.0f});
-    TintModal(m.SelfRank, &UiThemeTokens::ActiveGlow);
-    m.SelfScore = &kit.CreateTextRect("SelfScore", summary, "0 分", 36, t.PrimaryAccent,
-                                      TextAnchor::MiddleRight, {0.74f, 0.5f}, {340.0f, 54.0f});
-    TintModal(m.SelfScore, &UiThemeTokens::PrimaryAccent);
+    summary.Rect.AnchorAt({0.5f, 0.745f}, {796.0f, 94.0f});
+    summary.Image = Image{sprites.GetRoundedRect(96, 20, 0, false), t.RowClearedSurface, ImageType::Sliced,
+                          Engine::UI::AspectMode::Stretch, false};
+    tints.Add(summary, &UiThemeTokens::RowClearedSurface, t);
+    tints.Add(kit.CreateSlicedOverlay("Ring", summary, sprites.GetRoundedRect(96, 20, 2, true), t.Hairline),
+              &UiThemeTokens::Hairline, t);
+    UiNode& selfRank =
+        kit.CreateTextRect("SelfRank", summary, Texts::BoardSelfRankPlaceholder, 28, t.ActiveGlow,
+                           TextAnchor::MiddleLeft, {0.28f, 0.5f}, {360.0f, 54.0f});
+    tints.Add(selfRank, &UiThemeTokens::ActiveGlow, t);
+    UiNode& selfScore =
+        kit.CreateTextRect("SelfScore", summary, Texts::BoardSelfScorePlaceholder, 36, t.PrimaryAccent,
+                           TextAnchor::MiddleRight, {0.74f, 0.5f}, {340.0f, 54.0f});
+    tints.Add(selfScore, &UiThemeTokens::PrimaryAccent, t);
 
     UiNode& rows = card.AddChild("LbRowsRoot");
-    rows.rect.AnchorAt({0.5f, 0.44f}, {796.0f, 540.0f});
-    rows.layout =
+    rows.Rect.AnchorAt({0.5f, 0.44f}, {796.0f, 540.0f});
+    rows.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Vertical, 14.0f, {}, TextAnchor::UpperCenter, true};
-    m.RowsRoot = &rows;
-    m.Status =
-        &kit.CreateTextRect("LbStatus", card, "离线单机战绩榜 · 自动记录各回最优步数", 22, t.TextSecondary,
-                            TextAnchor::MiddleCenter, {0.5f, 0.145f}, {790.0f, 56.0f});
-    TintModal(m.Status, &UiThemeTokens::TextSecondary);
-    m.OpenNative = kit.CreatePillButton("OpenNativeLbBtn", card, "本 地 战 绩 榜", 28, t.ActionFill,
-                                        t.TextPrimary, t.Hairline, {0.5f, 0.075f}, {410.0f, 70.0f},
-                                        [this] { ShowToast("当前为单机离线模式，战绩已安全保存在本机"); });
-    TintModal(m.OpenNative.Background, &UiThemeTokens::ActionFill);
-    TintModal(m.OpenNative.Label, &UiThemeTokens::TextPrimary);
-    TintModal(m.OpenNative.Ring, &UiThemeTokens::Hairline);
-    m.OpenNative.Root->SetActive(false);
-    ApplyModalTheme();
-    m.Panel->SetActive(false);
+    UiNode& status = kit.CreateTextRect("LbStatus", card, Texts::BoardStatusPlaceholder, 22, t.TextSecondary,
+                                        TextAnchor::MiddleCenter, {0.5f, 0.145f}, {790.0f, 56.0f});
+    tints.Add(status, &UiThemeTokens::TextSecondary, t);
+    const PillButtonParts openNative = kit.CreatePillButton(
+        "OpenNativeLbBtn", card, Texts::BoardNativeButton, 28, t.ActionFill, t.TextPrimary, t.Hairline,
+        {0.5f, 0.075f}, {410.0f, 70.0f}, [&router] { router.ShowToast(Texts::BoardNativeOffline); });
+    tints.Add(openNative.Background, &UiThemeTokens::ActionFill, t);
+    tints.Add(openNative.Label, &UiThemeTokens::TextPrimary, t);
+    tints.Add(openNative.Ring, &UiThemeTokens::Hairline, t);
+    openNative.Root.SetActive(false);
+    // The score board is selected until a tab is tapped.
+    tabScore.Background.Image->Color = t.ActionFill;
+    tabSteps.Background.Image->Color = t.RowSurface;
+    shell.Panel.SetActive(false);
+    return Widgets{shell.Panel, tabScore, tabSteps, selfRank, selfScore, rows, status, openNative};
 }
 
-void TangHudController::OpenLeaderboardModal() {
-    _lastModalRequest = "leaderboard";
-    if (_modals.Board.Panel == nullptr) {
-        return;
-    }
-    _modals.Board.Panel->SetAsLastSibling();
-    _modals.Board.Panel->SetActive(true);
-    RefreshLeaderboardView();
+void LeaderboardModal::ApplyTabs(const UiThemeTokens& t) const {
+    _w.TabScore.Background.Image->Color = _showStepsBoard ? t.RowSurface : t.ActionFill;
+    _w.TabSteps.Background.Image->Color = _showStepsBoard ? t.ActionFill : t.RowSurface;
 }
 
-void TangHudController::RefreshLeaderboardView() {
-    LeaderboardParts& m = _modals.Board;
-    ApplyModalTheme(); // the selected tab's fill
-    m.OpenNative.Root->SetActive(_platform != nullptr && _platform->IsTapSdkInitialized());
-    if (!_actions.FetchLeaderboard) {
+void LeaderboardModal::Open() {
+    _panel.SetAsLastSibling();
+    _panel.SetActive(true);
+    Refresh();
+}
+
+void LeaderboardModal::ShowBoard(bool stepsBoard) {
+    _showStepsBoard = stepsBoard;
+    Refresh();
+}
+
+void LeaderboardModal::Refresh() {
+    ApplyTabs(_ctx.Theme);
+    const Services::TapPlatformService* platform = _router.Platform();
+    _w.OpenNative.Root.SetActive(platform != nullptr && platform->IsTapSdkInitialized());
+    if (!_ctx.Actions.FetchLeaderboard) {
         return;
     }
     // The previous rows stay until the answer arrives; whichever answer comes last is what shows.
-    _actions.FetchLeaderboard(m.ShowStepsBoard, [this](const Services::LeaderboardViewModel& vm) {
-        LeaderboardParts& b = _modals.Board;
-        b.SelfRank->text->content = vm.SelfRankDisplay;
-        b.SelfScore->text->content = vm.SelfScoreDisplay;
-        b.Status->text->content = vm.StatusNote;
-        RebuildLeaderboardRows(vm);
+    _ctx.Actions.FetchLeaderboard(_showStepsBoard, [this](const Services::LeaderboardViewModel& vm) {
+        _w.SelfRank.Text->Content = vm.SelfRankDisplay;
+        _w.SelfScore.Text->Content = vm.SelfScoreDisplay;
+        _w.Status.Text->Content = vm.StatusNote;
+        RebuildRows(vm);
     });
 }
 
-void TangHudController::RebuildLeaderboardRows(const Services::LeaderboardViewModel& vm) {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
-    const auto& children = _modals.Board.RowsRoot->Children();
+void LeaderboardModal::RebuildRows(const Services::LeaderboardViewModel& vm) {
+    TangUiKit& kit = _ctx.Kit;
+    TangUiSpriteFactory& sprites = kit.Sprites();
+    const UiThemeTokens& t = _ctx.Theme;
+    const auto& children = _w.RowsRoot.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         (*it)->Destroy();
     }
     const std::size_t count = std::min(vm.Entries.size(), BoardRowsShown);
     for (std::size_t i = 0; i < count; ++i) {
         const Services::LeaderboardEntryView& e = vm.Entries[i];
-        UiNode& row = _modals.Board.RowsRoot->AddChild("LbRow_" + std::to_string(i));
-        row.rect.sizeDelta = {796.0f, 92.0f};
-        row.image = Image{TangUiSpriteFactory::GetRoundedRect(96, 18, 0, false),
-                          e.IsSelf ? t.RowClearedSurface : t.RowSurface, ImageType::Sliced,
-                          Engine::UI::AspectMode::Stretch, false};
-        kit.CreateSlicedOverlay("Ring", row, TangUiSpriteFactory::GetRoundedRect(96, 18, 1.8f, true),
+        UiNode& row = _w.RowsRoot.AddChild("LbRow_" + std::to_string(i));
+        row.Rect.SizeDelta = {796.0f, 92.0f};
+        row.Image =
+            Image{sprites.GetRoundedRect(96, 18, 0, false), e.IsSelf ? t.RowClearedSurface : t.RowSurface,
+                  ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
+        kit.CreateSlicedOverlay("Ring", row, sprites.GetRoundedRect(96, 18, 1.8f, true),
                                 WithAlpha(t.PrimaryAccent, e.IsSelf ? 0.45f : 0.18f));
         kit.CreateTextRect("Rank", row, std::to_string(e.Rank), 32, t.PrimaryAccent, TextAnchor::MiddleCenter,
                            {0.08f, 0.5f}, {72.0f, 52.0f});
@@ -128,74 +146,85 @@ void TangHudController::RebuildLeaderboardRows(const Services::LeaderboardViewMo
     }
 }
 
-void TangHudController::BuildCloudSaveModal() {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
-    CloudSaveParts& m = _modals.Cloud;
-    UiNode& card =
-        BuildModalShell("CloudSaveModal", 0.8f, "CloudCard", {820.0f, 680.0f}, &UiThemeTokens::ActiveGlow,
-                        0.52f, "CloseCloudBtn", 68.0f, 64.0f, 26.0f, m.Panel);
-    TintModal(&kit.CreateIconRect("CloudEmblem", card, TangUiIconKind::CloudSync, {0.5f, 0.81f},
-                                  {82.0f, 82.0f}, t.ActiveGlow),
-              &UiThemeTokens::ActiveGlow);
-    TintModal(&kit.CreateTextRect("CloudTitle", card, "本 地 仙 录", 48, t.PrimaryAccent,
-                                  TextAnchor::MiddleCenter, {0.5f, 0.66f}, {680.0f, 64.0f}),
-              &UiThemeTokens::PrimaryAccent);
-    m.User = &kit.CreateTextRect("CloudUser", card, "当前模式：单机离线修行", 30, t.TextPrimary,
-                                 TextAnchor::MiddleCenter, {0.5f, 0.54f}, {700.0f, 46.0f});
-    TintModal(m.User, &UiThemeTokens::TextPrimary);
-    m.Progress = &kit.CreateTextRect("CloudProgress", card, "已破局：0 / 6 卷", 30, t.ActiveGlow,
-                                     TextAnchor::MiddleCenter, {0.5f, 0.45f}, {700.0f, 46.0f});
-    TintModal(m.Progress, &UiThemeTokens::ActiveGlow);
-    m.Status = &kit.CreateTextRect("CloudStatus", card, Services::Texts::SyncEnabled, 24, t.TextSecondary,
-                                   TextAnchor::MiddleCenter, {0.5f, 0.34f}, {720.0f, 80.0f});
-    TintModal(m.Status, &UiThemeTokens::TextSecondary);
-    m.Sync = kit.CreatePillButton("SyncCloudBtn", card, "立 即 备 份 存 档", 32, t.ActionFill, t.TextPrimary,
-                                  t.Hairline, {0.5f, 0.16f}, {400.0f, 84.0f}, [this] { StartCloudBackup(); });
-    TintModal(m.Sync.Background, &UiThemeTokens::ActionFill);
-    TintModal(m.Sync.Label, &UiThemeTokens::TextPrimary);
-    TintModal(m.Sync.Ring, &UiThemeTokens::Hairline);
-    m.Panel->SetActive(false);
+CloudSaveModal::CloudSaveModal(const HudScreenContext& ctx, HudRouter& router, ModalTints& tints)
+    : CloudSaveModal(ctx, router, Build(ctx, tints, *this)) {}
+
+CloudSaveModal::Widgets CloudSaveModal::Build(const HudScreenContext& ctx, ModalTints& tints,
+                                              CloudSaveModal& self) {
+    TangUiKit& kit = ctx.Kit;
+    const UiThemeTokens& t = ctx.Theme;
+    const ModalShell shell = BuildModalShell(ctx, tints,
+                                             {.PanelName = "CloudSaveModal",
+                                              .ScrimAlpha = 0.8f,
+                                              .CardName = "CloudCard",
+                                              .CardSize = {820.0f, 680.0f},
+                                              .RingToken = &UiThemeTokens::ActiveGlow,
+                                              .RingAlpha = 0.52f,
+                                              .CloseName = "CloseCloudBtn",
+                                              .CloseInset = 68.0f,
+                                              .CloseDiameter = 64.0f,
+                                              .CloseIcon = 26.0f});
+    UiNode& card = shell.Card;
+    tints.Add(kit.CreateIconRect("CloudEmblem", card, TangUiIconKind::CloudSync, {0.5f, 0.81f},
+                                 {82.0f, 82.0f}, t.ActiveGlow),
+              &UiThemeTokens::ActiveGlow, t);
+    tints.Add(kit.CreateTextRect("CloudTitle", card, Texts::BackupTitle, 48, t.PrimaryAccent,
+                                 TextAnchor::MiddleCenter, {0.5f, 0.66f}, {680.0f, 64.0f}),
+              &UiThemeTokens::PrimaryAccent, t);
+    UiNode& user = kit.CreateTextRect("CloudUser", card, Texts::BackupMode, 30, t.TextPrimary,
+                                      TextAnchor::MiddleCenter, {0.5f, 0.54f}, {700.0f, 46.0f});
+    tints.Add(user, &UiThemeTokens::TextPrimary, t);
+    UiNode& progress =
+        kit.CreateTextRect("CloudProgress", card, Texts::BackupProgressPlaceholder, 30, t.ActiveGlow,
+                           TextAnchor::MiddleCenter, {0.5f, 0.45f}, {700.0f, 46.0f});
+    tints.Add(progress, &UiThemeTokens::ActiveGlow, t);
+    UiNode& status =
+        kit.CreateTextRect("CloudStatus", card, Services::Texts::SyncEnabled, 24, t.TextSecondary,
+                           TextAnchor::MiddleCenter, {0.5f, 0.34f}, {720.0f, 80.0f});
+    tints.Add(status, &UiThemeTokens::TextSecondary, t);
+    const PillButtonParts sync =
+        kit.CreatePillButton("SyncCloudBtn", card, Texts::BackupButton, 32, t.ActionFill, t.TextPrimary,
+                             t.Hairline, {0.5f, 0.16f}, {400.0f, 84.0f}, [&self] { self.StartBackup(); });
+    tints.Add(sync.Background, &UiThemeTokens::ActionFill, t);
+    tints.Add(sync.Label, &UiThemeTokens::TextPrimary, t);
+    tints.Add(sync.Ring, &UiThemeTokens::Hairline, t);
+    shell.Panel.SetActive(false);
+    return Widgets{shell.Panel, user, progress, status, sync};
 }
 
-void TangHudController::OpenCloudSaveModal() {
-    _lastModalRequest = "cloud";
-    CloudSaveParts& m = _modals.Cloud;
-    if (m.Panel == nullptr) {
-        return;
-    }
-    const std::string last = _platform ? _platform->LastSyncMessage() : std::string{};
-    RefreshCloudSaveModalText(last.empty() ? Services::Texts::SyncReady : last);
-    m.Panel->SetAsLastSibling();
-    m.Panel->SetActive(true);
+void CloudSaveModal::Open() {
+    const Services::TapPlatformService* platform = _router.Platform();
+    const std::string last = platform ? platform->LastSyncMessage() : std::string{};
+    RefreshText(last.empty() ? Services::Texts::SyncReady : last);
+    _panel.SetAsLastSibling();
+    _panel.SetActive(true);
 }
 
-void TangHudController::RefreshCloudSaveModalText(const std::string& statusMsg) {
-    CloudSaveParts& m = _modals.Cloud;
-    const int total = _model.Chapters.empty() ? 6 : static_cast<int>(_model.Chapters.size());
-    const int cleared = static_cast<int>(std::count_if(_model.Chapters.begin(), _model.Chapters.end(),
+void CloudSaveModal::RefreshText(const std::string& statusMessage) {
+    const HudGameModel& model = _ctx.Model;
+    const int total = model.Chapters.empty() ? 6 : static_cast<int>(model.Chapters.size());
+    const int cleared = static_cast<int>(std::count_if(model.Chapters.begin(), model.Chapters.end(),
                                                        [](const HudChapter& c) { return c.Cleared; }));
-    m.User->text->content = "当前模式：单机离线修行";
-    m.Progress->text->content = "已破局：" + std::to_string(cleared) + " / " + std::to_string(total) + " 卷";
-    m.Status->text->content = statusMsg;
+    _w.User.Text->Content = Texts::BackupMode;
+    _w.Progress.Text->Content = Texts::BackupProgress(cleared, total);
+    _w.Status.Text->Content = statusMessage;
 }
 
-void TangHudController::StartCloudBackup() {
-    CloudSaveParts& m = _modals.Cloud;
-    if (!_actions.TriggerCloudSync) {
+void CloudSaveModal::StartBackup() {
+    if (!_ctx.Actions.TriggerCloudSync) {
         // Nothing can write the archive: say so rather than promise a backup that never happens.
-        m.Status->text->content = "平台服务未就绪";
+        _w.Status.Text->Content = Texts::BackupNoService;
         return;
     }
-    m.Status->text->content = "正在安全写入本机存档...";
+    _w.Status.Text->Content = Texts::BackupWriting;
     // Whatever the outcome, the message is the service's own account of it (a failure is never shown as
     // done).
-    _actions.TriggerCloudSync([this](bool ok, const std::string& message) {
+    _ctx.Actions.TriggerCloudSync([this](bool ok, const std::string& message) {
         const std::string shown = !message.empty() ? message
                                   : ok             ? Services::Texts::SyncDone
                                                    : Services::Texts::SyncWriteFailed;
-        RefreshCloudSaveModalText(shown);
-        ShowToast(shown);
+        RefreshText(shown);
+        _router.ShowToast(shown);
     });
 }
 

@@ -1,10 +1,9 @@
 // The codex: the rules and the artefacts of the game on fixed cards, and the current chapter (its poem and
 // architecture, a spoiler-free count of seals and mechanisms, the challenge rules), never a solution; during
 // play it also leads to the hint modal.
-#include "ui/TangHudController.h"
-
+#include "ui/HudScreens.h"
 #include "ui/TangHudCodexText.h"
-#include "ui/TangUiSpriteFactory.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,148 +13,129 @@ namespace Qiluan::UI {
 using Engine::UI::Image;
 using Engine::UI::ImageType;
 
-namespace {
+CodexModal::CodexModal(const HudScreenContext& ctx, HudRouter& router, ModalTints& tints)
+    : CodexModal(ctx, Build(ctx, router, tints, *this)) {}
 
-struct CodexCardText {
-    TangUiIconKind Icon;
-    const char* Title;
-    const char* Body;
-};
-
-constexpr CodexCardText PlayCards[] = {
-    {TangUiIconKind::StepDiamond, "点石成行 · 步步生莲",
-     "轻触任意可见平地石台，云裳将沿连通路径自动前行；若道路尚有缺口，请先调转机关使路径贯通。"},
-    {TangUiIconKind::EmblemLotusArch, "视错觉星桥 · 借景渡虚",
-     "在正交等距视角下，空间前后错落的石台若在画面边缘严丝合缝，便会泛起金辉星芒，云裳可直步跨越。"},
-    {TangUiIconKind::EmblemArmillary, "拨轮移榫 · 机关联动",
-     "轻触或拖拽青玉转轮与玉榫滑柄即可旋转楼阁、推拉长廊；底部有能量光丝相连的机关会同步牵动。"},
-    {TangUiIconKind::SealLit, "破局之法 · 玉玺开莲",
-     "点亮本回所有镇宫玉玺（见左上角菱印进度），远端金莲祭坛即会盛放，步入花心便可通关。"},
-};
-
-constexpr CodexCardText ItemCards[] = {
-    {TangUiIconKind::Taiji, "阴阳离合印 · 双仪切换",
-     "踏上太极光印可切换【阳仪 / 阴仪】状态，分别解锁对应阵营机关，并改变能量连线的联动关系。"},
-    {TangUiIconKind::SealLit, "镇宫玉玺 与 天枢符印",
-     "金色镇宫玉玺用于开启金莲祭坛；青玉天枢符印踩踏后可隔空驱动无法手控的「隐阁」移形。"},
-    {TangUiIconKind::EmblemCrescent, "朱漆灵门 · 跨界瞬移",
-     "成对出现的月洞灵门彼此呼应，步入其一即可瞬移至另一扇朝上的灵门，借此跨越断绝空间。"},
-    {TangUiIconKind::EmblemTaijiHalo, "禁乘机关 · 榫卯互锁 · 翻天阁",
-     "手柄泛红光表示「禁乘」需离桥操纵；部分机关受榫卯互锁限制；翻天阁可翻转四壁化壁为路。"},
-};
-
-} // namespace
-
-void TangHudController::BuildCodexModal() {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
-    CodexParts& m = _modals.Codex;
-    UiNode& card =
-        BuildModalShell("CodexModal", 0.82f, "CodexCard", {920.0f, 1260.0f}, &UiThemeTokens::PrimaryAccent,
-                        0.5f, "CloseCodexBtn", 72.0f, 68.0f, 28.0f, m.Panel);
-    TintModal(&kit.CreateCornerText("CodexTitle", card, "绮 鸾 图 鉴", 46, t.PrimaryAccent,
-                                    TextAnchor::MiddleLeft, {0.0f, 1.0f}, {460.0f, 64.0f}, {52.0f, -44.0f}),
-              &UiThemeTokens::PrimaryAccent);
+CodexModal::Widgets CodexModal::Build(const HudScreenContext& ctx, HudRouter& router, ModalTints& tints,
+                                      CodexModal& self) {
+    TangUiKit& kit = ctx.Kit;
+    const UiThemeTokens& t = ctx.Theme;
+    const ModalShell shell = BuildModalShell(ctx, tints,
+                                             {.PanelName = "CodexModal",
+                                              .ScrimAlpha = 0.82f,
+                                              .CardName = "CodexCard",
+                                              .CardSize = {920.0f, 1260.0f},
+                                              .RingToken = &UiThemeTokens::PrimaryAccent,
+                                              .RingAlpha = 0.5f,
+                                              .CloseName = "CloseCodexBtn",
+                                              .CloseInset = 72.0f,
+                                              .CloseDiameter = 68.0f,
+                                              .CloseIcon = 28.0f});
+    UiNode& card = shell.Card;
+    tints.Add(kit.CreateCornerText("CodexTitle", card, Texts::CodexTitle, 46, t.PrimaryAccent,
+                                   TextAnchor::MiddleLeft, {0.0f, 1.0f}, {460.0f, 64.0f}, {52.0f, -44.0f}),
+              &UiThemeTokens::PrimaryAccent, t);
     const char* names[] = {"CodexTabPlayBtn", "CodexTabItemsBtn", "CodexTabChapBtn"};
-    const char* labels[] = {"基本玩法", "机关器物", "当前回卷"};
     const float xs[] = {0.22f, 0.5f, 0.78f};
+    std::vector<PillButtonParts> tabs;
     for (int i = 0; i < 3; ++i) {
-        m.Tabs[i] = kit.CreatePillButton(names[i], card, labels[i], 26, t.RowSurface, t.TextPrimary,
-                                         t.Hairline, {xs[i], 0.845f}, {246.0f, 62.0f}, [this, i] {
-                                             _modals.Codex.TabIndex = i;
-                                             RebuildCodexEntries();
-                                         });
-        TintModal(m.Tabs[i].Label, &UiThemeTokens::TextPrimary);
-        TintModal(m.Tabs[i].Ring, &UiThemeTokens::Hairline);
+        const auto k = static_cast<std::size_t>(i);
+        tabs.push_back(kit.CreatePillButton(names[k], card, Texts::CodexTabs[k], 26, t.RowSurface,
+                                            t.TextPrimary, t.Hairline, {xs[k], 0.845f}, {246.0f, 62.0f},
+                                            [&self, i] { self.SelectTab(i); }));
+        tints.Add(tabs.back().Label, &UiThemeTokens::TextPrimary, t);
+        tints.Add(tabs.back().Ring, &UiThemeTokens::Hairline, t);
     }
     UiNode& rows = card.AddChild("CodexRowsRoot");
-    rows.rect.AnchorAt({0.5f, 0.475f}, {820.0f, 760.0f});
-    rows.layout =
+    rows.Rect.AnchorAt({0.5f, 0.475f}, {820.0f, 760.0f});
+    rows.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Vertical, 14.0f, {}, TextAnchor::UpperCenter, true};
-    m.RowsRoot = &rows;
-    TintModal(&kit.CreateTextRect("CodexNoSpoilerNote", card,
-                                  "※ 图鉴仅介绍玩法法则与绮鸾器物，绝不提供关卡解法", 21, t.TextSecondary,
-                                  TextAnchor::MiddleCenter, {0.5f, 0.135f}, {820.0f, 38.0f}),
-              &UiThemeTokens::TextSecondary);
-    m.ToHint = kit.CreatePillButton(
-        "CodexToHintBtn", card, "遇困局？点此开启天机指引", 26, {0.18f, 0.13f, 0.24f, 0.96f}, t.PrimaryAccent,
-        WithAlpha(t.PrimaryAccent, 0.68f), {0.5f, 0.072f}, {460.0f, 66.0f}, [this] {
-            _modals.Codex.Panel->SetActive(false);
+    tints.Add(kit.CreateTextRect("CodexNoSpoilerNote", card, Texts::CodexNoSpoilerNote, 21, t.TextSecondary,
+                                 TextAnchor::MiddleCenter, {0.5f, 0.135f}, {820.0f, 38.0f}),
+              &UiThemeTokens::TextSecondary, t);
+    UiNode& panel = shell.Panel;
+    const PillButtonParts toHint = kit.CreatePillButton(
+        "CodexToHintBtn", card, Texts::CodexToHint, 26, {0.18f, 0.13f, 0.24f, 0.96f}, t.PrimaryAccent,
+        WithAlpha(t.PrimaryAccent, 0.68f), {0.5f, 0.072f}, {460.0f, 66.0f}, [&panel, &router] {
+            panel.SetActive(false);
             // The same grant the hint modal promises, not a fixed count.
-            OpenHintAdModal("天 机 指 引", "图鉴仅述法则而不剧透；观看激励视频即可获得 " +
-                                               std::to_string(HintStepsPerReward()) + " 步实时破局指引");
+            router.OpenHintAdModal(Texts::HintTitle, Texts::CodexHintLead(router.HintStepsPerReward()));
         });
-    TintModal(m.ToHint.Label, &UiThemeTokens::PrimaryAccent);
-    TintModal(m.ToHint.Ring, &UiThemeTokens::PrimaryAccent, 0.68f);
-    m.ToHint.Root->SetActive(false);
-    ApplyModalTheme();
-    m.Panel->SetActive(false);
-}
-
-void TangHudController::OpenCodexModal(int tab) {
-    _lastModalRequest = "codex:" + std::to_string(tab);
-    CodexParts& m = _modals.Codex;
-    if (m.Panel == nullptr) {
-        return;
+    tints.Add(toHint.Label, &UiThemeTokens::PrimaryAccent, t);
+    tints.Add(toHint.Ring, &UiThemeTokens::PrimaryAccent, t, 0.68f);
+    toHint.Root.SetActive(false);
+    // The first tab is selected until another is tapped.
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        tabs[i].Background.Image->Color = i == 0 ? t.ActionFill : t.RowSurface;
     }
-    const HudChapter* current = _model.Current();
-    const bool inPlay = current != nullptr && IsHudShown();
-    // Outside play there is no chapter to talk about yet, so the chapter tab is not where the codex opens.
-    m.TabIndex = inPlay ? std::clamp(tab, 0, 2) : (tab > 0 ? 1 : 0);
-    m.ToHint.Root->SetActive(inPlay && !current->IsTutorial && !current->Cleared && !IsVictoryShown());
-    RebuildCodexEntries();
-    m.Panel->SetAsLastSibling();
-    m.Panel->SetActive(true);
+    panel.SetActive(false);
+    return Widgets{panel, std::move(tabs), rows, toHint};
 }
 
-void TangHudController::RebuildCodexEntries() {
-    CodexParts& m = _modals.Codex;
-    ApplyModalTheme(); // the selected tab's fill
-    const auto& children = m.RowsRoot->Children();
+void CodexModal::ApplyTabs(const UiThemeTokens& t) const {
+    for (std::size_t i = 0; i < _w.Tabs.size(); ++i) {
+        _w.Tabs[i].Background.Image->Color = static_cast<int>(i) == _tab ? t.ActionFill : t.RowSurface;
+    }
+}
+
+void CodexModal::Open(int tab, bool inPlay, bool offerHint) {
+    _tab = inPlay ? std::clamp(tab, 0, 2) : (tab > 0 ? 1 : 0);
+    _w.ToHint.Root.SetActive(offerHint);
+    Rebuild();
+    _panel.SetAsLastSibling();
+    _panel.SetActive(true);
+}
+
+void CodexModal::SelectTab(int tab) {
+    _tab = tab;
+    Rebuild();
+}
+
+void CodexModal::Rebuild() {
+    ApplyTabs(_ctx.Theme);
+    const auto& children = _w.RowsRoot.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         (*it)->Destroy();
     }
-    if (m.TabIndex == 0 || m.TabIndex == 1) {
-        for (const CodexCardText& c : m.TabIndex == 0 ? PlayCards : ItemCards) {
-            AddCodexCard(c.Icon, c.Title, c.Body);
+    if (_tab == 0 || _tab == 1) {
+        for (const Texts::CodexCardText& c : _tab == 0 ? Texts::CodexPlayCards : Texts::CodexItemCards) {
+            AddCard(c.Icon, c.Title, c.Body);
         }
         return;
     }
-    const HudChapter* lvl = _model.Current();
-    if (lvl == nullptr && !_model.Chapters.empty()) {
-        lvl = &_model.Chapters.front();
+    const HudGameModel& model = _ctx.Model;
+    const HudChapter* lvl = model.Current();
+    if (lvl == nullptr && !model.Chapters.empty()) {
+        lvl = &model.Chapters.front();
     }
     if (lvl == nullptr) {
         return;
     }
-    AddCodexCard(GetChapterEmblem(lvl->Index), lvl->ChapterNumber + " · " + lvl->Title,
-                 "「" + lvl->PoemLine1 + "，" + lvl->PoemLine2 + "」—— " + GetArchHeritageLore(lvl->Theme));
+    AddCard(ChapterEmblem(lvl->Index), lvl->ChapterNumber + Texts::ChapterLabelSeparator + lvl->Title,
+            Texts::CodexPoemOpen + lvl->PoemLine1 + Texts::PoemLineJoin + lvl->PoemLine2 +
+                Texts::CodexPoemClose + GetArchHeritageLore(lvl->Theme));
     const int seals = std::popcount(static_cast<unsigned>(lvl->RequiredAltarSealMask));
-    AddCodexCard(TangUiIconKind::SealLit, "本回器物概览（无剧透）",
-                 "本回共需点亮 " + std::to_string(seals) + " 枚镇宫玉玺，含 " +
-                     std::to_string(lvl->MechanismCount) + " 处绮鸾机关。" + lvl->ElementsNoSpoiler);
-    AddCodexCard(
-        TangUiIconKind::CodexScroll, "挑战规则说明",
-        lvl->IsTutorial
-            ? "序回为入门引路关卡，配备自动金玉光环助您熟悉步法、转轮与视错觉断桥；第一回起无自动指引。"
-            : "正篇五回无任何自动指引，注重观察机关联动与视错觉错位；通关步数越接近最优解，天机榜积分越高。");
+    AddCard(TangUiIconKind::SealLit, Texts::CodexOverviewTitle,
+            Texts::CodexOverview(seals, lvl->MechanismCount) + lvl->ElementsNoSpoiler);
+    AddCard(TangUiIconKind::CodexScroll, Texts::CodexRulesTitle,
+            lvl->IsTutorial ? Texts::CodexRulesTutorial : Texts::CodexRulesMain);
 }
 
-void TangHudController::AddCodexCard(TangUiIconKind iconKind, const std::string& title,
-                                     const std::string& body) {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
-    UiNode& card = _modals.Codex.RowsRoot->AddChild("CodexItem_" + title);
-    card.rect.sizeDelta = {820.0f, 174.0f};
-    card.image = Image{TangUiSpriteFactory::GetRoundedRect(128, 20, 0, false), t.RowSurface,
-                       ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
-    kit.CreateSlicedOverlay("Ring", card, TangUiSpriteFactory::GetRoundedRect(128, 20, 1.8f, true),
+void CodexModal::AddCard(TangUiIconKind iconKind, const std::string& title, const std::string& body) {
+    TangUiKit& kit = _ctx.Kit;
+    TangUiSpriteFactory& sprites = kit.Sprites();
+    const UiThemeTokens& t = _ctx.Theme;
+    UiNode& card = _w.RowsRoot.AddChild("CodexItem_" + title);
+    card.Rect.SizeDelta = {820.0f, 174.0f};
+    card.Image = Image{sprites.GetRoundedRect(128, 20, 0, false), t.RowSurface, ImageType::Sliced,
+                       Engine::UI::AspectMode::Stretch, false};
+    kit.CreateSlicedOverlay("Ring", card, sprites.GetRoundedRect(128, 20, 1.8f, true),
                             WithAlpha(t.PrimaryAccent, 0.24f));
     UiNode& disc = card.AddChild("IconBg");
-    disc.rect.AnchorAt({0.0f, 0.5f}, {78.0f, 78.0f}, {66.0f, 0.0f});
-    disc.image = Image{TangUiSpriteFactory::GetCircle(96, 0), WithAlpha(t.ActionFill, 0.24f),
-                       ImageType::Simple, Engine::UI::AspectMode::Stretch, false};
-    kit.CreateOverlaySprite("Ring", disc, TangUiSpriteFactory::GetCircle(96, 2.2f), t.Hairline);
+    disc.Rect.AnchorAt({0.0f, 0.5f}, {78.0f, 78.0f}, {66.0f, 0.0f});
+    disc.Image = Image{sprites.GetCircle(96, 0), WithAlpha(t.ActionFill, 0.24f), ImageType::Simple,
+                       Engine::UI::AspectMode::Stretch, false};
+    kit.CreateOverlaySprite("Ring", disc, sprites.GetCircle(96, 2.2f), t.Hairline);
     kit.CreateCenteredIcon("Icon", disc, iconKind, 42.0f, t.PrimaryAccent);
     kit.CreateTextRect("ItemTitle", card, title, 29, t.PrimaryAccent, TextAnchor::MiddleLeft, {0.56f, 0.72f},
                        {640.0f, 40.0f});

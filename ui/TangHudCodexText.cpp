@@ -1,4 +1,5 @@
 #include "ui/TangHudCodexText.h"
+#include "ui/UiTexts.h"
 
 #include <vector>
 
@@ -7,15 +8,15 @@ namespace Qiluan::UI {
 std::string GetArchHeritageLore(Core::ArchTheme theme) {
     switch (theme) {
     case Core::ArchTheme::HangingTemplePenglai:
-        return "取意恒山悬空寺飞梁木栈与蓬莱青绿浮峰，凌空立柱承托高台。";
+        return Texts::LoreHangingTemplePenglai;
     case Core::ArchTheme::YingxianStarBronze:
-        return "取意应县八角密檐木塔与盛唐青铜浑天星台，星枢转轴层叠交错。";
+        return Texts::LoreYingxianStarBronze;
     case Core::ArchTheme::DunhuangLotusArch:
-        return "取意敦煌第172窟水榭白玉拱桥与瑶池仙境，廊道灵门映影相生。";
+        return Texts::LoreDunhuangLotusArch;
     case Core::ArchTheme::GuanghanWhiteJade:
-        return "取意广寒宫白玉琼楼与倒悬冰玉，空间四壁可随机关翻转颠倒。";
+        return Texts::LoreGuanghanWhiteJade;
     default:
-        return "取意大明宫三层汉白玉须弥座与鎏金盘龙宝阁，集绮鸾机关之大成。";
+        return Texts::LoreDamingSumeruImperial;
     }
 }
 
@@ -32,23 +33,24 @@ std::string DescribeChapterElementsNoSpoiler(const Core::LevelDefinition& level)
         interlock = interlock || !m.Interlocks.empty();
     }
     std::vector<const char*> names;
-    const std::pair<bool, const char*> table[] = {{toggle, "阴阳离合印"}, {pulse, "天枢符印"},
-                                                  {portal, "朱漆灵门"},   {noRide, "禁乘机关"},
-                                                  {flip, "立体翻折桥阁"}, {interlock, "榫卯互锁"}};
+    const std::pair<bool, const char*> table[] = {
+        {toggle, Texts::ElementToggleSeal}, {pulse, Texts::ElementPulseSeal},
+        {portal, Texts::ElementPortal},     {noRide, Texts::ElementNoRide},
+        {flip, Texts::ElementFlip},         {interlock, Texts::ElementInterlock}};
     for (const auto& [present, name] : table) {
         if (present) {
             names.push_back(name);
         }
     }
     if (names.empty()) {
-        return "本卷以基础青玉转轮与视错觉星桥为主，适合初试步法。";
+        return Texts::ElementsNone;
     }
-    std::string out = "本卷特色要素：";
+    std::string out = Texts::ElementsLead;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        out += (i > 0 ? "、" : "");
+        out += (i > 0 ? Texts::ElementsJoin : "");
         out += names[i];
     }
-    return out + "。";
+    return out + Texts::ElementsEnd;
 }
 
 } // namespace Qiluan::UI

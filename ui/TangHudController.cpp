@@ -1,12 +1,36 @@
+// The controller of the interface: builds the parts on one canvas, routes the game's calls to them, keeps
+// the chapter's colours on every part, and answers what the parts ask of each other.
 #include "ui/TangHudController.h"
 
 #include "services/TapPlatformService.h"
 #include "ui/TangUiFonts.h"
+#include "ui/UiTexts.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
 namespace Qiluan::UI {
+
+// Declared in drawing order: later parts draw above earlier ones, the modals above every screen.
+struct TangHudController::Screens {
+    Screens(const HudScreenContext& ctx, HudRouter& router)
+        : Title(ctx, router), Intro(ctx), Hud(ctx, router), Drawer(ctx, router), Victory(ctx, router),
+          Hint(ctx, router, Tints), Preview(ctx, Tints), Board(ctx, router, Tints), Cloud(ctx, router, Tints),
+          Codex(ctx, router, Tints) {}
+
+    ModalTints Tints; // the modals' widgets that follow the chapter's colours
+    TitleScreen Title;
+    IntroScreen Intro;
+    GameplayHud Hud;
+    ChapterDrawer Drawer;
+    VictoryPanel Victory;
+    HintModal Hint;
+    AdPreviewModal Preview;
+    LeaderboardModal Board;
+    CloudSaveModal Cloud;
+    CodexModal Codex;
+};
 
 TangHudController::TangHudController() : _theme(UiThemeTokens::Default()) {}
 
@@ -24,8 +48,8 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
                                    TangHudSetup setup) {
     _model = std::move(model);
     _actions = std::move(actions);
-    Engine::UI::FontPtr font = setup.Font ? setup.Font : LoadChineseCalligraphyFont(overlay.Context().fonts);
-    _kit = std::make_unique<TangUiKit>(std::move(font));
+    Engine::UI::FontPtr font = setup.Font ? setup.Font : LoadChineseCalligraphyFont(overlay.Context().Fonts);
+    _kit = std::make_unique<TangUiKit>(std::move(font), _sprites);
     _kit->PlayUiClick = [this] {
         if (_actions.PlayUiClick) {
             _actions.PlayUiClick();
@@ -39,34 +63,18 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
         const int steps = setup.Platform->Config().AdHintStepsPerReward;
         _model.RetryForRankHintSteps = steps > 0 ? steps : 3;
     }
-    BuildCanvas(overlay);
-    BuildTitlePanel();
-    if (setup.TitleKeyArt && _titleKeyArt) {
-        const auto& tex = setup.TitleKeyArt;
-        _titleKeyArt->image->sprite = std::make_shared<Engine::UI::Sprite>(
-            "TitleKeyArt", tex,
-            Engine::UI::Rect{0.0f, 0.0f, static_cast<float>(tex->Width()), static_cast<float>(tex->Height())},
-            glm::vec2{0.5f, 0.5f}, 100.0f);
-        _titleKeyArt->SetActive(true);
-        _titleFallbackGlow->SetActive(false);
-        _titleFallbackMoon->SetActive(false);
-    }
-    BuildIntroPanel();
-    BuildHudPanel();
-    BuildChapterDrawer();
-    BuildVictoryPanel();
-    BuildModals();
+    _overlay = &overlay;
+    _canvas = &overlay.AddCanvas("TangUICanvas", 10);
+    _canvas->Scaler.ReferenceResolution = {1080.0f, 1920.0f};
+    _canvas->Scaler.MatchWidthOrHeight = 0.5f;
+    _context = std::make_unique<HudScreenContext>(
+        HudScreenContext{*_kit, _canvas->Root(), _theme, _model, _actions, _running});
+    _screens = std::make_unique<Screens>(*_context, static_cast<HudRouter&>(*this));
+    _screens->Title.SetKeyArt(setup.TitleKeyArt);
     if (setup.Platform) {
         _platform = setup.Platform;
         _platform->SetPreviewAdHandler(this);
     }
-}
-
-void TangHudController::BuildCanvas(Engine::UI::UiOverlay& overlay) {
-    _overlay = &overlay;
-    _canvas = &overlay.AddCanvas("TangUICanvas", 10);
-    _canvas->scaler.referenceResolution = {1080.0f, 1920.0f};
-    _canvas->scaler.matchWidthOrHeight = 0.5f;
 }
 
 void TangHudController::SetScreen(const ScreenSafeArea& area) {
@@ -76,20 +84,14 @@ void TangHudController::SetScreen(const ScreenSafeArea& area) {
 }
 
 void TangHudController::Update(float unscaledDt, float gameDt) {
-    if (!_kit) {
+    if (!_screens) {
         return;
     }
     _kit->UpdateButtonFx(unscaledDt);
-    if (_titlePanel && _titlePanel->ActiveSelf() && _titleKeyArt && _titleKeyArt->ActiveSelf()) {
-        _titleDriftTime += unscaledDt;
-        const float s = 1.018f + 0.016f * std::sin(0.35f * _titleDriftTime);
-        _titleKeyArt->rect.localScale = {s, s};
-    }
-    UpdateHintPulse(unscaledDt);
-    UpdatePulses(unscaledDt);
-    UpdateIntro(gameDt);
-    UpdateToast(unscaledDt);
-    UpdateModals(unscaledDt);
+    _screens->Title.Update(unscaledDt);
+    _screens->Hud.Update(unscaledDt);
+    _screens->Intro.Update(gameDt);
+    _screens->Preview.Update(unscaledDt);
 }
 
 bool TangHudController::IsScreenPointOverUi(glm::vec2 screenPx) const {
@@ -116,29 +118,195 @@ UiNode* TangHudController::Find(const std::string& path) const {
     return node;
 }
 
-bool TangHudController::IsTitleShown() const {
-    return _titlePanel && _titlePanel->ActiveSelf();
-}
-bool TangHudController::IsIntroShown() const {
-    return _introPanel && _introPanel->ActiveSelf();
-}
-bool TangHudController::IsHudShown() const {
-    return _hudPanel && _hudPanel->ActiveSelf();
-}
-bool TangHudController::IsDrawerShown() const {
-    return _drawer && _drawer->ActiveSelf();
-}
-bool TangHudController::IsVictoryShown() const {
-    return _victory && _victory->ActiveSelf();
-}
-float TangHudController::IntroAlpha() const {
-    return _introPanel && _introPanel->group ? _introPanel->group->alpha : 0.0f;
-}
-float TangHudController::ToastAlpha() const {
-    return _toastBox && _toastBox->group ? _toastBox->group->alpha : 0.0f;
+// ---- Screens ----
+
+void TangHudController::ShowTitleScreen() {
+    if (!_screens) {
+        return; // nothing is built before Initialize
+    }
+    if (const HudChapter* current = _model.Current()) {
+        ApplyThemeForLevel(current);
+    }
+    Screens& s = *_screens;
+    s.Title.SetShown(true);
+    s.Hud.SetShown(false);
+    s.Intro.SetShown(false);
+    s.Victory.SetShown(false);
+    s.Drawer.SetShown(false);
+    HideSubModals();
+    RefreshAudioButton();
 }
 
-TangUiIconKind TangHudController::GetChapterEmblem(int index) {
+void TangHudController::ShowChapterIntro(const Core::LevelDefinition& level,
+                                         std::function<void()> onComplete) {
+    ShowChapterIntro(HudChapterFromLevel(level), std::move(onComplete));
+}
+
+void TangHudController::ShowChapterIntro(const HudChapter& chapter, std::function<void()> onComplete) {
+    if (!_screens) {
+        return;
+    }
+    ApplyThemeForLevel(&chapter);
+    Screens& s = *_screens;
+    s.Title.SetShown(false);
+    s.Hud.SetShown(false);
+    s.Victory.SetShown(false);
+    HideSubModals();
+    s.Intro.SetShown(true);
+    s.Intro.Begin(chapter, std::move(onComplete));
+}
+
+void TangHudController::FinishIntroNow() {
+    if (_screens) {
+        _screens->Intro.Finish();
+    }
+}
+
+void TangHudController::ShowGameplayHud(const Core::LevelDefinition& level, Core::PuzzleState state,
+                                        int moves) {
+    ShowGameplayHud(HudChapterFromLevel(level), state, moves);
+}
+
+void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleState state, int moves) {
+    if (!_screens) {
+        return;
+    }
+    ApplyThemeForLevel(&chapter);
+    Screens& s = *_screens;
+    s.Title.SetShown(false);
+    s.Intro.SetShown(false);
+    s.Victory.SetShown(false);
+    s.Drawer.SetShown(false);
+    s.Hud.SetShown(true);
+    s.Hud.Refresh(chapter, state, moves);
+    RefreshAudioButton();
+}
+
+void TangHudController::ToggleMute() {
+    if (_actions.ToggleMute) {
+        _model.Muted = _actions.ToggleMute();
+    }
+    RefreshAudioButton();
+}
+
+void TangHudController::RefreshAudioButton() {
+    if (!_screens) {
+        return;
+    }
+    const bool muted = _model.Muted;
+    const auto sprite = _sprites.GetIcon(muted ? TangUiIconKind::SoundOff : TangUiIconKind::SoundOn, 128);
+    const Color color = muted ? WithAlpha(_theme.TextSecondary, 0.58f) : _theme.TextPrimary;
+    for (UiNode* icon : {&_screens->Hud.AudioIcon(), &_screens->Title.AudioIcon()}) {
+        if (icon->Image) {
+            icon->Image->Sprite = sprite;
+            icon->Image->Color = color;
+        }
+    }
+}
+
+void TangHudController::ShowHintNudgeBubble(const std::string& message, bool pulseHighlight) {
+    if (_screens) {
+        _screens->Hud.ShowHintNudgeBubble(message, pulseHighlight);
+    }
+}
+
+void TangHudController::HideHintNudgeBubble() {
+    if (_screens) {
+        _screens->Hud.HideHintNudgeBubble();
+    }
+}
+
+void TangHudController::ShowToast(const std::string& message) {
+    if (_screens) {
+        _screens->Hud.ShowToast(message);
+    }
+}
+
+void TangHudController::StopToast() {
+    if (_screens) {
+        _screens->Hud.StopToast();
+    }
+}
+
+void TangHudController::OpenChapterDrawer() {
+    if (!_screens) {
+        return;
+    }
+    if (const HudChapter* current = _model.Current()) {
+        ApplyThemeForLevel(current);
+    }
+    _screens->Drawer.Open();
+}
+
+void TangHudController::StartChapterFromDrawer(int index) {
+    if (!_screens) {
+        return;
+    }
+    Screens& s = *_screens;
+    s.Drawer.SetShown(false);
+    s.Title.SetShown(false);
+    s.Victory.SetShown(false);
+    if (_actions.StartLevel) {
+        _actions.StartLevel(index, true);
+    }
+}
+
+void TangHudController::ShowVictoryScreen(const Core::LevelDefinition& level, int moves, int optimalSteps) {
+    ShowVictoryScreen(HudChapterFromLevel(level), moves, optimalSteps);
+}
+
+void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, int optimalSteps) {
+    if (!_screens) {
+        return;
+    }
+    ApplyThemeForLevel(&chapter);
+    Screens& s = *_screens;
+    s.Drawer.SetShown(false);
+    StopToast();
+    s.Victory.SetShown(true);
+    s.Victory.Fill(chapter, moves, optimalSteps);
+}
+
+void TangHudController::OnVictoryNextClicked() {
+    const HudChapter* current = _model.Current();
+    const int next = current ? current->Index + 1 : 0;
+    if (next < static_cast<int>(_model.Chapters.size())) {
+        if (_actions.StartLevel) {
+            _actions.StartLevel(next, true);
+        }
+    } else {
+        OpenChapterDrawer();
+    }
+}
+
+// ---- Shared by the parts ----
+
+bool AdvanceFade(FadeSequence& fade, float& alpha, float dt, const FadeTimes& times) {
+    fade.T += dt;
+    if (fade.Phase == 0) {
+        alpha = std::clamp(fade.T / times.In, 0.0f, 1.0f);
+        if (fade.T >= times.In) {
+            alpha = 1.0f;
+            fade = FadeSequence{true, 1, 0.0f};
+        }
+    } else if (fade.Phase == 1) {
+        if (fade.T >= times.Hold) {
+            fade = FadeSequence{true, 2, 0.0f};
+        }
+    } else {
+        alpha = 1.0f - std::clamp(fade.T / times.Out, 0.0f, 1.0f);
+        if (fade.T >= times.Out) {
+            alpha = 0.0f;
+            fade = FadeSequence{};
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Colours ----
+
+TangUiIconKind ChapterEmblem(int index) {
     switch (index) {
     case 0:
         return TangUiIconKind::EmblemTutorial;
@@ -155,11 +323,27 @@ TangUiIconKind TangHudController::GetChapterEmblem(int index) {
     }
 }
 
-UiThemeTokens TangHudController::ThemeFor(const HudChapter* chapter) {
+UiThemeTokens ThemeForChapter(const HudChapter* chapter) {
     if (chapter == nullptr || PaletteIsEmpty(chapter->Palette)) {
         return UiThemeTokens::Default();
     }
     return UiThemeTokens::FromPalette(chapter->Palette, chapter->Theme);
+}
+
+TangUiIconKind TangHudController::GetChapterEmblem(int index) {
+    return ChapterEmblem(index);
+}
+
+UiThemeTokens TangHudController::ThemeFor(const HudChapter* chapter) {
+    return ThemeForChapter(chapter);
+}
+
+std::string TangHudController::RetryForRankLabel(int steps) {
+    return VictoryPanel::RetryForRankLabel(steps);
+}
+
+std::string TangHudController::RankLine(bool isTutorial, int moves, int optimalSteps) {
+    return VictoryPanel::RankLine(isTutorial, moves, optimalSteps);
 }
 
 void TangHudController::ApplyThemeForLevel(const Core::LevelDefinition* level) {
@@ -173,54 +357,176 @@ void TangHudController::ApplyThemeForLevel(const Core::LevelDefinition* level) {
 
 void TangHudController::ApplyThemeForLevel(const HudChapter* chapter) {
     _theme = ThemeFor(chapter);
-    const UiThemeTokens& t = _theme;
-    const Color accent = t.PrimaryAccent;
-    auto tint = [](UiNode* n, Color c) {
-        if (n && n->image) {
-            n->image->color = c;
+    if (!_screens) {
+        return;
+    }
+    Screens& s = *_screens;
+    s.Title.ApplyTheme(_theme);
+    s.Intro.ApplyTheme(_theme);
+    s.Hud.ApplyTheme(_theme);
+    s.Drawer.ApplyTheme(_theme);
+    s.Victory.ApplyTheme(_theme);
+    s.Tints.Paint(_theme);
+    s.Board.ApplyTabs(_theme);
+    s.Codex.ApplyTabs(_theme);
+}
+
+// ---- Modals ----
+
+void TangHudController::SetPlatformService(Services::TapPlatformService* platform) {
+    if (_platform == platform) {
+        return;
+    }
+    if (_platform) {
+        _platform->SetPreviewAdHandler(nullptr);
+    }
+    _platform = platform;
+    if (_platform) {
+        _platform->SetPreviewAdHandler(this);
+        _model.RetryForRankHintSteps = HintStepsPerReward();
+    }
+}
+
+int TangHudController::HintStepsPerReward() const {
+    const int configured = _platform ? _platform->Config().AdHintStepsPerReward : 0;
+    return configured > 0 ? configured : 3;
+}
+
+void TangHudController::OpenHintAdModal(const std::string& customTitle, const std::string& customLead) {
+    _lastModalRequest = "hint";
+    const HudChapter* current = _model.Current();
+    if (!_screens || current == nullptr || current->IsTutorial) {
+        return;
+    }
+    _screens->Hint.Open(customTitle, customLead);
+}
+
+void TangHudController::BeginPreviewAdOverlay(std::shared_ptr<Services::RewardedAdSession> session) {
+    _lastModalRequest = "preview";
+    if (!_screens) {
+        if (session) {
+            session->Cancel(Texts::PreviewNotReadyReason);
         }
-        if (n && n->text) {
-            n->text->color = c;
+        return;
+    }
+    _screens->Preview.Begin(std::move(session));
+}
+
+void TangHudController::BeginPreviewAdOverlay(std::function<void(bool completed)> onFinished) {
+    BeginPreviewAdOverlay(std::make_shared<Services::RewardedAdSession>(
+        "preview", HintStepsPerReward(),
+        [onFinished = std::move(onFinished)](bool granted, int, const std::string&) {
+            if (onFinished) {
+                onFinished(granted);
+            }
+        }));
+}
+
+void TangHudController::OpenLeaderboardModal() {
+    _lastModalRequest = "leaderboard";
+    if (_screens) {
+        _screens->Board.Open();
+    }
+}
+
+void TangHudController::OpenCloudSaveModal() {
+    _lastModalRequest = "cloud";
+    if (_screens) {
+        _screens->Cloud.Open();
+    }
+}
+
+void TangHudController::OpenCodexModal(int tab) {
+    _lastModalRequest = "codex:" + std::to_string(tab);
+    if (!_screens) {
+        return;
+    }
+    const HudChapter* current = _model.Current();
+    const bool inPlay = current != nullptr && IsHudShown();
+    _screens->Codex.Open(tab, inPlay,
+                         inPlay && !current->IsTutorial && !current->Cleared && !IsVictoryShown());
+}
+
+bool TangHudController::HandleBackKey() {
+    if (!_screens) {
+        return false;
+    }
+    Screens& s = *_screens;
+    // The topmost open modal is the one drawn last among the canvas's children.
+    UiNode* const candidates[] = {&s.Hint.Panel(),  &s.Preview.Panel(), &s.Board.Panel(),
+                                  &s.Cloud.Panel(), &s.Codex.Panel(),   &s.Drawer.Panel()};
+    UiNode* top = nullptr;
+    for (UiNode* n : candidates) {
+        if (n->ActiveSelf() && (top == nullptr || n->SiblingIndex() > top->SiblingIndex())) {
+            top = n;
         }
-    };
-    tint(_titleTopVignette, WithAlpha(t.ScrimTint, 0.72f));
-    tint(_titleBottomVignette, WithAlpha(t.ScrimTint, 0.8f));
-    for (UiNode* n : {_titleMain, _introEmblem, _hudChapter, _stepGlyph, _toastText, _drawerTitle,
-                      _victoryEmblemIcon, _vTitle}) {
-        tint(n, accent);
     }
-    tint(_startButton.Background, t.ActionFill);
-    tint(_victoryNext.Background, t.ActionFill);
-    tint(_startButton.Ring, WithAlpha(accent, 0.55f));
-    tint(_titleDiamond, WithAlpha(accent, 0.85f));
-    tint(_introPanel, WithAlpha(t.ScrimTint, 0.86f));
-    tint(_introChap, WithAlpha(accent, 0.88f));
-    tint(_introRule, WithAlpha(accent, 0.5f));
-    tint(_hudTopScrim, WithAlpha(t.ScrimTint, 0.48f));
-    for (UiNode* n : {_taijiBg, _stepPillBg, _resetBtn.Background, _guideBtn.Background, _menuBtn.Background,
-                      _audioBtn.Background}) {
-        tint(n, t.GlassFill);
+    if (top == nullptr) {
+        return false;
     }
-    for (UiNode* n : {_taijiRing, _stepPillRing, _resetBtn.Ring, _guideBtn.Ring, _menuBtn.Ring,
-                      _audioBtn.Ring, _toastRing, _drawerClose.Ring, _victoryReplay.Ring}) {
-        tint(n, t.Hairline);
+    if (top == &s.Preview.Panel()) {
+        s.Preview.Cancel(); // leaving the video early is giving up on its reward
+    } else {
+        top->SetActive(false);
     }
-    tint(_toastBg, WithAlpha(t.ModalSurface, 0.86f));
-    tint(_drawer, WithAlpha(t.ScrimTint, 0.78f));
-    tint(_victory, WithAlpha(t.ScrimTint, 0.78f));
-    tint(_drawerCard, t.ModalSurface);
-    tint(_victoryCard, t.ModalSurface);
-    tint(_drawerCardRing, WithAlpha(accent, 0.45f));
-    tint(_victoryCardRing, WithAlpha(accent, 0.55f));
-    tint(_victoryHalo, WithAlpha(accent, 0.22f));
-    tint(_drawerClose.Background, t.RowSurface);
-    tint(_victoryReplay.Background, t.RowSurface);
-    tint(_victoryEmblemDisc, WithAlpha(t.ActionFill, 0.34f));
-    tint(_victoryEmblemRing, WithAlpha(accent, 0.8f));
-    tint(_vOptVal, t.ActiveGlow);
-    tint(_vRankText, t.ActiveGlow);
-    tint(_vRankPill, WithAlpha(t.ActiveGlow, 0.14f));
-    ApplyModalTheme();
+    return true;
+}
+
+void TangHudController::HideSubModals() {
+    if (!_screens) {
+        return;
+    }
+    Screens& s = *_screens;
+    s.Hud.HideHintNudgeBubble();
+    s.Hint.SetShown(false);
+    s.Board.SetShown(false);
+    s.Cloud.SetShown(false);
+    s.Codex.SetShown(false);
+}
+
+// ---- State the tests and the capture tool look at ----
+
+bool TangHudController::IsTitleShown() const {
+    return _screens && _screens->Title.IsShown();
+}
+bool TangHudController::IsIntroShown() const {
+    return _screens && _screens->Intro.IsShown();
+}
+bool TangHudController::IsHudShown() const {
+    return _screens && _screens->Hud.IsShown();
+}
+bool TangHudController::IsDrawerShown() const {
+    return _screens && _screens->Drawer.IsShown();
+}
+bool TangHudController::IsVictoryShown() const {
+    return _screens && _screens->Victory.IsShown();
+}
+bool TangHudController::IsHintModalShown() const {
+    return _screens && _screens->Hint.IsShown();
+}
+bool TangHudController::IsPreviewOverlayShown() const {
+    return _screens && _screens->Preview.IsShown();
+}
+bool TangHudController::IsLeaderboardShown() const {
+    return _screens && _screens->Board.IsShown();
+}
+bool TangHudController::IsCloudSaveShown() const {
+    return _screens && _screens->Cloud.IsShown();
+}
+bool TangHudController::IsCodexShown() const {
+    return _screens && _screens->Codex.IsShown();
+}
+int TangHudController::CodexTab() const {
+    return _screens ? _screens->Codex.Tab() : 0;
+}
+bool TangHudController::LeaderboardShowsStepsBoard() const {
+    return _screens && _screens->Board.ShowsStepsBoard();
+}
+float TangHudController::IntroAlpha() const {
+    return _screens ? _screens->Intro.Alpha() : 0.0f;
+}
+float TangHudController::ToastAlpha() const {
+    return _screens ? _screens->Hud.ToastAlpha() : 0.0f;
 }
 
 } // namespace Qiluan::UI

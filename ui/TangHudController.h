@@ -1,7 +1,8 @@
 // The whole interface of the game on one canvas: title screen, chapter intro, gameplay HUD, chapter drawer
-// and victory panel (and the modals built on the same kit). Built once by Initialize; screens are only shown
-// and hidden afterwards, except the drawer's cards, which are rebuilt on every opening. The game talks to it
-// through the operations below; it answers through HudActions and reads HudGameModel.
+// and victory panel (and the modals built on the same kit). Each of them is its own part (ui/HudScreens.h),
+// built once by Initialize and only shown and hidden afterwards; the controller routes the game's calls to
+// them and answers what they ask of each other. The game talks to it through the operations below; it
+// answers through HudActions and reads HudGameModel.
 #pragma once
 
 #include "core/LevelDefinition.h"
@@ -12,8 +13,9 @@
 #include "services/RewardedAdSession.h"
 #include "services/TapPlatformService.h"
 #include "ui/HudGameModel.h"
-#include "ui/TangHudModalParts.h"
+#include "ui/HudScreens.h"
 #include "ui/TangUiKit.h"
+#include "ui/TangUiSpriteFactory.h"
 #include "ui/UiThemeTokens.h"
 
 #include <functional>
@@ -37,7 +39,7 @@ struct TangHudSetup {
     Services::TapPlatformService* Platform = nullptr;
 };
 
-class TangHudController : public Services::IPreviewAdHandler {
+class TangHudController : public Services::IPreviewAdHandler, private HudRouter {
 public:
     TangHudController();
     // Stops being the platform's preview handler, so the service never calls a controller that is gone.
@@ -76,25 +78,25 @@ public:
     void RefreshAudioButton();
     void ShowHintNudgeBubble(const std::string& message, bool pulseHighlight);
     void HideHintNudgeBubble();
-    void ShowToast(const std::string& message);
+    void ShowToast(const std::string& message) override;
     // Stops a running toast and hides it at once.
     void StopToast();
     void HideSubModals();
-    void OpenChapterDrawer();
+    void OpenChapterDrawer() override;
     void ShowVictoryScreen(const HudChapter& chapter, int moves, int optimalSteps);
     void ShowVictoryScreen(const Core::LevelDefinition& level, int moves, int optimalSteps);
-    void OnVictoryNextClicked();
+    void OnVictoryNextClicked() override;
     void ApplyThemeForLevel(const HudChapter* chapter);
     void ApplyThemeForLevel(const Core::LevelDefinition* level);
 
     // Modals built on this kit (hint, video preview, boards, backup, codex), each raised above every screen.
     // The hint modal: the live optimal-step count, the configured grant, and the rewarded request. Empty
     // texts take the standard title and lead. Nothing opens without a current main chapter.
-    void OpenHintAdModal(const std::string& customTitle = {}, const std::string& customLead = {});
+    void OpenHintAdModal(const std::string& customTitle = {}, const std::string& customLead = {}) override;
     // The codex on a tab (0 play, 1 artefacts, 2 current chapter; the chapter tab only opens during play).
-    void OpenCodexModal(int tab);
-    void OpenLeaderboardModal();
-    void OpenCloudSaveModal();
+    void OpenCodexModal(int tab) override;
+    void OpenLeaderboardModal() override;
+    void OpenCloudSaveModal() override;
     // The preview overlay for a rewarded session no real video can serve: counts down AdPreviewDuration on
     // real time, then completes the session with its reward; giving up cancels it. A new session answers
     // the one it replaces (as cancelled) first, so every requester hears exactly once.
@@ -112,14 +114,14 @@ public:
     // False when none was open, so the caller may use the key for something else.
     bool HandleBackKey();
     // Steps one video grants: the configured count when positive, else 3.
-    int HintStepsPerReward() const;
+    int HintStepsPerReward() const override;
     bool IsHintModalShown() const;
     bool IsPreviewOverlayShown() const;
     bool IsLeaderboardShown() const;
     bool IsCloudSaveShown() const;
     bool IsCodexShown() const;
-    int CodexTab() const { return _modals.Codex.TabIndex; }
-    bool LeaderboardShowsStepsBoard() const { return _modals.Board.ShowStepsBoard; }
+    int CodexTab() const;
+    bool LeaderboardShowsStepsBoard() const;
     std::string LastModalRequest() const { return _lastModalRequest; }
 
     static TangUiIconKind GetChapterEmblem(int index);
@@ -144,161 +146,26 @@ public:
     UiNode* Find(const std::string& path) const;
 
 private:
-    // Timed fade of a card or a toast: in, hold, out; advanced by frame time.
-    struct FadeSequence {
-        bool Running = false;
-        int Phase = 0; // 0 in, 1 hold, 2 out
-        float T = 0.0f;
-    };
-    struct Pulse {
-        std::weak_ptr<UiNode> Target;
-        float Peak = 1.0f;
-        float Duration = 0.0f;
-        float T = 0.0f;
-    };
+    // Every part, in drawing order (later above), with the tints the modals share.
+    struct Screens;
 
-    void BuildCanvas(Engine::UI::UiOverlay& overlay);
-    void BuildTitlePanel();
-    void BuildIntroPanel();
-    void BuildHudPanel();
-    void BuildProminentHintPill(UiNode& safe);
-    void BuildChapterDrawer();
-    void BuildVictoryPanel();
-    // Hint and video modals, boards, backup and codex, built last so they cover every screen.
-    void BuildModals();
-    // Per-frame part of the modals (the video preview countdown), on real time.
-    void UpdateModals(float unscaledDt);
-    void BuildHintAdModal();
-    void BuildAdPreviewModal();
-    void BuildLeaderboardModal();
-    void BuildCloudSaveModal();
-    void BuildCodexModal();
-    void ApplyModalTheme();
-    // Paints `node` now and again whenever the chapter's colours change.
-    void TintModal(UiNode* node, Color UiThemeTokens::*token, float alpha = -1.0f);
-    // The full-screen scrim that catches every click and its centred card with a ring and a close button.
-    UiNode& BuildModalShell(const std::string& panelName, float scrimAlpha, const std::string& cardName,
-                            glm::vec2 cardSize, Color UiThemeTokens::*ringToken, float ringAlpha,
-                            const std::string& closeName, float closeInset, float closeDiameter,
-                            float closeIcon, UiNode*& panelOut);
-    void UpdatePreviewCountdown(float unscaledDt);
-    void CancelPreviewAd();
-    void RefreshLeaderboardView();
-    void RebuildLeaderboardRows(const Services::LeaderboardViewModel& vm);
-    void RefreshCloudSaveModalText(const std::string& statusMsg);
-    void StartCloudBackup();
-    void RebuildCodexEntries();
-    void AddCodexCard(TangUiIconKind iconKind, const std::string& title, const std::string& body);
-    void RebuildChapterCards();
-    void BuildChapterCard(const HudChapter& chapter, int position, bool current);
-    void SyncSealPips(int requiredCount, int litCount);
-    void SizeStepPill();
-    void PulseTransform(UiNode* target, float peakScale, float duration);
-    void ToggleMuteClicked();
-    void UpdateIntro(float dt);
-    void UpdateToast(float dt);
-    void UpdatePulses(float dt);
-    void UpdateHintPulse(float dt);
+    // What the parts ask of each other.
+    void ToggleMute() override;
+    void StartChapterFromDrawer(int index) override;
+    Services::TapPlatformService* Platform() const override { return _platform; }
 
     HudGameModel _model;
     HudActions _actions;
     UiThemeTokens _theme;
+    bool _running = true;
+    TangUiSpriteFactory _sprites; // before the kit, which draws from it
     std::unique_ptr<TangUiKit> _kit;
     Engine::UI::Canvas* _canvas = nullptr;
     Engine::UI::UiOverlay* _overlay = nullptr;
-    bool _running = true;
     std::string _lastModalRequest;
     Services::TapPlatformService* _platform = nullptr;
-    TangHudModalParts _modals;
-
-    // Title.
-    UiNode* _titlePanel = nullptr;
-    UiNode* _titleKeyArt = nullptr;
-    UiNode* _titleTopVignette = nullptr;
-    UiNode* _titleBottomVignette = nullptr;
-    UiNode* _titleMain = nullptr;
-    UiNode* _titleDiamond = nullptr;
-    UiNode* _titleFallbackGlow = nullptr; // the wash and the moon stand in for missing key art
-    UiNode* _titleFallbackMoon = nullptr;
-    PillButtonParts _startButton;
-    UiNode* _titleAudioIcon = nullptr;
-    float _titleDriftTime = 0.0f;
-
-    // Intro.
-    UiNode* _introPanel = nullptr;
-    UiNode* _introEmblem = nullptr;
-    UiNode* _introChap = nullptr;
-    UiNode* _introTitle = nullptr;
-    UiNode* _introRule = nullptr;
-    UiNode* _introPoem = nullptr;
-    UiNode* _introGlow = nullptr;
-    UiNode* _introCue = nullptr;
-    FadeSequence _intro;
-    std::function<void()> _onIntroDone;
-
-    // HUD.
-    UiNode* _hudPanel = nullptr;
-    UiNode* _hudTopScrim = nullptr;
-    UiNode* _hudChapter = nullptr;
-    UiNode* _taijiBadge = nullptr;
-    UiNode* _taijiBg = nullptr;
-    UiNode* _taijiRing = nullptr;
-    UiNode* _taijiIcon = nullptr;
-    UiNode* _sealPipRow = nullptr;
-    std::vector<UiNode*> _sealPipImages; // grows only; pips are hidden, never destroyed
-    UiNode* _stepPill = nullptr;
-    UiNode* _stepPillBg = nullptr;
-    UiNode* _stepPillRing = nullptr;
-    UiNode* _stepGlyph = nullptr;
-    UiNode* _hudMoves = nullptr;
-    CircleButtonParts _audioBtn, _menuBtn, _resetBtn, _guideBtn;
-    UiNode* _hudAudioIcon = nullptr;
-    UiNode* _hintBtn = nullptr;
-    UiNode* _hintAura = nullptr;
-    UiNode* _hintRing = nullptr;
-    UiNode* _hintIcon = nullptr;
-    UiNode* _hintLabel = nullptr;
-    UiNode* _hintNudgeBubble = nullptr;
-    UiNode* _bubbleText = nullptr;
-    UiNode* _toastBox = nullptr;
-    UiNode* _toastBg = nullptr;
-    UiNode* _toastRing = nullptr;
-    UiNode* _toastText = nullptr;
-    FadeSequence _toast;
-    bool _lastYinState = false;
-    int _lastLitSealCount = -1;
-    bool _hintNudgePulseActive = false;
-    float _hintPulseTime = 0.0f;
-    bool _currentIsTutorial = false;
-    std::vector<Pulse> _pulses;
-
-    // Drawer.
-    UiNode* _drawer = nullptr;
-    UiNode* _drawerCard = nullptr;
-    UiNode* _drawerCardRing = nullptr;
-    UiNode* _drawerTitle = nullptr;
-    CircleButtonParts _drawerClose;
-    UiNode* _drawerRowsRoot = nullptr;
-
-    // Victory.
-    UiNode* _victory = nullptr;
-    UiNode* _victoryCard = nullptr;
-    UiNode* _victoryCardRing = nullptr;
-    UiNode* _victoryHalo = nullptr;
-    UiNode* _victoryEmblemDisc = nullptr;
-    UiNode* _victoryEmblemRing = nullptr;
-    UiNode* _victoryEmblemIcon = nullptr;
-    UiNode* _vTitle = nullptr;
-    UiNode* _vPoem = nullptr;
-    UiNode* _vRule = nullptr;
-    UiNode* _vStepsVal = nullptr;
-    UiNode* _vOptVal = nullptr;
-    UiNode* _vStatSep = nullptr;
-    UiNode* _vRankPill = nullptr;
-    UiNode* _vRankText = nullptr;
-    PillButtonParts _victoryRetry;
-    CircleButtonParts _victoryReplay;
-    PillButtonParts _victoryNext;
+    std::unique_ptr<HudScreenContext> _context;
+    std::unique_ptr<Screens> _screens;
 };
 
 } // namespace Qiluan::UI

@@ -1,9 +1,8 @@
 // The hint modal (the live optimal-step count, what one video grants, the rewarded request) and the video
 // preview overlay that stands in for a video the ad network cannot show: a real-time countdown that
 // completes the session with its reward, or cancels it when the player gives up.
-#include "ui/TangHudController.h"
-
-#include "ui/TangUiSpriteFactory.h"
+#include "ui/HudScreens.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,205 +12,167 @@ namespace Qiluan::UI {
 using Engine::UI::Image;
 using Engine::UI::ImageType;
 
-namespace {
+HintModal::HintModal(const HudScreenContext& ctx, HudRouter& router, ModalTints& tints)
+    : HintModal(ctx, router, Build(ctx, router, tints)) {}
 
-constexpr const char* HintTitleText = "天 机 指 引";
-constexpr const char* PreviewCompleteText = "已完整观看 · 正在开启天机指引";
-constexpr const char* PreviewGiveUpReason = "提前退出观看，未发放天机指引";
-constexpr const char* PreviewNotReadyReason = "界面未就绪";
-
-std::string WatchLabel(int steps) {
-    return "观 看 激 励 指 引 (+" + std::to_string(steps) + "步)";
+HintModal::Widgets HintModal::Build(const HudScreenContext& ctx, HudRouter& router, ModalTints& tints) {
+    TangUiKit& kit = ctx.Kit;
+    const UiThemeTokens& t = ctx.Theme;
+    const ModalShell shell = BuildModalShell(ctx, tints,
+                                             {.PanelName = "HintAdModal",
+                                              .ScrimAlpha = 0.78f,
+                                              .CardName = "HintCard",
+                                              .CardSize = {800.0f, 640.0f},
+                                              .RingToken = &UiThemeTokens::PrimaryAccent,
+                                              .RingAlpha = 0.55f,
+                                              .CloseName = "CloseHintBtn",
+                                              .CloseInset = 68.0f,
+                                              .CloseDiameter = 64.0f,
+                                              .CloseIcon = 26.0f});
+    UiNode& card = shell.Card;
+    tints.Add(kit.CreateIconRect("HintEmblem", card, TangUiIconKind::HintLantern, {0.5f, 0.81f},
+                                 {78.0f, 78.0f}, t.PrimaryAccent),
+              &UiThemeTokens::PrimaryAccent, t);
+    UiNode& title = kit.CreateTextRect("HintTitle", card, Texts::HintTitle, 46, t.PrimaryAccent,
+                                       TextAnchor::MiddleCenter, {0.5f, 0.66f}, {680.0f, 64.0f});
+    tints.Add(title, &UiThemeTokens::PrimaryAccent, t);
+    UiNode& metric = kit.CreateTextRect("HintMetric", card, Texts::HintMetricPlaceholder, 24, t.ActiveGlow,
+                                        TextAnchor::MiddleCenter, {0.5f, 0.565f}, {700.0f, 40.0f});
+    tints.Add(metric, &UiThemeTokens::ActiveGlow, t);
+    UiNode& body = kit.CreateTextRect("HintBody", card, Texts::HintLead(0, 3), 27, t.TextPrimary,
+                                      TextAnchor::MiddleCenter, {0.5f, 0.415f}, {680.0f, 122.0f});
+    body.Text->LineSpacing = 1.15f;
+    tints.Add(body, &UiThemeTokens::TextPrimary, t);
+    UiNode& panel = shell.Panel;
+    HudActions& actions = ctx.Actions;
+    const PillButtonParts watch =
+        kit.CreatePillButton("WatchAdHintBtn", card, Texts::WatchForHint(router.HintStepsPerReward()), 32,
+                             t.ActionFill, t.TextPrimary, WithAlpha(t.PrimaryAccent, 0.58f), {0.5f, 0.175f},
+                             {490.0f, 88.0f}, [&panel, &actions] {
+                                 // Closed first, so the overlay or the real video shows alone.
+                                 panel.SetActive(false);
+                                 if (actions.RequestRewardedAdHint) {
+                                     actions.RequestRewardedAdHint();
+                                 }
+                             });
+    tints.Add(watch.Background, &UiThemeTokens::ActionFill, t);
+    tints.Add(watch.Label, &UiThemeTokens::TextPrimary, t);
+    tints.Add(watch.Ring, &UiThemeTokens::PrimaryAccent, t, 0.58f);
+    panel.SetActive(false);
+    return Widgets{panel, title, metric, body, watch};
 }
 
-std::string CountdownText(int seconds) {
-    return "激励指引解锁倒计时 · " + std::to_string(seconds) + " 秒";
-}
-
-std::string HintMetric(int liveSteps, int grant) {
-    if (liveSteps <= 0) {
-        return "基于当前局势实时推演 · 解锁 +" + std::to_string(grant) + " 步精准高亮";
-    }
-    return "距本回破局仅剩 " + std::to_string(liveSteps) + " 步最优解 · 本次解锁 +" + std::to_string(grant) +
-           " 步";
-}
-
-std::string HintLead(int activeSteps, int grant) {
-    if (activeSteps <= 0) {
-        return "观看激励视频广告，即可基于当前局势\n实时推演并高亮展示 " + std::to_string(grant) +
-               " 步最优破局指引";
-    }
-    return "当前仍有 " + std::to_string(activeSteps) + " 步天机指引激活中\n继续观看激励视频可再追加 +" +
-           std::to_string(grant) + " 步实时破局指引";
-}
-
-} // namespace
-
-int TangHudController::HintStepsPerReward() const {
-    const int configured = _platform ? _platform->Config().AdHintStepsPerReward : 0;
-    return configured > 0 ? configured : 3;
-}
-
-void TangHudController::BuildHintAdModal() {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
-    HintModalParts& m = _modals.Hint;
-    UiNode& card =
-        BuildModalShell("HintAdModal", 0.78f, "HintCard", {800.0f, 640.0f}, &UiThemeTokens::PrimaryAccent,
-                        0.55f, "CloseHintBtn", 68.0f, 64.0f, 26.0f, m.Panel);
-    TintModal(&kit.CreateIconRect("HintEmblem", card, TangUiIconKind::HintLantern, {0.5f, 0.81f},
-                                  {78.0f, 78.0f}, t.PrimaryAccent),
-              &UiThemeTokens::PrimaryAccent);
-    m.Title = &kit.CreateTextRect("HintTitle", card, HintTitleText, 46, t.PrimaryAccent,
-                                  TextAnchor::MiddleCenter, {0.5f, 0.66f}, {680.0f, 64.0f});
-    TintModal(m.Title, &UiThemeTokens::PrimaryAccent);
-    m.Metric = &kit.CreateTextRect("HintMetric", card, "当前局势实时推演 · 精准高亮最优下一步", 24,
-                                   t.ActiveGlow, TextAnchor::MiddleCenter, {0.5f, 0.565f}, {700.0f, 40.0f});
-    TintModal(m.Metric, &UiThemeTokens::ActiveGlow);
-    m.Body = &kit.CreateTextRect("HintBody", card, HintLead(0, 3), 27, t.TextPrimary,
-                                 TextAnchor::MiddleCenter, {0.5f, 0.415f}, {680.0f, 122.0f});
-    m.Body->text->lineSpacing = 1.15f;
-    TintModal(m.Body, &UiThemeTokens::TextPrimary);
-    m.Watch = kit.CreatePillButton("WatchAdHintBtn", card, WatchLabel(HintStepsPerReward()), 32, t.ActionFill,
-                                   t.TextPrimary, WithAlpha(t.PrimaryAccent, 0.58f), {0.5f, 0.175f},
-                                   {490.0f, 88.0f}, [this] {
-                                       // Closed first, so the overlay or the real video shows alone.
-                                       _modals.Hint.Panel->SetActive(false);
-                                       if (_actions.RequestRewardedAdHint) {
-                                           _actions.RequestRewardedAdHint();
-                                       }
-                                   });
-    TintModal(m.Watch.Background, &UiThemeTokens::ActionFill);
-    TintModal(m.Watch.Label, &UiThemeTokens::TextPrimary);
-    TintModal(m.Watch.Ring, &UiThemeTokens::PrimaryAccent, 0.58f);
-    m.Panel->SetActive(false);
-}
-
-void TangHudController::OpenHintAdModal(const std::string& customTitle, const std::string& customLead) {
-    _lastModalRequest = "hint";
-    const HudChapter* current = _model.Current();
-    HintModalParts& m = _modals.Hint;
-    if (m.Panel == nullptr || current == nullptr || current->IsTutorial) {
-        return;
-    }
-    const int grant = HintStepsPerReward();
-    const int active = _model.AdHintStepsRemaining;
-    const int live = _actions.GetLiveRemainingOptimalSteps ? _actions.GetLiveRemainingOptimalSteps() : 0;
-    m.Title->text->content = customTitle.empty() ? HintTitleText : customTitle;
-    m.Metric->text->content = HintMetric(live, grant);
-    m.Body->text->content = customLead.empty() ? HintLead(active, grant) : customLead;
+void HintModal::Open(const std::string& customTitle, const std::string& customLead) {
+    const int grant = _router.HintStepsPerReward();
+    const int active = _ctx.Model.AdHintStepsRemaining;
+    const HudActions& actions = _ctx.Actions;
+    const int live = actions.GetLiveRemainingOptimalSteps ? actions.GetLiveRemainingOptimalSteps() : 0;
+    _w.Title.Text->Content = customTitle.empty() ? std::string(Texts::HintTitle) : customTitle;
+    _w.Metric.Text->Content = Texts::HintMetric(live, grant);
+    _w.Body.Text->Content = customLead.empty() ? Texts::HintLead(active, grant) : customLead;
     // The grant is configurable: the button promises what the video will really give.
-    m.Watch.Label->text->content = WatchLabel(grant);
-    m.Panel->SetAsLastSibling();
-    m.Panel->SetActive(true);
+    _w.Watch.Label.Text->Content = Texts::WatchForHint(grant);
+    _panel.SetAsLastSibling();
+    _panel.SetActive(true);
 }
 
-void TangHudController::BuildAdPreviewModal() {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
-    AdPreviewParts& m = _modals.Preview;
-    UiNode& card = BuildModalShell("AdPreviewModal", 0.92f, "AdPreviewCard", {820.0f, 620.0f},
-                                   &UiThemeTokens::Hairline, -1.0f, "", 0.0f, 0.0f, 0.0f, m.Panel);
+AdPreviewModal::AdPreviewModal(const HudScreenContext& ctx, ModalTints& tints)
+    : AdPreviewModal(Build(ctx, tints, *this)) {}
+
+AdPreviewModal::Widgets AdPreviewModal::Build(const HudScreenContext& ctx, ModalTints& tints,
+                                              AdPreviewModal& self) {
+    TangUiKit& kit = ctx.Kit;
+    TangUiSpriteFactory& sprites = kit.Sprites();
+    const UiThemeTokens& t = ctx.Theme;
+    const ModalShell shell =
+        BuildModalShell(ctx, tints,
+                        {.PanelName = "AdPreviewModal",
+                         .ScrimAlpha = 0.92f,
+                         .CardName = "AdPreviewCard",
+                         .CardSize = {820.0f, 620.0f},
+                         .RingToken = &UiThemeTokens::Hairline,
+                         .RingAlpha = -1.0f,
+                         .CloseName = {}, // the overlay closes only by finishing or giving up
+                         .CloseInset = 0.0f,
+                         .CloseDiameter = 0.0f,
+                         .CloseIcon = 0.0f});
+    UiNode& card = shell.Card;
     // The video's own backdrop, not the chapter's scrim: a near-black cinema dark.
-    m.Panel->image->color = {0.04f, 0.04f, 0.08f, 0.92f};
-    _modals.Tints.erase(std::remove_if(_modals.Tints.begin(), _modals.Tints.end(),
-                                       [&m](const ModalTint& tint) { return tint.Node == m.Panel; }),
-                        _modals.Tints.end());
-    TintModal(&kit.CreateTextRect("AdTag", card, "TapADN 激励视频 · 体验预览", 24, t.ActiveGlow,
-                                  TextAnchor::MiddleCenter, {0.5f, 0.84f}, {680.0f, 40.0f}),
-              &UiThemeTokens::ActiveGlow);
-    TintModal(&kit.CreateTextRect("AdTitle", card, "天 机 推 演 中", 48, t.PrimaryAccent,
-                                  TextAnchor::MiddleCenter, {0.5f, 0.68f}, {680.0f, 66.0f}),
-              &UiThemeTokens::PrimaryAccent);
-    m.Countdown = &kit.CreateTextRect("AdCountdown", card, CountdownText(3), 30, t.TextPrimary,
-                                      TextAnchor::MiddleCenter, {0.5f, 0.5f}, {680.0f, 52.0f});
-    TintModal(m.Countdown, &UiThemeTokens::TextPrimary);
+    shell.Panel.Image->Color = {0.04f, 0.04f, 0.08f, 0.92f};
+    tints.Remove(shell.Panel);
+    tints.Add(kit.CreateTextRect("AdTag", card, Texts::PreviewTag, 24, t.ActiveGlow, TextAnchor::MiddleCenter,
+                                 {0.5f, 0.84f}, {680.0f, 40.0f}),
+              &UiThemeTokens::ActiveGlow, t);
+    tints.Add(kit.CreateTextRect("AdTitle", card, Texts::PreviewTitle, 48, t.PrimaryAccent,
+                                 TextAnchor::MiddleCenter, {0.5f, 0.68f}, {680.0f, 66.0f}),
+              &UiThemeTokens::PrimaryAccent, t);
+    UiNode& countdown = kit.CreateTextRect("AdCountdown", card, Texts::PreviewCountdown(3), 30, t.TextPrimary,
+                                           TextAnchor::MiddleCenter, {0.5f, 0.5f}, {680.0f, 52.0f});
+    tints.Add(countdown, &UiThemeTokens::TextPrimary, t);
     UiNode& track = card.AddChild("ProgressTrack");
-    track.rect.AnchorAt({0.5f, 0.37f}, {600.0f, 18.0f});
-    track.image = Image{TangUiSpriteFactory::GetRoundedRect(64, 9, 0, false),
+    track.Rect.AnchorAt({0.5f, 0.37f}, {600.0f, 18.0f});
+    track.Image = Image{sprites.GetRoundedRect(64, 9, 0, false),
                         {1.0f, 1.0f, 1.0f, 0.14f},
                         ImageType::Sliced,
                         Engine::UI::AspectMode::Stretch,
                         false};
     UiNode& fill = track.AddChild("ProgressFill");
-    fill.rect.Stretch();
-    fill.rect.anchorMax = {0.0f, 1.0f};
-    fill.image = Image{TangUiSpriteFactory::GetRoundedRect(64, 9, 0, false), t.PrimaryAccent,
-                       ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
-    m.Fill = &fill;
-    TintModal(m.Fill, &UiThemeTokens::PrimaryAccent);
-    TintModal(&kit.CreateTextRect("AdNotice", card,
-                                  "正式广告位开通并填入 SpaceID 后将自动播放 TapADN 真实激励视频", 22,
-                                  t.TextSecondary, TextAnchor::MiddleCenter, {0.5f, 0.27f}, {720.0f, 44.0f}),
-              &UiThemeTokens::TextSecondary);
+    fill.Rect.Stretch();
+    fill.Rect.AnchorMax = {0.0f, 1.0f};
+    fill.Image = Image{sprites.GetRoundedRect(64, 9, 0, false), t.PrimaryAccent, ImageType::Sliced,
+                       Engine::UI::AspectMode::Stretch, false};
+    tints.Add(fill, &UiThemeTokens::PrimaryAccent, t);
+    tints.Add(kit.CreateTextRect("AdNotice", card, Texts::PreviewNotice, 22, t.TextSecondary,
+                                 TextAnchor::MiddleCenter, {0.5f, 0.27f}, {720.0f, 44.0f}),
+              &UiThemeTokens::TextSecondary, t);
     const PillButtonParts cancel =
-        kit.CreatePillButton("CancelAdBtn", card, "放 弃 观 看", 28, t.RowSurface, t.TextSecondary,
-                             t.Hairline, {0.5f, 0.14f}, {280.0f, 68.0f}, [this] { CancelPreviewAd(); });
-    TintModal(cancel.Background, &UiThemeTokens::RowSurface);
-    TintModal(cancel.Label, &UiThemeTokens::TextSecondary);
-    TintModal(cancel.Ring, &UiThemeTokens::Hairline);
-    m.Panel->SetActive(false);
+        kit.CreatePillButton("CancelAdBtn", card, Texts::PreviewCancel, 28, t.RowSurface, t.TextSecondary,
+                             t.Hairline, {0.5f, 0.14f}, {280.0f, 68.0f}, [&self] { self.Cancel(); });
+    tints.Add(cancel.Background, &UiThemeTokens::RowSurface, t);
+    tints.Add(cancel.Label, &UiThemeTokens::TextSecondary, t);
+    tints.Add(cancel.Ring, &UiThemeTokens::Hairline, t);
+    shell.Panel.SetActive(false);
+    return Widgets{shell.Panel, countdown, fill};
 }
 
-void TangHudController::BeginPreviewAdOverlay(std::shared_ptr<Services::RewardedAdSession> session) {
-    _lastModalRequest = "preview";
-    AdPreviewParts& m = _modals.Preview;
-    if (m.Panel == nullptr) {
-        if (session) {
-            session->Cancel(PreviewNotReadyReason);
-        }
-        return;
-    }
+void AdPreviewModal::Begin(std::shared_ptr<Services::RewardedAdSession> session) {
     // Replacing a running preview must not leave its requester waiting for an answer that never comes.
-    if (m.Session && m.Session != session) {
-        const auto replaced = std::move(m.Session);
-        m.Session.reset();
-        replaced->Cancel(PreviewGiveUpReason);
+    if (_session && _session != session) {
+        const auto replaced = std::move(_session);
+        _session.reset();
+        replaced->Cancel(Texts::PreviewGiveUpReason);
     }
-    m.Session = std::move(session);
-    m.Elapsed = 0.0f;
-    m.Fill->rect.anchorMax.x = 0.0f;
-    m.Countdown->text->content = CountdownText(static_cast<int>(AdPreviewDuration));
-    m.Panel->SetAsLastSibling();
-    m.Panel->SetActive(true);
+    _session = std::move(session);
+    _elapsed = 0.0f;
+    _w.Fill.Rect.AnchorMax.x = 0.0f;
+    _w.Countdown.Text->Content = Texts::PreviewCountdown(static_cast<int>(AdPreviewDuration));
+    _panel.SetAsLastSibling();
+    _panel.SetActive(true);
 }
 
-void TangHudController::BeginPreviewAdOverlay(std::function<void(bool completed)> onFinished) {
-    BeginPreviewAdOverlay(std::make_shared<Services::RewardedAdSession>(
-        "preview", HintStepsPerReward(),
-        [onFinished = std::move(onFinished)](bool granted, int, const std::string&) {
-            if (onFinished) {
-                onFinished(granted);
-            }
-        }));
-}
-
-void TangHudController::UpdatePreviewCountdown(float unscaledDt) {
-    AdPreviewParts& m = _modals.Preview;
-    if (m.Panel == nullptr || !m.Panel->ActiveSelf() || !m.Session) {
+void AdPreviewModal::Update(float unscaledDt) {
+    if (!_panel.ActiveSelf() || !_session) {
         return;
     }
-    m.Elapsed += std::max(0.0f, unscaledDt);
-    m.Fill->rect.anchorMax.x = std::clamp(m.Elapsed / AdPreviewDuration, 0.0f, 1.0f);
-    const int left = static_cast<int>(std::ceil(AdPreviewDuration - m.Elapsed));
-    m.Countdown->text->content = left <= 0 ? PreviewCompleteText : CountdownText(left);
-    if (m.Elapsed >= AdPreviewDuration) {
-        const auto session = std::move(m.Session);
-        m.Session.reset();
-        m.Panel->SetActive(false);
+    _elapsed += std::max(0.0f, unscaledDt);
+    _w.Fill.Rect.AnchorMax.x = std::clamp(_elapsed / AdPreviewDuration, 0.0f, 1.0f);
+    const int left = static_cast<int>(std::ceil(AdPreviewDuration - _elapsed));
+    _w.Countdown.Text->Content =
+        left <= 0 ? std::string(Texts::PreviewComplete) : Texts::PreviewCountdown(left);
+    if (_elapsed >= AdPreviewDuration) {
+        const auto session = std::move(_session);
+        _session.reset();
+        _panel.SetActive(false);
         session->CompleteWithReward();
     }
 }
 
-void TangHudController::CancelPreviewAd() {
-    AdPreviewParts& m = _modals.Preview;
-    const auto session = std::move(m.Session);
-    m.Session.reset();
-    if (m.Panel) {
-        m.Panel->SetActive(false);
-    }
+void AdPreviewModal::Cancel() {
+    const auto session = std::move(_session);
+    _session.reset();
+    _panel.SetActive(false);
     if (session) {
-        session->Cancel(PreviewGiveUpReason);
+        session->Cancel(Texts::PreviewGiveUpReason);
     }
 }
 

@@ -1,159 +1,73 @@
-// What the modals share: their shell (scrim, card, ring, close button), their colours, the back key that
-// closes the topmost one, and the screens' way of putting them away.
-#include "ui/TangHudController.h"
+// What the modals share: their shell (scrim, card, ring, close button) and the colours that follow the
+// chapter.
+#include "ui/HudScreens.h"
 
-#include "ui/TangUiSpriteFactory.h"
+#include <algorithm>
 
 namespace Qiluan::UI {
 
 using Engine::UI::Image;
 using Engine::UI::ImageType;
 
-void TangHudController::SetPlatformService(Services::TapPlatformService* platform) {
-    if (_platform == platform) {
+void ModalTints::Add(UiNode& node, Color UiThemeTokens::*token, const UiThemeTokens& theme, float alpha) {
+    if (token == nullptr) {
         return;
     }
-    if (_platform) {
-        _platform->SetPreviewAdHandler(nullptr);
+    _tints.push_back(Tint{node, token, alpha});
+    Paint(theme, _tints.back());
+}
+
+void ModalTints::Remove(const UiNode& node) {
+    std::erase_if(_tints, [&node](const Tint& tint) { return &tint.Node.get() == &node; });
+}
+
+void ModalTints::Paint(const UiThemeTokens& theme) const {
+    for (const Tint& tint : _tints) {
+        Paint(theme, tint);
     }
-    _platform = platform;
-    if (_platform) {
-        _platform->SetPreviewAdHandler(this);
-        _model.RetryForRankHintSteps = HintStepsPerReward();
-    }
 }
 
-void TangHudController::BuildModals() {
-    BuildHintAdModal();
-    BuildAdPreviewModal();
-    BuildLeaderboardModal();
-    BuildCloudSaveModal();
-    BuildCodexModal();
-}
-
-void TangHudController::UpdateModals(float unscaledDt) {
-    UpdatePreviewCountdown(unscaledDt);
-}
-
-namespace {
-
-void Paint(const ModalTint& tint, const UiThemeTokens& theme) {
+void ModalTints::Paint(const UiThemeTokens& theme, const Tint& tint) {
     const Color token = theme.*tint.Token;
     const Color c = tint.Alpha < 0.0f ? token : WithAlpha(token, tint.Alpha);
-    if (tint.Node->image) {
-        tint.Node->image->color = c;
-    } else if (tint.Node->text) {
-        tint.Node->text->color = c;
+    UiNode& node = tint.Node;
+    if (node.Image) {
+        node.Image->Color = c;
+    } else if (node.Text) {
+        node.Text->Color = c;
     }
 }
 
-} // namespace
-
-void TangHudController::TintModal(UiNode* node, Color UiThemeTokens::*token, float alpha) {
-    if (node == nullptr || token == nullptr) {
-        return;
-    }
-    _modals.Tints.push_back({node, token, alpha});
-    Paint(_modals.Tints.back(), _theme);
-}
-
-void TangHudController::ApplyModalTheme() {
-    for (const ModalTint& tint : _modals.Tints) {
-        Paint(tint, _theme);
-    }
-    // Tabs show their selection in the fill; rebuilt rows and cards take the colours when next built.
-    if (_modals.Board.TabScore.Background && _modals.Board.TabSteps.Background) {
-        _modals.Board.TabScore.Background->image->color =
-            _modals.Board.ShowStepsBoard ? _theme.RowSurface : _theme.ActionFill;
-        _modals.Board.TabSteps.Background->image->color =
-            _modals.Board.ShowStepsBoard ? _theme.ActionFill : _theme.RowSurface;
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (UiNode* bg = _modals.Codex.Tabs[i].Background) {
-            bg->image->color = i == _modals.Codex.TabIndex ? _theme.ActionFill : _theme.RowSurface;
-        }
-    }
-}
-
-UiNode& TangHudController::BuildModalShell(const std::string& panelName, float scrimAlpha,
-                                           const std::string& cardName, glm::vec2 cardSize,
-                                           Color UiThemeTokens::*ringToken, float ringAlpha,
-                                           const std::string& closeName, float closeInset,
-                                           float closeDiameter, float closeIcon, UiNode*& panelOut) {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
-    UiNode& panel = kit.CreateFullRect(panelName, _canvas->Root());
-    panelOut = &panel;
-    panel.image = Image{nullptr, WithAlpha(t.ScrimTint, scrimAlpha), ImageType::Simple,
+ModalShell BuildModalShell(const HudScreenContext& ctx, ModalTints& tints, const ModalShellDesc& desc) {
+    TangUiKit& kit = ctx.Kit;
+    TangUiSpriteFactory& sprites = kit.Sprites();
+    const UiThemeTokens& t = ctx.Theme;
+    UiNode& panel = kit.CreateFullRect(desc.PanelName, ctx.Root);
+    panel.Image = Image{nullptr, WithAlpha(t.ScrimTint, desc.ScrimAlpha), ImageType::Simple,
                         Engine::UI::AspectMode::Stretch, true};
-    TintModal(&panel, &UiThemeTokens::ScrimTint, scrimAlpha);
+    tints.Add(panel, &UiThemeTokens::ScrimTint, t, desc.ScrimAlpha);
 
-    UiNode& card = panel.AddChild(cardName);
-    card.rect.AnchorAt({0.5f, 0.5f}, cardSize);
-    card.image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
-                       ImageType::Sliced, Engine::UI::AspectMode::Stretch, true};
-    TintModal(&card, &UiThemeTokens::ModalSurface);
-    UiNode& ring =
-        kit.CreateSlicedOverlay("Ring", card, TangUiSpriteFactory::GetRoundedRect(128, 28, 2.4f, true),
-                                ringAlpha < 0.0f ? t.*ringToken : WithAlpha(t.*ringToken, ringAlpha));
-    TintModal(&ring, ringToken, ringAlpha);
+    UiNode& card = panel.AddChild(desc.CardName);
+    card.Rect.AnchorAt({0.5f, 0.5f}, desc.CardSize);
+    card.Image = Image{sprites.GetRoundedRect(128, 28, 0, false), t.ModalSurface, ImageType::Sliced,
+                       Engine::UI::AspectMode::Stretch, true};
+    tints.Add(card, &UiThemeTokens::ModalSurface, t);
+    const Color ring = t.*desc.RingToken;
+    UiNode& ringNode =
+        kit.CreateSlicedOverlay("Ring", card, sprites.GetRoundedRect(128, 28, 2.4f, true),
+                                desc.RingAlpha < 0.0f ? ring : WithAlpha(ring, desc.RingAlpha));
+    tints.Add(ringNode, desc.RingToken, t, desc.RingAlpha);
 
-    if (!closeName.empty()) {
-        UiNode* target = &panel;
+    if (!desc.CloseName.empty()) {
         const CircleButtonParts close = kit.CreateCircleIconButton(
-            closeName, card, TangUiIconKind::Close, {1.0f, 1.0f}, {-closeInset, -closeInset}, closeDiameter,
-            closeIcon, t.RowSurface, t.Hairline, t.TextPrimary, [target] { target->SetActive(false); });
-        TintModal(close.Background, &UiThemeTokens::RowSurface);
-        TintModal(close.Ring, &UiThemeTokens::Hairline);
-        TintModal(close.Icon, &UiThemeTokens::TextPrimary);
+            desc.CloseName, card, TangUiIconKind::Close, {1.0f, 1.0f}, {-desc.CloseInset, -desc.CloseInset},
+            desc.CloseDiameter, desc.CloseIcon, t.RowSurface, t.Hairline, t.TextPrimary,
+            [&panel] { panel.SetActive(false); });
+        tints.Add(close.Background, &UiThemeTokens::RowSurface, t);
+        tints.Add(close.Ring, &UiThemeTokens::Hairline, t);
+        tints.Add(close.Icon, &UiThemeTokens::TextPrimary, t);
     }
-    return card;
-}
-
-bool TangHudController::HandleBackKey() {
-    // The topmost open modal is the one drawn last among the canvas's children.
-    UiNode* const candidates[] = {_modals.Hint.Panel,  _modals.Preview.Panel, _modals.Board.Panel,
-                                  _modals.Cloud.Panel, _modals.Codex.Panel,   _drawer};
-    UiNode* top = nullptr;
-    for (UiNode* n : candidates) {
-        if (n && n->ActiveSelf() && (top == nullptr || n->SiblingIndex() > top->SiblingIndex())) {
-            top = n;
-        }
-    }
-    if (top == nullptr) {
-        return false;
-    }
-    if (top == _modals.Preview.Panel) {
-        CancelPreviewAd(); // leaving the video early is giving up on its reward
-    } else {
-        top->SetActive(false);
-    }
-    return true;
-}
-
-void TangHudController::HideSubModals() {
-    HideHintNudgeBubble();
-    for (UiNode* n : {_modals.Hint.Panel, _modals.Board.Panel, _modals.Cloud.Panel, _modals.Codex.Panel}) {
-        if (n) {
-            n->SetActive(false);
-        }
-    }
-}
-
-bool TangHudController::IsHintModalShown() const {
-    return _modals.Hint.Panel && _modals.Hint.Panel->ActiveSelf();
-}
-bool TangHudController::IsPreviewOverlayShown() const {
-    return _modals.Preview.Panel && _modals.Preview.Panel->ActiveSelf();
-}
-bool TangHudController::IsLeaderboardShown() const {
-    return _modals.Board.Panel && _modals.Board.Panel->ActiveSelf();
-}
-bool TangHudController::IsCloudSaveShown() const {
-    return _modals.Cloud.Panel && _modals.Cloud.Panel->ActiveSelf();
-}
-bool TangHudController::IsCodexShown() const {
-    return _modals.Codex.Panel && _modals.Codex.Panel->ActiveSelf();
+    return ModalShell{panel, card};
 }
 
 } // namespace Qiluan::UI

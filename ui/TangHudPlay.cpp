@@ -1,9 +1,8 @@
 // The gameplay HUD: chapter label, yin-yang badge, seal pips, step counter, the four circle buttons, the hint
 // pill with its nudge bubble, and toasts; with the pulses that animate them.
-#include "ui/TangHudController.h"
-
-#include "ui/TangUiSpriteFactory.h"
+#include "ui/HudScreens.h"
 #include "ui/TangUiText.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 #include <bit>
@@ -24,57 +23,54 @@ Image Passive(Engine::UI::SpritePtr sprite, Color color, ImageType type = ImageT
 }
 } // namespace
 
-void TangHudController::BuildHudPanel() {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
-    UiNode& panel = kit.CreateFullRect("HudPanel", _canvas->Root());
-    _hudPanel = &panel;
-    _hudTopScrim = &kit.CreateGradientEdge("HudTopScrim", panel, true, 0.15f, WithAlpha(t.ScrimTint, 0.48f));
+GameplayHud::GameplayHud(const HudScreenContext& ctx, HudRouter& router)
+    : GameplayHud(ctx, Build(ctx, router)) {}
+
+GameplayHud::Widgets GameplayHud::Build(const HudScreenContext& ctx, HudRouter& router) {
+    TangUiKit& kit = ctx.Kit;
+    TangUiSpriteFactory& sprites = kit.Sprites();
+    const UiThemeTokens& t = ctx.Theme;
+    UiNode& panel = kit.CreateFullRect("HudPanel", ctx.Root);
+    UiNode& topScrim =
+        kit.CreateGradientEdge("HudTopScrim", panel, true, 0.15f, WithAlpha(t.ScrimTint, 0.48f));
     UiNode& safe = kit.CreateSafeRoot("HudSafe", panel);
 
-    _hudChapter =
-        &kit.CreateCornerText("HudChapter", safe, "一 · 丹阙折檐", 32, t.PrimaryAccent,
-                              TextAnchor::MiddleLeft, {0.0f, 1.0f}, {480.0f, 44.0f}, {44.0f, -34.0f});
-    TangUiKit::AddInkShadow(*_hudChapter, 2.5f, 0.78f);
+    UiNode& chapterLabel =
+        kit.CreateCornerText("HudChapter", safe, Texts::HudChapterPlaceholder, 32, t.PrimaryAccent,
+                             TextAnchor::MiddleLeft, {0.0f, 1.0f}, {480.0f, 44.0f}, {44.0f, -34.0f});
+    TangUiKit::AddInkShadow(chapterLabel, 2.5f, 0.78f);
 
     UiNode& strip = safe.AddChild("StatusStrip");
-    strip.rect.AnchorAt({0.0f, 1.0f}, {520.0f, 46.0f}, {44.0f, -92.0f});
-    strip.rect.pivot = {0.0f, 1.0f};
-    strip.layout =
+    strip.Rect.AnchorAt({0.0f, 1.0f}, {520.0f, 46.0f}, {44.0f, -92.0f});
+    strip.Rect.Pivot = {0.0f, 1.0f};
+    strip.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Horizontal, 16.0f, {}, TextAnchor::MiddleLeft, true};
 
     UiNode& badge = strip.AddChild("TaijiBadge");
-    badge.rect.sizeDelta = {44.0f, 44.0f};
-    _taijiBadge = &badge;
-    _taijiBg =
-        &kit.CreateOverlaySprite("Background", badge, TangUiSpriteFactory::GetCircle(96, 0), t.GlassFill);
-    _taijiRing =
-        &kit.CreateOverlaySprite("Ring", badge, TangUiSpriteFactory::GetCircle(96, 3.5f), t.Hairline);
-    _taijiIcon = &kit.CreateCenteredIcon("Icon", badge, TangUiIconKind::Taiji, 28.0f, t.PrimaryAccent);
+    badge.Rect.SizeDelta = {44.0f, 44.0f};
+    UiNode& taijiBackground =
+        kit.CreateOverlaySprite("Background", badge, sprites.GetCircle(96, 0), t.GlassFill);
+    UiNode& taijiRing = kit.CreateOverlaySprite("Ring", badge, sprites.GetCircle(96, 3.5f), t.Hairline);
+    UiNode& taijiIcon = kit.CreateCenteredIcon("Icon", badge, TangUiIconKind::Taiji, 28.0f, t.PrimaryAccent);
 
     UiNode& pips = strip.AddChild("SealPips");
-    pips.rect.sizeDelta = {70.0f, 44.0f};
-    pips.layout =
+    pips.Rect.SizeDelta = {70.0f, 44.0f};
+    pips.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Horizontal, 10.0f, {}, TextAnchor::MiddleLeft, true};
-    _sealPipRow = &pips;
 
     UiNode& step = strip.AddChild("StepPill");
-    step.rect.sizeDelta = {92.0f, 40.0f};
-    _stepPill = &step;
-    step.image =
-        Passive(TangUiSpriteFactory::GetRoundedRect(64, 16, 0, false), t.GlassFill, ImageType::Sliced);
-    _stepPillBg = &step;
+    step.Rect.SizeDelta = {92.0f, 40.0f};
+    step.Image = Passive(sprites.GetRoundedRect(64, 16, 0, false), t.GlassFill, ImageType::Sliced);
     // Width follows the count (SizeStepPill); the ring is stretched over the pill.
-    _stepPillRing = &kit.CreateSlicedOverlay(
-        "Ring", step, TangUiSpriteFactory::GetRoundedRect(64, 16, 2, true), t.Hairline);
+    UiNode& stepRing =
+        kit.CreateSlicedOverlay("Ring", step, sprites.GetRoundedRect(64, 16, 2, true), t.Hairline);
     UiNode& glyph = step.AddChild("StepGlyph");
-    glyph.rect.AnchorAt({0.0f, 0.5f}, {16.0f, 16.0f}, {14.0f + 8.0f, 0.0f});
-    glyph.image = Passive(TangUiSpriteFactory::GetIcon(TangUiIconKind::StepDiamond, 64), t.PrimaryAccent);
-    _stepGlyph = &glyph;
+    glyph.Rect.AnchorAt({0.0f, 0.5f}, {16.0f, 16.0f}, {14.0f + 8.0f, 0.0f});
+    glyph.Image = Passive(sprites.GetIcon(TangUiIconKind::StepDiamond, 64), t.PrimaryAccent);
     UiNode& moves = step.AddChild("HudMoves");
-    moves.rect.AnchorAt({0.0f, 0.5f}, {20.0f, 40.0f}, {14.0f + 16.0f + 8.0f, 0.0f});
-    moves.rect.pivot = {0.0f, 0.5f};
-    moves.text = Engine::UI::Text{"0",
+    moves.Rect.AnchorAt({0.0f, 0.5f}, {20.0f, 40.0f}, {14.0f + 16.0f + 8.0f, 0.0f});
+    moves.Rect.Pivot = {0.0f, 0.5f};
+    moves.Text = Engine::UI::Text{"0",
                                   kit.Font(),
                                   26,
                                   t.TextPrimary,
@@ -83,114 +79,96 @@ void TangHudController::BuildHudPanel() {
                                   Engine::UI::VerticalOverflow::Overflow,
                                   1.0f,
                                   false};
-    _hudMoves = &moves;
 
-    _audioBtn = kit.CreateCircleIconButton("AudioBtn", safe, TangUiIconKind::SoundOn, {1.0f, 1.0f},
-                                           {-76.0f, -72.0f}, 72.0f, 32.0f, t.GlassFill, t.Hairline,
-                                           t.TextPrimary, [this] { ToggleMuteClicked(); });
-    _hudAudioIcon = _audioBtn.Icon;
-    _menuBtn = kit.CreateCircleIconButton("MenuBtn", safe, TangUiIconKind::Chapters, {1.0f, 1.0f},
-                                          {-164.0f, -72.0f}, 72.0f, 30.0f, t.GlassFill, t.Hairline,
-                                          t.TextPrimary, [this] { OpenChapterDrawer(); });
-    _resetBtn =
+    const CircleButtonParts audio = kit.CreateCircleIconButton(
+        "AudioBtn", safe, TangUiIconKind::SoundOn, {1.0f, 1.0f}, {-76.0f, -72.0f}, 72.0f, 32.0f, t.GlassFill,
+        t.Hairline, t.TextPrimary, [&router] { router.ToggleMute(); });
+    const CircleButtonParts menu = kit.CreateCircleIconButton(
+        "MenuBtn", safe, TangUiIconKind::Chapters, {1.0f, 1.0f}, {-164.0f, -72.0f}, 72.0f, 30.0f, t.GlassFill,
+        t.Hairline, t.TextPrimary, [&router] { router.OpenChapterDrawer(); });
+    HudActions& actions = ctx.Actions;
+    const CircleButtonParts reset =
         kit.CreateCircleIconButton("ResetBtn", safe, TangUiIconKind::Reset, {1.0f, 1.0f}, {-252.0f, -72.0f},
-                                   72.0f, 32.0f, t.GlassFill, t.Hairline, t.TextPrimary, [this] {
-                                       if (_actions.ResetCurrentLevel) {
-                                           _actions.ResetCurrentLevel();
+                                   72.0f, 32.0f, t.GlassFill, t.Hairline, t.TextPrimary, [&actions] {
+                                       if (actions.ResetCurrentLevel) {
+                                           actions.ResetCurrentLevel();
                                        }
                                    });
-    _guideBtn = kit.CreateCircleIconButton("GuideBtn", safe, TangUiIconKind::CodexScroll, {1.0f, 1.0f},
-                                           {-340.0f, -72.0f}, 72.0f, 34.0f, t.GlassFill, t.Hairline,
-                                           t.PrimaryAccent, [this] { OpenCodexModal(2); });
+    const CircleButtonParts guide = kit.CreateCircleIconButton(
+        "GuideBtn", safe, TangUiIconKind::CodexScroll, {1.0f, 1.0f}, {-340.0f, -72.0f}, 72.0f, 34.0f,
+        t.GlassFill, t.Hairline, t.PrimaryAccent, [&router] { router.OpenCodexModal(2); });
 
-    BuildProminentHintPill(safe);
-
-    UiNode& toast = safe.AddChild("ToastBox");
-    toast.rect.AnchorAt({0.5f, 0.068f}, {680.0f, 64.0f});
-    toast.group = Engine::UI::CanvasGroup{0.0f, true, false};
-    _toastBox = &toast;
-    _toastBg =
-        &kit.CreateSlicedOverlay("Background", toast, TangUiSpriteFactory::GetRoundedRect(96, 28, 0, false),
-                                 WithAlpha(t.ModalSurface, 0.86f));
-    _toastRing = &kit.CreateSlicedOverlay("Ring", toast, TangUiSpriteFactory::GetRoundedRect(96, 28, 2, true),
-                                          t.Hairline);
-    _toastText = &kit.CreateText("ToastText", toast, "", 26, t.PrimaryAccent, TextAnchor::MiddleCenter);
-
-    panel.SetActive(false);
-}
-
-void TangHudController::BuildProminentHintPill(UiNode& safe) {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
+    // The prominent hint pill and its nudge bubble, at the bottom-right corner.
     UiNode& hint = safe.AddChild("HintBtn");
-    hint.rect.AnchorAt({1.0f, 0.0f}, {276.0f, 76.0f}, {-36.0f, 184.0f});
-    hint.rect.pivot = {1.0f, 0.0f};
-    _hintBtn = &hint;
-    UiNode& bg =
-        kit.CreateSlicedOverlay("Background", hint, TangUiSpriteFactory::GetRoundedRect(128, 36, 0, false),
-                                {0.14f, 0.1f, 0.2f, 0.9f});
-    bg.image->raycastTarget = true;
-    bg.shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.45f}, {0.0f, -5.0f}};
-    _hintAura = &kit.CreateGlowRect("HintAura", hint, {0.5f, 0.5f}, {344.0f, 134.0f},
-                                    WithAlpha(t.PrimaryAccent, 0.24f));
-    _hintRing =
-        &kit.CreateSlicedOverlay("Ring", hint, TangUiSpriteFactory::GetRoundedRect(128, 36, 2.6f, true),
-                                 WithAlpha(t.PrimaryAccent, 0.82f));
-    _hintIcon = &kit.CreateIconRect("HintIcon", hint, TangUiIconKind::HintLantern, {0.14f, 0.5f},
-                                    {34.0f, 34.0f}, t.PrimaryAccent);
-    _hintLabel = &kit.CreateTextRect("HintLabel", hint, "天机指引", 26, t.PrimaryAccent,
-                                     TextAnchor::MiddleCenter, {0.51f, 0.5f}, {182.0f, 44.0f});
-    _hintLabel->text->horizontalOverflow = Engine::UI::HorizontalOverflow::Overflow;
-    TangUiKit::AddInkShadow(*_hintLabel, 1.5f, 0.55f);
+    hint.Rect.AnchorAt({1.0f, 0.0f}, {276.0f, 76.0f}, {-36.0f, 184.0f});
+    hint.Rect.Pivot = {1.0f, 0.0f};
+    UiNode& hintBackground = kit.CreateSlicedOverlay(
+        "Background", hint, sprites.GetRoundedRect(128, 36, 0, false), {0.14f, 0.1f, 0.2f, 0.9f});
+    hintBackground.Image->RaycastTarget = true;
+    hintBackground.Shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.45f}, {0.0f, -5.0f}};
+    UiNode& aura = kit.CreateGlowRect("HintAura", hint, {0.5f, 0.5f}, {344.0f, 134.0f},
+                                      WithAlpha(t.PrimaryAccent, 0.24f));
+    UiNode& hintRing = kit.CreateSlicedOverlay("Ring", hint, sprites.GetRoundedRect(128, 36, 2.6f, true),
+                                               WithAlpha(t.PrimaryAccent, 0.82f));
+    UiNode& hintIcon = kit.CreateIconRect("HintIcon", hint, TangUiIconKind::HintLantern, {0.14f, 0.5f},
+                                          {34.0f, 34.0f}, t.PrimaryAccent);
+    UiNode& hintLabel = kit.CreateTextRect("HintLabel", hint, Texts::HintPillLabel, 26, t.PrimaryAccent,
+                                           TextAnchor::MiddleCenter, {0.51f, 0.5f}, {182.0f, 44.0f});
+    hintLabel.Text->HorizontalOverflow = Engine::UI::HorizontalOverflow::Overflow;
+    TangUiKit::AddInkShadow(hintLabel, 1.5f, 0.55f);
     kit.CreateIconRect("AdPlayGlyph", hint, TangUiIconKind::VideoPlay, {0.88f, 0.5f}, {28.0f, 28.0f},
                        WithAlpha(t.ActiveGlow, 0.92f));
-    kit.MakeButton(hint, bg, [this] { OpenHintAdModal(); });
+    kit.MakeButton(hint, hintBackground, [&router] { router.OpenHintAdModal({}, {}); });
     kit.AddButtonFx(hint);
 
     UiNode& bubble = safe.AddChild("HintNudgeBubble");
-    bubble.rect.AnchorAt({1.0f, 0.0f}, {448.0f, 56.0f}, {-36.0f, 274.0f});
-    bubble.rect.pivot = {1.0f, 0.0f};
-    _hintNudgeBubble = &bubble;
-    UiNode& bubbleBg =
-        kit.CreateSlicedOverlay("Background", bubble, TangUiSpriteFactory::GetRoundedRect(96, 24, 0, false),
-                                {0.12f, 0.09f, 0.19f, 0.92f});
-    bubbleBg.image->raycastTarget = true;
-    kit.CreateSlicedOverlay("Ring", bubble, TangUiSpriteFactory::GetRoundedRect(96, 24, 2, true),
+    bubble.Rect.AnchorAt({1.0f, 0.0f}, {448.0f, 56.0f}, {-36.0f, 274.0f});
+    bubble.Rect.Pivot = {1.0f, 0.0f};
+    UiNode& bubbleBackground = kit.CreateSlicedOverlay(
+        "Background", bubble, sprites.GetRoundedRect(96, 24, 0, false), {0.12f, 0.09f, 0.19f, 0.92f});
+    bubbleBackground.Image->RaycastTarget = true;
+    kit.CreateSlicedOverlay("Ring", bubble, sprites.GetRoundedRect(96, 24, 2, true),
                             WithAlpha(t.PrimaryAccent, 0.72f));
-    _bubbleText =
-        &kit.CreateText("BubbleText", bubble,
-                        "卡关了？看激励视频领 " + std::to_string(_model.RetryForRankHintSteps) + " 步指引",
-                        22, t.PrimaryAccent, TextAnchor::MiddleCenter);
-    kit.MakeButton(bubble, bubbleBg, [this] { OpenHintAdModal(); });
+    UiNode& bubbleText =
+        kit.CreateText("BubbleText", bubble, Texts::HintNudgeDefault(ctx.Model.RetryForRankHintSteps), 22,
+                       t.PrimaryAccent, TextAnchor::MiddleCenter);
+    kit.MakeButton(bubble, bubbleBackground, [&router] { router.OpenHintAdModal({}, {}); });
     bubble.SetActive(false);
+
+    UiNode& toast = safe.AddChild("ToastBox");
+    toast.Rect.AnchorAt({0.5f, 0.068f}, {680.0f, 64.0f});
+    toast.Group = Engine::UI::CanvasGroup{0.0f, true, false};
+    UiNode& toastBackground = kit.CreateSlicedOverlay(
+        "Background", toast, sprites.GetRoundedRect(96, 28, 0, false), WithAlpha(t.ModalSurface, 0.86f));
+    UiNode& toastRing =
+        kit.CreateSlicedOverlay("Ring", toast, sprites.GetRoundedRect(96, 28, 2, true), t.Hairline);
+    UiNode& toastText = kit.CreateText("ToastText", toast, "", 26, t.PrimaryAccent, TextAnchor::MiddleCenter);
+
+    panel.SetActive(false);
+    return Widgets{panel,     topScrim,  chapterLabel, badge,    taijiBackground,
+                   taijiRing, taijiIcon, pips,         step,     stepRing,
+                   glyph,     moves,     audio,        menu,     reset,
+                   guide,     hint,      aura,         hintRing, hintIcon,
+                   hintLabel, bubble,    bubbleText,   toast,    toastBackground,
+                   toastRing, toastText};
 }
 
-void TangHudController::ShowGameplayHud(const Core::LevelDefinition& level, Core::PuzzleState state,
-                                        int moves) {
-    ShowGameplayHud(HudChapterFromLevel(level), state, moves);
-}
-
-void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleState state, int moves) {
-    ApplyThemeForLevel(&chapter);
-    const UiThemeTokens& t = _theme;
-    _titlePanel->SetActive(false);
-    _introPanel->SetActive(false);
-    _victory->SetActive(false);
-    _drawer->SetActive(false);
-    _hudPanel->SetActive(true);
+void GameplayHud::Refresh(const HudChapter& chapter, Core::PuzzleState state, int moves) {
+    const UiThemeTokens& t = _ctx.Theme;
     _currentIsTutorial = chapter.IsTutorial;
 
-    _hudChapter->text->content = ShortChapterNumeral(chapter.Index) + " · " + chapter.Title;
+    _w.ChapterLabel.Text->Content =
+        ShortChapterNumeral(chapter.Index) + Texts::ChapterLabelSeparator + chapter.Title;
 
-    _taijiBadge->SetActive(chapter.HasToggleSeal);
+    _w.TaijiBadge.SetActive(chapter.HasToggleSeal);
     if (chapter.HasToggleSeal) {
         const bool yin = state.GetToggle(0);
         const Color c = yin ? t.PrimaryAccent : t.ActiveGlow;
-        _taijiIcon->image->color = c;
-        _taijiRing->image->color = WithAlpha(c, yin ? 0.72f : 0.55f);
-        _taijiIcon->rect.localRotationDeg = yin ? 180.0f : 0.0f;
-        if (_running && yin != _lastYinState) {
-            PulseTransform(_taijiBadge, 1.18f, 0.22f);
+        _w.TaijiIcon.Image->Color = c;
+        _w.TaijiRing.Image->Color = WithAlpha(c, yin ? 0.72f : 0.55f);
+        _w.TaijiIcon.Rect.LocalRotationDeg = yin ? 180.0f : 0.0f;
+        if (_ctx.Running && yin != _lastYinState) {
+            PulseTransform(_w.TaijiBadge, 1.18f, 0.22f);
         }
         _lastYinState = yin;
     }
@@ -199,130 +177,107 @@ void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleS
     const int lit =
         std::popcount(static_cast<unsigned>(state.AltarSealMask() & chapter.RequiredAltarSealMask) & 0xFFu);
     SyncSealPips(required, lit);
-    if (_running && _lastLitSealCount >= 0 && _lastLitSealCount < lit &&
-        static_cast<int>(_sealPipImages.size()) >= lit) {
-        PulseTransform(_sealPipImages[static_cast<std::size_t>(lit - 1)], 1.32f, 0.26f);
+    if (_ctx.Running && _lastLitSealCount >= 0 && _lastLitSealCount < lit &&
+        static_cast<int>(_sealPips.size()) >= lit) {
+        PulseTransform(_sealPips[static_cast<std::size_t>(lit - 1)], 1.32f, 0.26f);
     }
     _lastLitSealCount = lit;
 
-    _hudMoves->text->content = std::to_string(moves);
+    _w.Moves.Text->Content = std::to_string(moves);
     SizeStepPill();
 
-    _hintBtn->SetActive(!chapter.IsTutorial);
+    _w.HintPill.SetActive(!chapter.IsTutorial);
     if (chapter.IsTutorial) {
-        _hintNudgeBubble->SetActive(false);
+        _w.NudgeBubble.SetActive(false);
     } else {
-        const int r = _model.AdHintStepsRemaining;
+        const int r = _ctx.Model.AdHintStepsRemaining;
         const Color c = r <= 0 ? t.PrimaryAccent : t.ActiveGlow;
-        _hintLabel->text->content = r <= 0 ? "天机指引" : "指引 · 余" + std::to_string(r) + "步";
-        _hintLabel->text->color = c;
-        _hintIcon->image->color = c;
-        _hintRing->image->color = WithAlpha(c, r <= 0 ? 0.82f : 0.92f);
-        _hintAura->image->color = WithAlpha(c, _hintNudgePulseActive ? 0.48f : 0.22f);
+        _w.HintLabel.Text->Content = r <= 0 ? std::string(Texts::HintPillLabel) : Texts::HintPillStepsLeft(r);
+        _w.HintLabel.Text->Color = c;
+        _w.HintIcon.Image->Color = c;
+        _w.HintRing.Image->Color = WithAlpha(c, r <= 0 ? 0.82f : 0.92f);
+        _w.HintAura.Image->Color = WithAlpha(c, _nudgePulseActive ? 0.48f : 0.22f);
     }
-    RefreshAudioButton();
 }
 
-void TangHudController::SizeStepPill() {
+void GameplayHud::SizeStepPill() {
     // Padding 14 left and 16 right, the 16 px glyph, 8 between: the pill hugs its count.
-    float textWidth = _kit->MeasureTextWidth(_hudMoves->text->content, 26);
+    float textWidth = _ctx.Kit.MeasureTextWidth(_w.Moves.Text->Content, 26);
     textWidth = std::ceil(textWidth);
-    _hudMoves->rect.sizeDelta.x = textWidth;
-    _stepPill->rect.sizeDelta.x = 14.0f + 16.0f + 8.0f + textWidth + 16.0f;
+    _w.Moves.Rect.SizeDelta.x = textWidth;
+    _w.StepPill.Rect.SizeDelta.x = 14.0f + 16.0f + 8.0f + textWidth + 16.0f;
 }
 
-void TangHudController::SyncSealPips(int requiredCount, int litCount) {
-    _sealPipRow->SetActive(requiredCount > 0);
-    _sealPipRow->rect.sizeDelta = {30.0f * static_cast<float>(requiredCount) +
-                                       10.0f * static_cast<float>(std::max(requiredCount - 1, 0)),
-                                   44.0f};
-    while (static_cast<int>(_sealPipImages.size()) < requiredCount) {
-        UiNode& pip = _sealPipRow->AddChild("SealPip_" + std::to_string(_sealPipImages.size()));
-        pip.rect.sizeDelta = {30.0f, 30.0f};
-        pip.image = Passive(nullptr, {1, 1, 1, 1});
-        _sealPipImages.push_back(&pip);
+void GameplayHud::SyncSealPips(int requiredCount, int litCount) {
+    UiNode& row = _w.SealPipRow;
+    row.SetActive(requiredCount > 0);
+    row.Rect.SizeDelta = {30.0f * static_cast<float>(requiredCount) +
+                              10.0f * static_cast<float>(std::max(requiredCount - 1, 0)),
+                          44.0f};
+    while (static_cast<int>(_sealPips.size()) < requiredCount) {
+        UiNode& pip = row.AddChild("SealPip_" + std::to_string(_sealPips.size()));
+        pip.Rect.SizeDelta = {30.0f, 30.0f};
+        pip.Image = Passive(nullptr, {1, 1, 1, 1});
+        _sealPips.emplace_back(pip);
     }
-    for (std::size_t i = 0; i < _sealPipImages.size(); ++i) {
-        UiNode& pip = *_sealPipImages[i];
+    const UiThemeTokens& t = _ctx.Theme;
+    for (std::size_t i = 0; i < _sealPips.size(); ++i) {
+        UiNode& pip = _sealPips[i];
         const int k = static_cast<int>(i);
         pip.SetActive(k < requiredCount);
         const bool lit = k < litCount;
-        pip.image->sprite =
-            TangUiSpriteFactory::GetIcon(lit ? TangUiIconKind::SealLit : TangUiIconKind::SealEmpty, 64);
-        pip.image->color = lit ? _theme.PrimaryAccent : WithAlpha(_theme.TextPrimary, 0.5f);
+        pip.Image->Sprite =
+            _ctx.Kit.Sprites().GetIcon(lit ? TangUiIconKind::SealLit : TangUiIconKind::SealEmpty, 64);
+        pip.Image->Color = lit ? t.PrimaryAccent : WithAlpha(t.TextPrimary, 0.5f);
     }
 }
 
-void TangHudController::ShowHintNudgeBubble(const std::string& message, bool pulseHighlight) {
-    _hintNudgePulseActive = pulseHighlight;
-    const HudChapter* current = _model.Current();
+void GameplayHud::ShowHintNudgeBubble(const std::string& message, bool pulseHighlight) {
+    _nudgePulseActive = pulseHighlight;
+    const HudChapter* current = _ctx.Model.Current();
     const bool tutorial = _currentIsTutorial || (current != nullptr && current->IsTutorial);
-    if (_hintNudgeBubble && !tutorial) {
-        _bubbleText->text->content = message;
-        _hintNudgeBubble->SetActive(true);
+    if (!tutorial) {
+        _w.BubbleText.Text->Content = message;
+        _w.NudgeBubble.SetActive(true);
     }
 }
 
-void TangHudController::HideHintNudgeBubble() {
-    _hintNudgePulseActive = false;
-    if (_hintNudgeBubble) {
-        _hintNudgeBubble->SetActive(false);
-    }
-    if (_hintBtn) {
-        _hintBtn->rect.localScale = {1.0f, 1.0f};
-    }
+void GameplayHud::HideHintNudgeBubble() {
+    _nudgePulseActive = false;
+    _w.NudgeBubble.SetActive(false);
+    _w.HintPill.Rect.LocalScale = {1.0f, 1.0f};
 }
 
-void TangHudController::ShowToast(const std::string& message) {
-    if (!_toastBox) {
-        return;
-    }
-    _toastText->text->content = message;
+void GameplayHud::ShowToast(const std::string& message) {
+    _w.ToastText.Text->Content = message;
     _toast = FadeSequence{true, 0, 0.0f};
-    _toastBox->group->alpha = _running ? 0.0f : 1.0f;
+    _w.ToastBox.Group->Alpha = _ctx.Running ? 0.0f : 1.0f;
 }
 
-void TangHudController::StopToast() {
+void GameplayHud::StopToast() {
     _toast = FadeSequence{};
-    if (_toastBox) {
-        _toastBox->group->alpha = 0.0f;
-    }
+    _w.ToastBox.Group->Alpha = 0.0f;
 }
 
-void TangHudController::UpdateToast(float dt) {
-    if (!_toast.Running || !_running) {
+void GameplayHud::Update(float unscaledDt) {
+    UpdateHintPulse(unscaledDt);
+    UpdatePulses(unscaledDt);
+    UpdateToast(unscaledDt);
+}
+
+void GameplayHud::UpdateToast(float dt) {
+    if (!_toast.Running || !_ctx.Running) {
         return;
     }
-    _toast.T += dt;
-    float& alpha = _toastBox->group->alpha;
-    if (_toast.Phase == 0) {
-        alpha = std::clamp(_toast.T / ToastFadeIn, 0.0f, 1.0f);
-        if (_toast.T >= ToastFadeIn) {
-            alpha = 1.0f;
-            _toast = FadeSequence{true, 1, 0.0f};
-        }
-    } else if (_toast.Phase == 1) {
-        if (_toast.T >= ToastHold) {
-            _toast = FadeSequence{true, 2, 0.0f};
-        }
-    } else {
-        alpha = 1.0f - std::clamp(_toast.T / ToastFadeOut, 0.0f, 1.0f);
-        if (_toast.T >= ToastFadeOut) {
-            alpha = 0.0f;
-            _toast = FadeSequence{};
-        }
-    }
+    AdvanceFade(_toast, _w.ToastBox.Group->Alpha, dt, {ToastFadeIn, ToastHold, ToastFadeOut});
 }
 
-void TangHudController::PulseTransform(UiNode* target, float peakScale, float duration) {
-    if (!target) {
-        return;
-    }
-    std::erase_if(_pulses, [target](const Pulse& p) { return p.Target.lock().get() == target; });
-    _pulses.push_back(Pulse{target->weak_from_this(), peakScale, duration, 0.0f});
+void GameplayHud::PulseTransform(UiNode& target, float peakScale, float duration) {
+    std::erase_if(_pulses, [&target](const Pulse& p) { return p.Target.lock().get() == &target; });
+    _pulses.push_back(Pulse{target.weak_from_this(), peakScale, duration, 0.0f});
 }
 
-void TangHudController::UpdatePulses(float dt) {
+void GameplayHud::UpdatePulses(float dt) {
     for (Pulse& p : _pulses) {
         auto node = p.Target.lock();
         if (!node) {
@@ -337,26 +292,43 @@ void TangHudController::UpdatePulses(float dt) {
         } else if (p.T < p.Duration) {
             s = p.Peak + (1.0f - p.Peak) * std::clamp((p.T - half) / half, 0.0f, 1.0f);
         }
-        node->rect.localScale = {s, s};
+        node->Rect.LocalScale = {s, s};
     }
     std::erase_if(_pulses, [](const Pulse& p) { return p.T >= p.Duration; });
 }
 
-void TangHudController::UpdateHintPulse(float dt) {
-    if (!_hintBtn || !_hintBtn->ActiveSelf() || !_running) {
+void GameplayHud::UpdateHintPulse(float dt) {
+    if (!_w.HintPill.ActiveSelf() || !_ctx.Running) {
         return;
     }
     _hintPulseTime += dt;
-    const float w = _hintNudgePulseActive ? 4.4f : 1.9f;
+    const float w = _nudgePulseActive ? 4.4f : 1.9f;
     const float s = std::clamp(0.5f + 0.5f * std::sin(_hintPulseTime * w), 0.0f, 1.0f);
-    Color& aura = _hintAura->image->color;
-    aura.a = _hintNudgePulseActive ? 0.28f + 0.4f * s : 0.12f + 0.16f * s;
+    Color& aura = _w.HintAura.Image->Color;
+    aura.a = _nudgePulseActive ? 0.28f + 0.4f * s : 0.12f + 0.16f * s;
     // While the bubble urges, the pulse owns the pill's scale; at rest the hover and press scaling has it
     // (writing 1 every frame would cancel the hover effect).
-    if (_hintNudgePulseActive) {
+    if (_nudgePulseActive) {
         const float scale = 1.0f + 0.045f * s;
-        _hintBtn->rect.localScale = {scale, scale};
+        _w.HintPill.Rect.LocalScale = {scale, scale};
     }
+}
+
+void GameplayHud::ApplyTheme(const UiThemeTokens& t) const {
+    const Color accent = t.PrimaryAccent;
+    for (UiNode* n : {&_w.ChapterLabel, &_w.StepGlyph, &_w.ToastText}) {
+        TintNode(*n, accent);
+    }
+    TintNode(_w.TopScrim, WithAlpha(t.ScrimTint, 0.48f));
+    for (UiNode* n : {&_w.TaijiBackground, &_w.StepPill, &_w.ResetButton.Background,
+                      &_w.GuideButton.Background, &_w.MenuButton.Background, &_w.AudioButton.Background}) {
+        TintNode(*n, t.GlassFill);
+    }
+    for (UiNode* n : {&_w.TaijiRing, &_w.StepPillRing, &_w.ResetButton.Ring, &_w.GuideButton.Ring,
+                      &_w.MenuButton.Ring, &_w.AudioButton.Ring, &_w.ToastRing}) {
+        TintNode(*n, t.Hairline);
+    }
+    TintNode(_w.ToastBackground, WithAlpha(t.ModalSurface, 0.86f));
 }
 
 } // namespace Qiluan::UI

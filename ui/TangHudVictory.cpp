@@ -1,9 +1,8 @@
 // The victory panel: the chapter's emblem and title, steps against the optimum, the rank line, and buttons
 // to replay, to go on, and (far from the optimum) to retry with a video-granted head start.
-#include "ui/TangHudController.h"
-
-#include "ui/TangUiSpriteFactory.h"
+#include "ui/HudScreens.h"
 #include "ui/TangUiText.h"
+#include "ui/UiTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,142 +12,142 @@ namespace Qiluan::UI {
 using Engine::UI::Image;
 using Engine::UI::ImageType;
 
-std::string TangHudController::RetryForRankLabel(int steps) {
-    return "看激励视频 · 携 " + std::to_string(steps) + " 步指引再战冲榜";
+std::string VictoryPanel::RetryForRankLabel(int steps) {
+    return Texts::RetryForRank(steps);
 }
 
-std::string TangHudController::RankLine(bool isTutorial, int moves, int optimalSteps) {
+std::string VictoryPanel::RankLine(bool isTutorial, int moves, int optimalSteps) {
     if (isTutorial) {
-        return "初窥天机 · 正篇无自动指引";
+        return Texts::RankTutorial;
     }
     if (moves <= optimalSteps + 4) {
-        return "天机宗师 · 0.1%";
+        return Texts::RankMaster;
     }
     if (moves > optimalSteps + 14) {
-        return "登坛雅士";
+        return Texts::RankScholar;
     }
-    return "破局奇才 · 1%";
+    return Texts::RankProdigy;
 }
 
-void TangHudController::BuildVictoryPanel() {
-    TangUiKit& kit = *_kit;
-    const UiThemeTokens& t = _theme;
+VictoryPanel::VictoryPanel(const HudScreenContext& ctx, HudRouter& router)
+    : VictoryPanel(ctx, Build(ctx, router)) {}
+
+VictoryPanel::Widgets VictoryPanel::Build(const HudScreenContext& ctx, HudRouter& router) {
+    TangUiKit& kit = ctx.Kit;
+    TangUiSpriteFactory& sprites = kit.Sprites();
+    const UiThemeTokens& t = ctx.Theme;
     const Color accent = t.PrimaryAccent;
-    UiNode& panel = kit.CreateFullRect("VictoryPanel", _canvas->Root());
-    _victory = &panel;
-    panel.image = Image{nullptr, WithAlpha(t.ScrimTint, 0.78f), ImageType::Simple,
+    UiNode& panel = kit.CreateFullRect("VictoryPanel", ctx.Root);
+    panel.Image = Image{nullptr, WithAlpha(t.ScrimTint, 0.78f), ImageType::Simple,
                         Engine::UI::AspectMode::Stretch, true};
 
     UiNode& card = panel.AddChild("VictoryCard");
-    card.rect.AnchorAt({0.5f, 0.5f}, {820.0f, 880.0f});
-    card.image = Image{TangUiSpriteFactory::GetRoundedRect(128, 28, 0, false), t.ModalSurface,
-                       ImageType::Sliced, Engine::UI::AspectMode::Stretch, true};
-    _victoryCard = &card;
-    _victoryCardRing = &kit.CreateSlicedOverlay(
-        "Ring", card, TangUiSpriteFactory::GetRoundedRect(128, 28, 2.4f, true), WithAlpha(accent, 0.55f));
-    _victoryHalo =
-        &kit.CreateGlowRect("HaloGlow", card, {0.5f, 0.815f}, {280.0f, 280.0f}, WithAlpha(accent, 0.22f));
+    card.Rect.AnchorAt({0.5f, 0.5f}, {820.0f, 880.0f});
+    card.Image = Image{sprites.GetRoundedRect(128, 28, 0, false), t.ModalSurface, ImageType::Sliced,
+                       Engine::UI::AspectMode::Stretch, true};
+    UiNode& cardRing = kit.CreateSlicedOverlay("Ring", card, sprites.GetRoundedRect(128, 28, 2.4f, true),
+                                               WithAlpha(accent, 0.55f));
+    UiNode& halo =
+        kit.CreateGlowRect("HaloGlow", card, {0.5f, 0.815f}, {280.0f, 280.0f}, WithAlpha(accent, 0.22f));
 
     UiNode& emblem = card.AddChild("VictoryEmblem");
-    emblem.rect.AnchorAt({0.5f, 0.815f}, {124.0f, 124.0f});
-    emblem.image = Image{TangUiSpriteFactory::GetCircle(128, 0), WithAlpha(t.ActionFill, 0.34f),
-                         ImageType::Simple, Engine::UI::AspectMode::Stretch, false};
-    _victoryEmblemDisc = &emblem;
-    _victoryEmblemRing = &kit.CreateOverlaySprite("Ring", emblem, TangUiSpriteFactory::GetCircle(128, 3),
-                                                  WithAlpha(accent, 0.8f));
-    _victoryEmblemIcon =
-        &kit.CreateCenteredIcon("Icon", emblem, TangUiIconKind::EmblemPenglai, 68.0f, accent);
+    emblem.Rect.AnchorAt({0.5f, 0.815f}, {124.0f, 124.0f});
+    emblem.Image = Image{sprites.GetCircle(128, 0), WithAlpha(t.ActionFill, 0.34f), ImageType::Simple,
+                         Engine::UI::AspectMode::Stretch, false};
+    UiNode& emblemRing =
+        kit.CreateOverlaySprite("Ring", emblem, sprites.GetCircle(128, 3), WithAlpha(accent, 0.8f));
+    UiNode& emblemIcon = kit.CreateCenteredIcon("Icon", emblem, TangUiIconKind::EmblemPenglai, 68.0f, accent);
 
-    _vTitle = &kit.CreateTextRect("VTitle", card, "丹 阙 折 檐", 52, accent, TextAnchor::MiddleCenter,
-                                  {0.5f, 0.655f}, {720.0f, 70.0f});
-    _vPoem = &kit.CreateTextRect("VPoem", card, "飞檐接云汉，一转隔蓬莱", 26, t.TextSecondary,
-                                 TextAnchor::MiddleCenter, {0.5f, 0.585f}, {700.0f, 44.0f});
-    _vRule = &kit.CreateHorizontalRule("VRule", card, {0.5f, 0.525f}, 460.0f, 1.5f, WithAlpha(accent, 0.26f));
-    _vStepsVal = &kit.CreateTextRect("VStepsVal", card, "27", 54, t.TextPrimary, TextAnchor::MiddleCenter,
-                                     {0.35f, 0.445f}, {200.0f, 68.0f});
-    kit.CreateTextRect("VStepsCap", card, "步数", 24, t.TextSecondary, TextAnchor::MiddleCenter,
+    UiNode& title = kit.CreateTextRect("VTitle", card, Texts::VictoryTitlePlaceholder, 52, accent,
+                                       TextAnchor::MiddleCenter, {0.5f, 0.655f}, {720.0f, 70.0f});
+    UiNode& poem = kit.CreateTextRect("VPoem", card, Texts::VictoryPoemPlaceholder, 26, t.TextSecondary,
+                                      TextAnchor::MiddleCenter, {0.5f, 0.585f}, {700.0f, 44.0f});
+    kit.CreateHorizontalRule("VRule", card, {0.5f, 0.525f}, 460.0f, 1.5f, WithAlpha(accent, 0.26f));
+    UiNode& stepsValue = kit.CreateTextRect("VStepsVal", card, "27", 54, t.TextPrimary,
+                                            TextAnchor::MiddleCenter, {0.35f, 0.445f}, {200.0f, 68.0f});
+    kit.CreateTextRect("VStepsCap", card, Texts::StepsCaption, 24, t.TextSecondary, TextAnchor::MiddleCenter,
                        {0.35f, 0.382f}, {180.0f, 34.0f});
     UiNode& sep = card.AddChild("VStatSep");
-    sep.rect.AnchorAt({0.5f, 0.42f}, {1.5f, 72.0f});
-    sep.image =
+    sep.Rect.AnchorAt({0.5f, 0.42f}, {1.5f, 72.0f});
+    sep.Image =
         Image{nullptr, WithAlpha(accent, 0.25f), ImageType::Simple, Engine::UI::AspectMode::Stretch, false};
-    _vStatSep = &sep;
-    _vOptVal = &kit.CreateTextRect("VOptVal", card, "27", 54, t.ActiveGlow, TextAnchor::MiddleCenter,
-                                   {0.65f, 0.445f}, {200.0f, 68.0f});
-    kit.CreateTextRect("VOptCap", card, "最优", 24, t.TextSecondary, TextAnchor::MiddleCenter,
+    UiNode& optimalValue = kit.CreateTextRect("VOptVal", card, "27", 54, t.ActiveGlow,
+                                              TextAnchor::MiddleCenter, {0.65f, 0.445f}, {200.0f, 68.0f});
+    kit.CreateTextRect("VOptCap", card, Texts::OptimalCaption, 24, t.TextSecondary, TextAnchor::MiddleCenter,
                        {0.65f, 0.382f}, {180.0f, 34.0f});
 
     UiNode& rank = card.AddChild("RankPill");
-    rank.rect.AnchorAt({0.5f, 0.295f}, {310.0f, 48.0f});
-    rank.image = Image{TangUiSpriteFactory::GetRoundedRect(64, 20, 0, false), WithAlpha(t.ActiveGlow, 0.14f),
+    rank.Rect.AnchorAt({0.5f, 0.295f}, {310.0f, 48.0f});
+    rank.Image = Image{sprites.GetRoundedRect(64, 20, 0, false), WithAlpha(t.ActiveGlow, 0.14f),
                        ImageType::Sliced, Engine::UI::AspectMode::Stretch, false};
-    _vRankPill = &rank;
-    _vRankText =
-        &kit.CreateText("VRankText", rank, "天机宗师 · 0.1%", 24, t.ActiveGlow, TextAnchor::MiddleCenter);
+    UiNode& rankText =
+        kit.CreateText("VRankText", rank, Texts::RankMaster, 24, t.ActiveGlow, TextAnchor::MiddleCenter);
 
-    _victoryRetry =
-        kit.CreatePillButton("VictoryAdRetryBtn", card, RetryForRankLabel(_model.RetryForRankHintSteps), 24,
-                             {0.16f, 0.12f, 0.22f, 0.95f}, accent, WithAlpha(accent, 0.72f), {0.5f, 0.226f},
-                             {520.0f, 56.0f}, [this] {
-                                 _victory->SetActive(false);
-                                 if (_actions.RequestRewardedAdRetryForRank) {
-                                     _actions.RequestRewardedAdRetryForRank();
+    HudActions& actions = ctx.Actions;
+    const PillButtonParts retry =
+        kit.CreatePillButton("VictoryAdRetryBtn", card, RetryForRankLabel(ctx.Model.RetryForRankHintSteps),
+                             24, {0.16f, 0.12f, 0.22f, 0.95f}, accent, WithAlpha(accent, 0.72f),
+                             {0.5f, 0.226f}, {520.0f, 56.0f}, [&panel, &actions] {
+                                 panel.SetActive(false);
+                                 if (actions.RequestRewardedAdRetryForRank) {
+                                     actions.RequestRewardedAdRetryForRank();
                                  }
                              });
-    _victoryRetry.Root->SetActive(false);
+    retry.Root.SetActive(false);
     // The replay circle (84) and the next pill (340) make one centred row 450 wide.
-    _victoryReplay = kit.CreateCircleIconButton("ReplayChapBtn", card, TangUiIconKind::Reset, {0.5f, 0.135f},
-                                                {-183.0f, 0.0f}, 84.0f, 36.0f, t.RowSurface, t.Hairline,
-                                                t.TextPrimary, [this] {
-                                                    _victory->SetActive(false);
-                                                    if (_actions.ResetCurrentLevel) {
-                                                        _actions.ResetCurrentLevel();
-                                                    }
-                                                });
-    _victoryNext = kit.CreatePillButton("NextChapBtn", card, "下 一 回", 36, t.ActionFill, t.TextPrimary,
-                                        WithAlpha(accent, 0.55f), {0.5f, 0.135f}, {340.0f, 84.0f},
-                                        [this] { OnVictoryNextClicked(); }, {55.0f, 0.0f});
+    const CircleButtonParts replay = kit.CreateCircleIconButton(
+        "ReplayChapBtn", card, TangUiIconKind::Reset, {0.5f, 0.135f}, {-183.0f, 0.0f}, 84.0f, 36.0f,
+        t.RowSurface, t.Hairline, t.TextPrimary, [&panel, &actions] {
+            panel.SetActive(false);
+            if (actions.ResetCurrentLevel) {
+                actions.ResetCurrentLevel();
+            }
+        });
+    const PillButtonParts next = kit.CreatePillButton(
+        "NextChapBtn", card, Texts::NextChapter, 36, t.ActionFill, t.TextPrimary, WithAlpha(accent, 0.55f),
+        {0.5f, 0.135f}, {340.0f, 84.0f}, [&router] { router.OnVictoryNextClicked(); }, {55.0f, 0.0f});
     panel.SetActive(false);
+    return Widgets{panel, card,       cardRing,     halo, emblem,   emblemRing, emblemIcon, title,
+                   poem,  stepsValue, optimalValue, rank, rankText, retry,      replay,     next};
 }
 
-void TangHudController::ShowVictoryScreen(const Core::LevelDefinition& level, int moves, int optimalSteps) {
-    ShowVictoryScreen(HudChapterFromLevel(level), moves, optimalSteps);
-}
-
-void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, int optimalSteps) {
-    ApplyThemeForLevel(&chapter);
-    _drawer->SetActive(false);
-    StopToast();
-    _victory->SetActive(true);
-
-    const bool isLast = !_model.Chapters.empty() && chapter.Index == _model.Chapters.back().Index;
-    _victoryEmblemIcon->image->sprite = TangUiSpriteFactory::GetIcon(GetChapterEmblem(chapter.Index), 128);
-    _vTitle->text->content = isLast ? "五 阙 皆 破" : SpaceChineseChars(chapter.Title);
-    _vPoem->text->content = chapter.PoemLine1 + "，" + chapter.PoemLine2;
-    _vStepsVal->text->content = std::to_string(moves);
-    _vOptVal->text->content = std::to_string(optimalSteps);
-    _vRankText->text->content = RankLine(chapter.IsTutorial, moves, optimalSteps);
+void VictoryPanel::Fill(const HudChapter& chapter, int moves, int optimalSteps) {
+    const HudGameModel& model = _ctx.Model;
+    const bool isLast = !model.Chapters.empty() && chapter.Index == model.Chapters.back().Index;
+    _w.EmblemIcon.Image->Sprite = _ctx.Kit.Sprites().GetIcon(ChapterEmblem(chapter.Index), 128);
+    _w.Title.Text->Content =
+        isLast ? std::string(Texts::VictoryAllCleared) : SpaceChineseChars(chapter.Title);
+    _w.Poem.Text->Content = chapter.PoemLine1 + Texts::PoemLineJoin + chapter.PoemLine2;
+    _w.StepsValue.Text->Content = std::to_string(moves);
+    _w.OptimalValue.Text->Content = std::to_string(optimalSteps);
+    _w.RankText.Text->Content = RankLine(chapter.IsTutorial, moves, optimalSteps);
     // The prologue's line is longer than the pill was drawn for: widen it rather than break the line.
-    const float rankWidth = _kit->MeasureTextWidth(_vRankText->text->content, 24) + 2.0f * 14.0f + 32.0f;
-    _vRankPill->rect.sizeDelta.x = std::max(310.0f, std::ceil(rankWidth));
+    const float rankWidth = _ctx.Kit.MeasureTextWidth(_w.RankText.Text->Content, 24) + 2.0f * 14.0f + 32.0f;
+    _w.RankPill.Rect.SizeDelta.x = std::max(310.0f, std::ceil(rankWidth));
 
-    _victoryRetry.Label->text->content = RetryForRankLabel(_model.RetryForRankHintSteps);
-    _victoryRetry.Root->SetActive(!chapter.IsTutorial && moves > optimalSteps + 4);
-    _victoryNext.Label->text->content = isLast               ? "绮 鸾 六 卷"
-                                        : chapter.IsTutorial ? "进 入 第 一 回"
-                                                             : "下 一 回";
+    _w.Retry.Label.Text->Content = RetryForRankLabel(model.RetryForRankHintSteps);
+    _w.Retry.Root.SetActive(!chapter.IsTutorial && moves > optimalSteps + 4);
+    _w.Next.Label.Text->Content = isLast               ? Texts::NextAfterLast
+                                  : chapter.IsTutorial ? Texts::NextAfterPrologue
+                                                       : Texts::NextChapter;
 }
 
-void TangHudController::OnVictoryNextClicked() {
-    const HudChapter* current = _model.Current();
-    const int next = current ? current->Index + 1 : 0;
-    if (next < static_cast<int>(_model.Chapters.size())) {
-        if (_actions.StartLevel) {
-            _actions.StartLevel(next, true);
-        }
-    } else {
-        OpenChapterDrawer();
-    }
+void VictoryPanel::ApplyTheme(const UiThemeTokens& t) const {
+    const Color accent = t.PrimaryAccent;
+    TintNode(_w.EmblemIcon, accent);
+    TintNode(_w.Title, accent);
+    TintNode(_w.Next.Background, t.ActionFill);
+    TintNode(_w.Replay.Ring, t.Hairline);
+    TintNode(_panel, WithAlpha(t.ScrimTint, 0.78f));
+    TintNode(_w.Card, t.ModalSurface);
+    TintNode(_w.CardRing, WithAlpha(accent, 0.55f));
+    TintNode(_w.Halo, WithAlpha(accent, 0.22f));
+    TintNode(_w.Replay.Background, t.RowSurface);
+    TintNode(_w.EmblemDisc, WithAlpha(t.ActionFill, 0.34f));
+    TintNode(_w.EmblemRing, WithAlpha(accent, 0.8f));
+    TintNode(_w.OptimalValue, t.ActiveGlow);
+    TintNode(_w.RankText, t.ActiveGlow);
+    TintNode(_w.RankPill, WithAlpha(t.ActiveGlow, 0.14f));
 }
 
 } // namespace Qiluan::UI

@@ -9,22 +9,22 @@ std::shared_ptr<TangUiButtonFx> TangUiButtonFx::Attach(Engine::UI::UiNode& node,
     auto fx = std::make_shared<TangUiButtonFx>(node.weak_from_this());
     fx->HoverScale = hoverScale;
     Engine::UI::PointerListener l;
-    l.onEnter = [fx] {
+    l.OnEnter = [fx] {
         fx->PointerEnter();
     };
-    l.onExit = [fx] {
+    l.OnExit = [fx] {
         fx->PointerExit();
     };
-    l.onDown = [fx] {
+    l.OnDown = [fx] {
         fx->PointerDown();
     };
-    l.onUp = [fx] {
+    l.OnUp = [fx] {
         fx->PointerUp();
     };
-    l.onEnable = [fx] {
+    l.OnEnable = [fx] {
         fx->Reenabled();
     };
-    node.listeners.push_back(std::move(l));
+    node.Listeners.push_back(std::move(l));
     return fx;
 }
 
@@ -39,7 +39,7 @@ void TangUiButtonFx::Reenabled() {
     _hovered = _pressed = false;
     _currentScale = 1.0f;
     if (auto node = _target.lock()) {
-        node->rect.localScale = {1.0f, 1.0f};
+        node->Rect.LocalScale = {1.0f, 1.0f};
     }
 }
 
@@ -50,7 +50,7 @@ void TangUiButtonFx::Update(float unscaledDt) {
     }
     _currentScale += (target - _currentScale) * std::clamp(1.0f - std::exp(-Speed * unscaledDt), 0.0f, 1.0f);
     if (auto node = _target.lock()) {
-        node->rect.localScale = {_currentScale, _currentScale};
+        node->Rect.LocalScale = {_currentScale, _currentScale};
     }
 }
 

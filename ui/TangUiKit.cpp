@@ -1,7 +1,6 @@
 #include "ui/TangUiKit.h"
 
 #include "engine/ui/TextLayout.h"
-#include "ui/TangUiSpriteFactory.h"
 
 #include <algorithm>
 
@@ -19,7 +18,7 @@ namespace {
 UiNode& AnchoredChild(UiNode& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
                       glm::vec2 position = {0.0f, 0.0f}) {
     UiNode& n = parent.AddChild(name);
-    n.rect.AnchorAt(anchor, size, position);
+    n.Rect.AnchorAt(anchor, size, position);
     return n;
 }
 
@@ -33,7 +32,7 @@ Text KitText(const std::string& content, const Engine::UI::FontPtr& font, int fo
              Engine::UI::TextAnchor alignment) {
     Text text{
         content, font, fontSize, color, alignment, HorizontalOverflow::Wrap, VerticalOverflow::Overflow};
-    text.raycastTarget = false;
+    text.RaycastTarget = false;
     return text;
 }
 
@@ -53,13 +52,13 @@ void SafeRootAnchors(const ScreenSafeArea& area, glm::vec2& anchorMin, glm::vec2
 
 UiNode& TangUiKit::CreateFullRect(const std::string& name, UiNode& parent) {
     UiNode& n = parent.AddChild(name);
-    n.rect.Stretch();
+    n.Rect.Stretch();
     return n;
 }
 
 UiNode& TangUiKit::CreateSafeRoot(const std::string& name, UiNode& parent) {
     UiNode& n = CreateFullRect(name, parent);
-    SafeRootAnchors(_safeArea, n.rect.anchorMin, n.rect.anchorMax);
+    SafeRootAnchors(_safeArea, n.Rect.AnchorMin, n.Rect.AnchorMax);
     _safeRoots.push_back(n.weak_from_this());
     return n;
 }
@@ -69,7 +68,7 @@ void TangUiKit::ApplySafeArea(const ScreenSafeArea& area) {
     std::erase_if(_safeRoots, [](const std::weak_ptr<UiNode>& w) { return w.expired(); });
     for (const auto& weak : _safeRoots) {
         if (auto n = weak.lock()) {
-            SafeRootAnchors(_safeArea, n->rect.anchorMin, n->rect.anchorMax);
+            SafeRootAnchors(_safeArea, n->Rect.AnchorMin, n->Rect.AnchorMax);
         }
     }
 }
@@ -77,30 +76,30 @@ void TangUiKit::ApplySafeArea(const ScreenSafeArea& area) {
 UiNode& TangUiKit::CreateGradientEdge(const std::string& name, UiNode& parent, bool isTop, float heightFrac,
                                       Color color) {
     UiNode& n = CreateFullRect(name, parent);
-    n.rect.anchorMin = {0.0f, isTop ? 1.0f - heightFrac : 0.0f};
-    n.rect.anchorMax = {1.0f, isTop ? 1.0f : heightFrac};
-    n.image = PassiveImage(TangUiSpriteFactory::GetVerticalGradient(isTop, 128), color);
+    n.Rect.AnchorMin = {0.0f, isTop ? 1.0f - heightFrac : 0.0f};
+    n.Rect.AnchorMax = {1.0f, isTop ? 1.0f : heightFrac};
+    n.Image = PassiveImage(_sprites.GetVerticalGradient(isTop, 128), color);
     return n;
 }
 
 UiNode& TangUiKit::CreateHorizontalRule(const std::string& name, UiNode& parent, glm::vec2 anchor,
                                         float width, float height, Color color) {
     UiNode& n = AnchoredChild(parent, name, anchor, {width, height});
-    n.image = PassiveImage(TangUiSpriteFactory::GetHorizontalFadeLine(128), color);
+    n.Image = PassiveImage(_sprites.GetHorizontalFadeLine(128), color);
     return n;
 }
 
 UiNode& TangUiKit::CreateGlowRect(const std::string& name, UiNode& parent, glm::vec2 anchor, glm::vec2 size,
                                   Color color) {
     UiNode& n = AnchoredChild(parent, name, anchor, size);
-    n.image = PassiveImage(TangUiSpriteFactory::GetSoftRadialGlow(128), color);
+    n.Image = PassiveImage(_sprites.GetSoftRadialGlow(128), color);
     return n;
 }
 
 UiNode& TangUiKit::CreateIconRect(const std::string& name, UiNode& parent, TangUiIconKind kind,
                                   glm::vec2 anchor, glm::vec2 size, Color color) {
     UiNode& n = AnchoredChild(parent, name, anchor, size);
-    n.image = PassiveImage(TangUiSpriteFactory::GetIcon(kind, 128), color);
+    n.Image = PassiveImage(_sprites.GetIcon(kind, 128), color);
     return n;
 }
 
@@ -112,22 +111,22 @@ UiNode& TangUiKit::CreateCenteredIcon(const std::string& name, UiNode& parent, T
 UiNode& TangUiKit::CreateOverlaySprite(const std::string& name, UiNode& parent,
                                        const Engine::UI::SpritePtr& sprite, Color color) {
     UiNode& n = CreateFullRect(name, parent);
-    n.image = PassiveImage(sprite, color);
+    n.Image = PassiveImage(sprite, color);
     return n;
 }
 
 UiNode& TangUiKit::CreateSlicedOverlay(const std::string& name, UiNode& parent,
                                        const Engine::UI::SpritePtr& sprite, Color color) {
     UiNode& n = CreateOverlaySprite(name, parent, sprite, color);
-    n.image->type = ImageType::Sliced;
+    n.Image->Type = ImageType::Sliced;
     return n;
 }
 
 UiNode& TangUiKit::CreateText(const std::string& name, UiNode& parent, const std::string& content,
                               int fontSize, Color color, TextAnchor alignment) {
     UiNode& n = parent.AddChild(name);
-    n.rect.Stretch({14.0f, 4.0f}, {-14.0f, -4.0f});
-    n.text = KitText(content, _font, fontSize, color, alignment);
+    n.Rect.Stretch({14.0f, 4.0f}, {-14.0f, -4.0f});
+    n.Text = KitText(content, _font, fontSize, color, alignment);
     return n;
 }
 
@@ -135,7 +134,7 @@ UiNode& TangUiKit::CreateTextRect(const std::string& name, UiNode& parent, const
                                   int fontSize, Color color, TextAnchor alignment, glm::vec2 anchor,
                                   glm::vec2 size) {
     UiNode& n = AnchoredChild(parent, name, anchor, size);
-    n.text = KitText(content, _font, fontSize, color, alignment);
+    n.Text = KitText(content, _font, fontSize, color, alignment);
     return n;
 }
 
@@ -143,9 +142,9 @@ UiNode& TangUiKit::CreateCornerText(const std::string& name, UiNode& parent, con
                                     int fontSize, Color color, TextAnchor alignment, glm::vec2 anchor,
                                     glm::vec2 size, glm::vec2 anchoredPos) {
     UiNode& n = CreateTextRect(name, parent, content, fontSize, color, alignment, anchor, size);
-    n.rect.pivot = anchor;
-    n.rect.anchoredPosition = anchoredPos;
-    n.text->horizontalOverflow = HorizontalOverflow::Overflow;
+    n.Rect.Pivot = anchor;
+    n.Rect.AnchoredPosition = anchoredPos;
+    n.Text->HorizontalOverflow = HorizontalOverflow::Overflow;
     return n;
 }
 
@@ -158,25 +157,25 @@ float TangUiKit::MeasureTextWidth(const std::string& content, int fontSize) cons
 }
 
 void TangUiKit::AddInkShadow(UiNode& node, float dist, float alpha) {
-    node.shadow = Engine::UI::Shadow{{0.03f, 0.02f, 0.06f, alpha}, {0.0f, -dist}};
+    node.Shadow = Engine::UI::Shadow{{0.03f, 0.02f, 0.06f, alpha}, {0.0f, -dist}};
 }
 
 void TangUiKit::ApplyButtonColors(Engine::UI::Button& button) {
-    Engine::UI::ColorBlock& c = button.colors;
-    c.normal = {1.0f, 1.0f, 1.0f, 1.0f};
-    c.highlighted = {1.08f, 1.08f, 1.08f, 1.0f};
-    c.pressed = {0.84f, 0.84f, 0.84f, 1.0f};
-    c.selected = {1.04f, 1.04f, 1.04f, 1.0f};
-    c.disabled = {0.6f, 0.6f, 0.6f, 0.5f};
-    c.fadeDuration = 0.12f;
-    button.transition = Engine::UI::ButtonTransition::ColorTint;
+    Engine::UI::ColorBlock& c = button.Colors;
+    c.Normal = {1.0f, 1.0f, 1.0f, 1.0f};
+    c.Highlighted = {1.08f, 1.08f, 1.08f, 1.0f};
+    c.Pressed = {0.84f, 0.84f, 0.84f, 1.0f};
+    c.Selected = {1.04f, 1.04f, 1.04f, 1.0f};
+    c.Disabled = {0.6f, 0.6f, 0.6f, 0.5f};
+    c.FadeDuration = 0.12f;
+    button.Transition = Engine::UI::ButtonTransition::ColorTint;
 }
 
 void TangUiKit::MakeButton(UiNode& root, UiNode& target, std::function<void()> onClick) {
-    root.button = Engine::UI::Button{};
-    ApplyButtonColors(*root.button);
-    root.button->targetGraphic = target.weak_from_this();
-    root.button->onClick.push_back([this, onClick = std::move(onClick)] {
+    root.Button = Engine::UI::Button{};
+    ApplyButtonColors(*root.Button);
+    root.Button->TargetGraphic = target.weak_from_this();
+    root.Button->OnClick.push_back([this, onClick = std::move(onClick)] {
         if (PlayUiClick) {
             PlayUiClick();
         }
@@ -202,23 +201,16 @@ PillButtonParts TangUiKit::CreatePillButton(const std::string& name, UiNode& par
                                             int fontSize, Color fillCol, Color textCol, Color ringCol,
                                             glm::vec2 anchor, glm::vec2 size, std::function<void()> onClick,
                                             glm::vec2 anchoredOffset) {
-    PillButtonParts parts;
     UiNode& root = AnchoredChild(parent, name, anchor, size, anchoredOffset);
-    UiNode& bg = CreateSlicedOverlay("Background", root,
-                                     TangUiSpriteFactory::GetRoundedRect(128, 38, 0, false), fillCol);
-    bg.image->raycastTarget = true;
-    bg.shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.36f}, {0.0f, -6.0f}};
-    UiNode& ring =
-        CreateSlicedOverlay("Ring", root, TangUiSpriteFactory::GetRoundedRect(128, 38, 2.2f, true), ringCol);
+    UiNode& bg = CreateSlicedOverlay("Background", root, _sprites.GetRoundedRect(128, 38, 0, false), fillCol);
+    bg.Image->RaycastTarget = true;
+    bg.Shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.36f}, {0.0f, -6.0f}};
+    UiNode& ring = CreateSlicedOverlay("Ring", root, _sprites.GetRoundedRect(128, 38, 2.2f, true), ringCol);
     UiNode& text = CreateText("Label", root, label, fontSize, textCol, TextAnchor::MiddleCenter);
     AddInkShadow(text, 1.5f, 0.35f);
     MakeButton(root, bg, std::move(onClick));
     AddButtonFx(root);
-    parts.Root = &root;
-    parts.Background = &bg;
-    parts.Ring = &ring;
-    parts.Label = &text;
-    return parts;
+    return PillButtonParts{root, bg, ring, text};
 }
 
 CircleButtonParts TangUiKit::CreateCircleIconButton(const std::string& name, UiNode& parent,
@@ -226,20 +218,15 @@ CircleButtonParts TangUiKit::CreateCircleIconButton(const std::string& name, UiN
                                                     glm::vec2 anchoredPos, float diameterPx, float iconSizePx,
                                                     Color fillCol, Color ringCol, Color iconCol,
                                                     std::function<void()> onClick) {
-    CircleButtonParts parts;
     UiNode& root = AnchoredChild(parent, name, anchor, {diameterPx, diameterPx}, anchoredPos);
-    UiNode& bg = CreateOverlaySprite("Background", root, TangUiSpriteFactory::GetCircle(128, 0), fillCol);
-    bg.image->raycastTarget = true;
-    bg.shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.32f}, {0.0f, -4.0f}};
-    UiNode& ring = CreateOverlaySprite("Ring", root, TangUiSpriteFactory::GetCircle(128, 2.8f), ringCol);
+    UiNode& bg = CreateOverlaySprite("Background", root, _sprites.GetCircle(128, 0), fillCol);
+    bg.Image->RaycastTarget = true;
+    bg.Shadow = Engine::UI::Shadow{{0.0f, 0.0f, 0.0f, 0.32f}, {0.0f, -4.0f}};
+    UiNode& ring = CreateOverlaySprite("Ring", root, _sprites.GetCircle(128, 2.8f), ringCol);
     UiNode& icon = CreateCenteredIcon("Icon", root, iconKind, iconSizePx, iconCol);
     MakeButton(root, bg, std::move(onClick));
     AddButtonFx(root);
-    parts.Root = &root;
-    parts.Background = &bg;
-    parts.Ring = &ring;
-    parts.Icon = &icon;
-    return parts;
+    return CircleButtonParts{root, bg, ring, icon};
 }
 
 } // namespace Qiluan::UI

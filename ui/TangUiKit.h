@@ -6,6 +6,7 @@
 #include "engine/ui/UiNode.h"
 #include "ui/TangUiButtonFx.h"
 #include "ui/TangUiIconKind.h"
+#include "ui/TangUiSpriteFactory.h"
 
 #include <functional>
 #include <memory>
@@ -18,19 +19,19 @@ using Engine::Color;
 using Engine::UI::TextAnchor;
 using Engine::UI::UiNode;
 
-// The parts of a pill button a screen recolours later.
+// The parts of a pill button a screen recolours later (widgets are never destroyed while their screen lives).
 struct PillButtonParts {
-    UiNode* Root = nullptr;
-    UiNode* Background = nullptr; // target graphic, receives the clicks
-    UiNode* Ring = nullptr;
-    UiNode* Label = nullptr;
+    UiNode& Root;
+    UiNode& Background; // target graphic, receives the clicks
+    UiNode& Ring;
+    UiNode& Label;
 };
 
 struct CircleButtonParts {
-    UiNode* Root = nullptr;
-    UiNode* Background = nullptr;
-    UiNode* Ring = nullptr;
-    UiNode* Icon = nullptr;
+    UiNode& Root;
+    UiNode& Background;
+    UiNode& Ring;
+    UiNode& Icon;
 };
 
 // Screen and safe area in pixels (origin bottom-left); an empty screen or safe area means "the whole screen".
@@ -44,12 +45,15 @@ void SafeRootAnchors(const ScreenSafeArea& area, glm::vec2& anchorMin, glm::vec2
 
 class TangUiKit {
 public:
-    explicit TangUiKit(Engine::UI::FontPtr font) : _font(std::move(font)) {}
+    // The sprites come from `sprites`, which must outlive the kit.
+    TangUiKit(Engine::UI::FontPtr font, TangUiSpriteFactory& sprites)
+        : _font(std::move(font)), _sprites(sprites) {}
 
     // Played by every button of the kit before its own action (the audio engine's UI click).
     std::function<void()> PlayUiClick;
 
     const Engine::UI::FontPtr& Font() const { return _font; }
+    TangUiSpriteFactory& Sprites() const { return _sprites; }
 
     UiNode& CreateFullRect(const std::string& name, UiNode& parent);
     UiNode& CreateSafeRoot(const std::string& name, UiNode& parent);
@@ -102,6 +106,7 @@ public:
 
 private:
     Engine::UI::FontPtr _font;
+    TangUiSpriteFactory& _sprites;
     std::vector<std::shared_ptr<TangUiButtonFx>> _fx;
     std::vector<std::weak_ptr<UiNode>> _safeRoots;
     ScreenSafeArea _safeArea;

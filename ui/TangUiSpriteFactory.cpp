@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
 
 namespace Qiluan::UI {
 
@@ -11,13 +10,6 @@ using Engine::UI::Sprite;
 using Engine::UI::SpriteBorder;
 
 namespace {
-
-// The one process-wide sprite cache: screens ask for a small fixed set of keys, so entries are never evicted.
-// Created on first use, lives until the process ends.
-std::unordered_map<std::string, TangUiSpriteFactory::SpritePtr>& Cache() {
-    static std::unordered_map<std::string, TangUiSpriteFactory::SpritePtr> cache;
-    return cache;
-}
 
 constexpr float PixelsPerUnit = 100.0f;
 
@@ -55,11 +47,10 @@ std::string TangUiSpriteFactory::RoundedRectKey(int size, float cornerRadiusPx, 
            FormatOneDecimal(borderPx) + "_" + (borderOnly ? "True" : "False");
 }
 
-TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::Lookup(const std::string& key) {
-    auto& cache = Cache();
-    const auto it = cache.find(key);
+TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::Lookup(const std::string& key) const {
+    const auto it = _cache.find(key);
     // A sprite its owner destroyed counts as a miss; the caller regenerates under the same key.
-    if (it != cache.end() && it->second && it->second->IsAlive()) {
+    if (it != _cache.end() && it->second && it->second->IsAlive()) {
         return it->second;
     }
     return nullptr;
@@ -81,7 +72,7 @@ TangUiSpriteFactory::SpritePtr TangUiSpriteFactory::Store(const std::string& key
                                     {Engine::TextureWrap::Clamp, Engine::TextureFilter::Bilinear, false});
     texture->Name = key;
     auto sprite = Sprite::WholeTexture(key, std::move(texture), PixelsPerUnit, border);
-    Cache()[key] = sprite;
+    _cache[key] = sprite;
     return sprite;
 }
 

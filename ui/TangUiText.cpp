@@ -1,4 +1,5 @@
 #include "ui/TangUiText.h"
+#include "ui/UiTexts.h"
 
 #include <array>
 #include <vector>
@@ -57,10 +58,8 @@ std::string SpaceChineseChars(std::string_view s) {
 }
 
 std::string ShortChapterNumeral(int index) {
-    static const std::array<const char*, 10> ShortChapterNumerals = {"序", "一", "二", "三", "四",
-                                                                     "五", "六", "七", "八", "九"};
-    if (index >= 0 && index < static_cast<int>(ShortChapterNumerals.size())) {
-        return ShortChapterNumerals[static_cast<std::size_t>(index)];
+    if (index >= 0 && index < static_cast<int>(Texts::ShortChapterNumerals.size())) {
+        return Texts::ShortChapterNumerals[static_cast<std::size_t>(index)];
     }
     return std::to_string(index + 1);
 }

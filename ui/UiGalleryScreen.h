@@ -17,8 +17,8 @@ namespace Qiluan::UI::Gallery {
 
 // Where the interactive samples sit, in reference pixels from the canvas centre (for scripted pointers).
 struct GalleryTargets {
-    glm::vec2 pillButton;
-    glm::vec2 circleButton;
+    glm::vec2 PillButton;
+    glm::vec2 CircleButton;
 };
 
 // The fonts the interface asks for, most preferred first.
@@ -28,9 +28,9 @@ GalleryTargets BuildUiGallery(Engine::UI::Canvas& canvas, const Engine::UI::Font
 
 // Where the pointer rests while a still is taken.
 struct GalleryPointer {
-    bool present = false;
-    bool down = false;
-    bool onCircleButton = false; // else over the pill button
+    bool Present = false;
+    bool Down = false;
+    bool OnCircleButton = false; // else over the pill button
 };
 
 // Renders one still of the overlay's first canvas at the given screen size (the device is resized to it).

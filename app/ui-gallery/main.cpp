@@ -31,7 +31,7 @@ namespace {
 int RenderScreens(Engine::App& app, const std::filesystem::path& outDir) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
-    UI::HudSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts));
+    UI::HudSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.Fonts));
     const auto& font = sandbox.Hud.Kit().Font();
     std::printf("font: %s (%s)\n", font->HasFace() ? font->FamilyName().c_str() : "none",
                 font->FilePath().c_str());
@@ -97,7 +97,7 @@ std::shared_ptr<Engine::Texture> StandInKeyArt() {
 int RenderKeyArtTitle(Engine::App& app, const std::filesystem::path& outDir) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
-    UI::HudSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts), StandInKeyArt());
+    UI::HudSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.Fonts), StandInKeyArt());
     sandbox.Show(UI::HudScene::Title, sandbox.DarkestChapter());
     const auto image = UI::RenderHudShot(app, ui, sandbox.Hud, {1080, 1920});
     const auto png = outDir / "screen_title_keyart_1080x1920.png";
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui(context);
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
-    const auto font = context.fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
+    const auto font = context.Fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
     std::printf("font: %s (%s)\n", font->HasFace() ? font->FamilyName().c_str() : "none",
                 font->FilePath().c_str());
     const UI::Gallery::GalleryTargets targets = UI::Gallery::BuildUiGallery(canvas, font);

@@ -7,33 +7,33 @@
 namespace Qiluan::Engine::UI {
 
 Color ColorBlock::For(SelectionState s) const {
-    Color c = normal;
+    Color c = Normal;
     switch (s) {
     case SelectionState::Normal:
-        c = normal;
+        c = Normal;
         break;
     case SelectionState::Highlighted:
-        c = highlighted;
+        c = Highlighted;
         break;
     case SelectionState::Pressed:
-        c = pressed;
+        c = Pressed;
         break;
     case SelectionState::Selected:
-        c = selected;
+        c = Selected;
         break;
     case SelectionState::Disabled:
-        c = disabled;
+        c = Disabled;
         break;
     }
-    return c * colorMultiplier;
+    return c * ColorMultiplier;
 }
 
 void Button::Click() const {
-    if (!interactable) {
+    if (!Interactable) {
         return;
     }
     // Copy first: a callback may rebuild the screen that owns this button.
-    const auto callbacks = onClick;
+    const auto callbacks = OnClick;
     for (const auto& cb : callbacks) {
         if (cb) {
             cb();
@@ -42,7 +42,7 @@ void Button::Click() const {
 }
 
 SelectionState Button::State(bool groupsAllow) const {
-    if (!interactable || !groupsAllow) {
+    if (!Interactable || !groupsAllow) {
         return SelectionState::Disabled;
     }
     if (_down) {
@@ -58,11 +58,11 @@ SelectionState Button::State(bool groupsAllow) const {
 }
 
 Color Button::UpdateTint(SelectionState state, float unscaledDt) {
-    if (transition != ButtonTransition::ColorTint) {
+    if (Transition != ButtonTransition::ColorTint) {
         _tint = {1, 1, 1, 1};
         return _tint;
     }
-    const Color target = colors.For(state);
+    const Color target = Colors.For(state);
     if (!_started) {
         _started = true;
         _state = state;
@@ -77,7 +77,7 @@ Color Button::UpdateTint(SelectionState state, float unscaledDt) {
     }
     _fadeElapsed += std::max(unscaledDt, 0.0f);
     const float t =
-        colors.fadeDuration > 0.0f ? std::clamp(_fadeElapsed / colors.fadeDuration, 0.0f, 1.0f) : 1.0f;
+        Colors.FadeDuration > 0.0f ? std::clamp(_fadeElapsed / Colors.FadeDuration, 0.0f, 1.0f) : 1.0f;
     _tint = glm::mix(_fadeFrom, _fadeTo, t);
     return _tint;
 }

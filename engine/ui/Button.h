@@ -15,13 +15,13 @@ enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 
 // Multipliers applied to the target graphic per state.
 struct ColorBlock {
-    Color normal{1, 1, 1, 1};
-    Color highlighted{0.96f, 0.96f, 0.96f, 1};
-    Color pressed{0.78f, 0.78f, 0.78f, 1};
-    Color selected{0.96f, 0.96f, 0.96f, 1};
-    Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
-    float colorMultiplier = 1.0f;
-    float fadeDuration = 0.1f; // seconds of real time
+    Color Normal{1, 1, 1, 1};
+    Color Highlighted{0.96f, 0.96f, 0.96f, 1};
+    Color Pressed{0.78f, 0.78f, 0.78f, 1};
+    Color Selected{0.96f, 0.96f, 0.96f, 1};
+    Color Disabled{0.78f, 0.78f, 0.78f, 0.5f};
+    float ColorMultiplier = 1.0f;
+    float FadeDuration = 0.1f; // seconds of real time
 
     Color For(SelectionState s) const;
 };
@@ -30,11 +30,11 @@ enum class ButtonTransition { None, ColorTint };
 
 class Button {
 public:
-    ButtonTransition transition = ButtonTransition::ColorTint;
-    ColorBlock colors;
-    bool interactable = true;
-    std::weak_ptr<UiNode> targetGraphic;
-    std::vector<std::function<void()>> onClick;
+    ButtonTransition Transition = ButtonTransition::ColorTint;
+    ColorBlock Colors;
+    bool Interactable = true;
+    std::weak_ptr<UiNode> TargetGraphic;
+    std::vector<std::function<void()>> OnClick;
 
     // Pointer events from the event system.
     void PointerEnter() { _inside = true; }

@@ -5,8 +5,8 @@
 namespace Qiluan::Engine::UI {
 
 Canvas::Canvas(UiContext& context, std::string name, int order)
-    : sortingOrder(order), _context(context), _name(std::move(name)), _root(std::make_shared<UiNode>(_name)) {
-    _root->rect.Stretch();
+    : SortingOrder(order), _context(context), _name(std::move(name)), _root(std::make_shared<UiNode>(_name)) {
+    _root->Rect.Stretch();
 }
 
 glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screenPx) const {
@@ -15,7 +15,7 @@ glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screenPx) const {
 
 bool Canvas::GroupsAllowInteraction(const UiNode& node) {
     for (const UiNode* n = &node; n; n = n->Parent()) {
-        if (n->group && !n->group->interactable) {
+        if (n->Group && !n->Group->Interactable) {
             return false;
         }
     }
@@ -36,23 +36,23 @@ void Canvas::UpdateNode(UiNode& node, bool parentActive, float dt) {
     const bool active = parentActive && node._active;
     if (active != node._wasActiveInHierarchy) {
         node._wasActiveInHierarchy = active;
-        if (node.button) {
-            node.button->ResetPointerState();
+        if (node.Button) {
+            node.Button->ResetPointerState();
         }
         if (active) {
             // A copy: a callback may add listeners, which would reallocate the list under the loop.
-            const auto listeners = node.listeners;
+            const auto listeners = node.Listeners;
             for (const auto& l : listeners) {
-                if (l.onEnable) {
-                    l.onEnable();
+                if (l.OnEnable) {
+                    l.OnEnable();
                 }
             }
         }
     }
-    if (active && node.button) {
-        const Color tint = node.button->UpdateTint(node.button->State(GroupsAllowInteraction(node)), dt);
-        if (auto target = node.button->targetGraphic.lock()) {
-            target->crossFadeTint = tint;
+    if (active && node.Button) {
+        const Color tint = node.Button->UpdateTint(node.Button->State(GroupsAllowInteraction(node)), dt);
+        if (auto target = node.Button->TargetGraphic.lock()) {
+            target->CrossFadeTint = tint;
         }
     }
     // Index loop: an onEnable callback may add children.
@@ -72,11 +72,11 @@ UiNodePtr Canvas::Raycast(glm::vec2 canvasPoint) const {
         if (!node->_active || node->_destroyed) {
             return;
         }
-        if (node->group && !node->group->blocksRaycasts) {
+        if (node->Group && !node->Group->BlocksRaycasts) {
             blocks = false;
         }
         const bool target =
-            (node->image && node->image->raycastTarget) || (node->text && node->text->raycastTarget);
+            (node->Image && node->Image->RaycastTarget) || (node->Text && node->Text->RaycastTarget);
         if (blocks && target) {
             Affine2 inv;
             if (node->_localToCanvas.Invert(inv) && node->_layoutRect.Contains(inv.Apply(canvasPoint))) {

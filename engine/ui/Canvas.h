@@ -15,29 +15,29 @@ namespace Qiluan::Engine::UI {
 
 // One element's quad before it is transformed to the screen.
 struct LocalQuad {
-    Rect position;
-    Rect uv;
-    const TexturePtr* texture = nullptr; // per-quad texture (glyph atlas page); else the graphic's
+    Rect Position;
+    Rect Uv;
+    const TexturePtr* Texture = nullptr; // per-quad texture (glyph atlas page); else the graphic's
 };
 
 // Quads of one draw-list build before they are put in batching order.
 struct DrawScratch {
-    std::vector<LocalQuad> local;
+    std::vector<LocalQuad> Local;
     struct Quad {
-        OverlayVertex corners[4];
+        OverlayVertex Corners[4];
     };
     struct Item {
-        const UiNode* node = nullptr;
-        const TexturePtr* texture = nullptr; // owned by a sprite or the glyph atlas; alive during the build
-        std::size_t first = 0;
-        std::size_t count = 0;
-        Rect bounds;
+        const UiNode* Node = nullptr;
+        const TexturePtr* Texture = nullptr; // owned by a sprite or the glyph atlas; alive during the build
+        std::size_t First = 0;
+        std::size_t Count = 0;
+        Rect Bounds;
     };
-    std::vector<Quad> quads;
-    std::vector<Item> items;
-    std::vector<DrawItem> batchItems;
-    std::vector<std::size_t> order;
-    BatchScratch batch;
+    std::vector<Quad> Quads;
+    std::vector<Item> Items;
+    std::vector<DrawItem> BatchItems;
+    std::vector<std::size_t> Order;
+    BatchScratch Batch;
 };
 
 class Canvas {
@@ -48,8 +48,8 @@ public:
     const UiNode& Root() const { return *_root; }
     UiContext& Context() { return _context; }
 
-    int sortingOrder = 0;
-    CanvasScaler scaler;
+    int SortingOrder = 0;
+    CanvasScaler Scaler;
 
     // Removes destroyed elements, notices activation changes, and runs the buttons' colour transitions.
     void Update(float unscaledDt);

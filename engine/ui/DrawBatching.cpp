@@ -26,10 +26,10 @@ public:
         float x1 = -1e30f, y1 = -1e30f;
         _x0 = _y0 = 1e30f;
         for (const auto& it : items) {
-            _x0 = std::min(_x0, it.bounds.x);
-            _y0 = std::min(_y0, it.bounds.y);
-            x1 = std::max(x1, it.bounds.x + it.bounds.width);
-            y1 = std::max(y1, it.bounds.y + it.bounds.height);
+            _x0 = std::min(_x0, it.Bounds.x);
+            _y0 = std::min(_y0, it.Bounds.y);
+            x1 = std::max(x1, it.Bounds.x + it.Bounds.width);
+            y1 = std::max(y1, it.Bounds.y + it.Bounds.height);
         }
         _cell = std::max({(x1 - _x0) / 16.0f, (y1 - _y0) / 16.0f, 1.0f});
         _cols = std::clamp(static_cast<int>((x1 - _x0) / _cell) + 1, 1, 17);
@@ -67,38 +67,38 @@ std::vector<std::size_t> BatchOrder(const std::vector<DrawItem>& items) {
 
 void BatchOrder(const std::vector<DrawItem>& items, BatchScratch& scratch, std::vector<std::size_t>& order) {
     const std::size_t n = items.size();
-    std::vector<int>& layer = scratch.layer;
-    std::vector<std::size_t>& seen = scratch.seen;
+    std::vector<int>& layer = scratch.Layer;
+    std::vector<std::size_t>& seen = scratch.Seen;
     layer.assign(n, 0);
     seen.assign(n, static_cast<std::size_t>(-1));
-    Grid grid(items, scratch.cells);
+    Grid grid(items, scratch.Cells);
     for (std::size_t i = 0; i < n; ++i) {
         int l = 0;
-        grid.ForCells(items[i].bounds, [&](std::vector<std::size_t>& cell) {
+        grid.ForCells(items[i].Bounds, [&](std::vector<std::size_t>& cell) {
             for (const std::size_t j : cell) {
                 if (seen[j] == i) {
                     continue;
                 }
                 seen[j] = i;
-                if (Overlap(items[i].bounds, items[j].bounds)) {
-                    l = std::max(l, layer[j] + (items[j].texture == items[i].texture ? 0 : 1));
+                if (Overlap(items[i].Bounds, items[j].Bounds)) {
+                    l = std::max(l, layer[j] + (items[j].Texture == items[i].Texture ? 0 : 1));
                 }
             }
         });
         layer[i] = l;
-        grid.ForCells(items[i].bounds, [&](std::vector<std::size_t>& cell) { cell.push_back(i); });
+        grid.ForCells(items[i].Bounds, [&](std::vector<std::size_t>& cell) { cell.push_back(i); });
     }
     // Textures ranked by first appearance, so the result is deterministic. A screen uses a handful of
     // textures, so a linear look-up beats a hash map and needs no allocation.
-    std::vector<const void*>& textures = scratch.textures;
+    std::vector<const void*>& textures = scratch.Textures;
     textures.clear();
-    std::vector<std::size_t>& rank = scratch.rank;
+    std::vector<std::size_t>& rank = scratch.Rank;
     rank.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const auto it = std::find(textures.begin(), textures.end(), items[i].texture);
+        const auto it = std::find(textures.begin(), textures.end(), items[i].Texture);
         rank[i] = static_cast<std::size_t>(it - textures.begin());
         if (it == textures.end()) {
-            textures.push_back(items[i].texture);
+            textures.push_back(items[i].Texture);
         }
     }
     order.resize(n);

@@ -10,18 +10,18 @@
 namespace Qiluan::Engine::UI {
 
 struct DrawItem {
-    const void* texture = nullptr; // identity only; null is the plain white texture
-    Rect bounds;                   // screen-space box of everything the item draws
+    const void* Texture = nullptr; // identity only; null is the plain white texture
+    Rect Bounds;                   // screen-space box of everything the item draws
 };
 
 // Working storage of BatchOrder, kept by the caller between frames so that a steady screen batches without
 // allocating.
 struct BatchScratch {
-    std::vector<int> layer;
-    std::vector<std::size_t> seen;
-    std::vector<std::size_t> rank;
-    std::vector<const void*> textures; // in order of first appearance
-    std::vector<std::vector<std::size_t>> cells;
+    std::vector<int> Layer;
+    std::vector<std::size_t> Seen;
+    std::vector<std::size_t> Rank;
+    std::vector<const void*> Textures; // in order of first appearance
+    std::vector<std::vector<std::size_t>> Cells;
 };
 
 // Drawing order (indices into `items`). An item's layer is one above the highest earlier item it overlaps

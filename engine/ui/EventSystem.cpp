@@ -13,8 +13,8 @@ void Send(UiNode& node, Kind kind) {
     if (!node.ActiveInHierarchy()) {
         return;
     }
-    if (node.button) {
-        Button& b = *node.button;
+    if (node.Button) {
+        Button& b = *node.Button;
         switch (kind) {
         case Kind::Enter:
             b.PointerEnter();
@@ -36,24 +36,24 @@ void Send(UiNode& node, Kind kind) {
         }
     }
     // Copy: callbacks may add listeners or rebuild the screen.
-    const auto listeners = node.listeners;
+    const auto listeners = node.Listeners;
     for (const auto& l : listeners) {
         const std::function<void()>* f = nullptr;
         switch (kind) {
         case Kind::Enter:
-            f = &l.onEnter;
+            f = &l.OnEnter;
             break;
         case Kind::Exit:
-            f = &l.onExit;
+            f = &l.OnExit;
             break;
         case Kind::Down:
-            f = &l.onDown;
+            f = &l.OnDown;
             break;
         case Kind::Up:
-            f = &l.onUp;
+            f = &l.OnUp;
             break;
         case Kind::Click:
-            f = &l.onClick;
+            f = &l.OnClick;
             break;
         }
         if (*f) {
@@ -87,7 +87,7 @@ PointerInput PointerFromInput(const ::Qiluan::Engine::Input& input) {
 UiNodePtr EventSystem::RaycastAll(std::span<Canvas* const> canvases, glm::vec2 screenPx) {
     std::vector<Canvas*> order(canvases.begin(), canvases.end());
     std::stable_sort(order.begin(), order.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder > b->SortingOrder; });
     for (Canvas* c : order) {
         if (c) {
             if (auto hit = c->Raycast(c->ScreenToCanvas(screenPx))) {
@@ -99,17 +99,17 @@ UiNodePtr EventSystem::RaycastAll(std::span<Canvas* const> canvases, glm::vec2 s
 }
 
 void EventSystem::Select(const UiNodePtr& node) {
-    if (auto old = _selected.lock(); old && old != node && old->button) {
-        old->button->SetSelected(false);
+    if (auto old = _selected.lock(); old && old != node && old->Button) {
+        old->Button->SetSelected(false);
     }
     _selected = node;
-    if (node && node->button) {
-        node->button->SetSelected(true);
+    if (node && node->Button) {
+        node->Button->SetSelected(true);
     }
 }
 
 void EventSystem::Process(std::span<Canvas* const> canvases, const PointerInput& input) {
-    const UiNodePtr hit = input.present ? RaycastAll(canvases, input.position) : nullptr;
+    const UiNodePtr hit = input.Present ? RaycastAll(canvases, input.Position) : nullptr;
     _lastHit = hit;
 
     // Enter and exit: everything from the old hovered element up to the common ancestor exits, everything
@@ -139,7 +139,7 @@ void EventSystem::Process(std::span<Canvas* const> canvases, const PointerInput&
     }
     _hovered.assign(newChain.begin(), newChain.end());
 
-    if (input.down && !_wasDown) {
+    if (input.Down && !_wasDown) {
         auto press = FindHandler(hit, [](const UiNode& n) { return n.HandlesDown(); });
         auto click = FindHandler(hit, [](const UiNode& n) { return n.HandlesClick(); });
         if (!press) {
@@ -147,11 +147,11 @@ void EventSystem::Process(std::span<Canvas* const> canvases, const PointerInput&
         }
         _pressTarget = press;
         _clickTarget = click;
-        Select(FindHandler(hit, [](const UiNode& n) { return n.button.has_value(); }));
+        Select(FindHandler(hit, [](const UiNode& n) { return n.Button.has_value(); }));
         if (press) {
             Send(*press, Kind::Down);
         }
-    } else if (!input.down && _wasDown) {
+    } else if (!input.Down && _wasDown) {
         if (auto press = _pressTarget.lock()) {
             Send(*press, Kind::Up);
         }
@@ -162,7 +162,7 @@ void EventSystem::Process(std::span<Canvas* const> canvases, const PointerInput&
         _pressTarget.reset();
         _clickTarget.reset();
     }
-    _wasDown = input.down;
+    _wasDown = input.Down;
 }
 
 } // namespace Qiluan::Engine::UI

@@ -13,9 +13,9 @@
 namespace Qiluan::Engine::UI {
 
 struct PointerInput {
-    glm::vec2 position{}; // screen pixels, origin bottom-left, y up
-    bool present = false; // a mouse, or a finger on the screen
-    bool down = false;    // primary button or first touch held
+    glm::vec2 Position{}; // screen pixels, origin bottom-left, y up
+    bool Present = false; // a mouse, or a finger on the screen
+    bool Down = false;    // primary button or first touch held
 };
 
 // The pointer of this frame: the first touch while a finger is down, otherwise the mouse.

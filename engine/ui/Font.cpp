@@ -12,17 +12,17 @@
 namespace Qiluan::Engine::UI {
 
 struct FontSystemState {
-    FT_Library library = nullptr;
-    GlyphAtlas atlas;
-    std::uint64_t glyphGeneration = 0; // counts the atlas clears
-    FontSystemState(int initial, int max) : atlas(initial, max) {
-        if (FT_Init_FreeType(&library) != 0) {
-            library = nullptr;
+    FT_Library Library = nullptr;
+    GlyphAtlas Atlas;
+    std::uint64_t GlyphGeneration = 0; // counts the atlas clears
+    FontSystemState(int initial, int max) : Atlas(initial, max) {
+        if (FT_Init_FreeType(&Library) != 0) {
+            Library = nullptr;
         }
     }
     ~FontSystemState() {
-        if (library) {
-            FT_Done_FreeType(library);
+        if (Library) {
+            FT_Done_FreeType(Library);
         }
     }
     FontSystemState(const FontSystemState&) = delete;
@@ -43,8 +43,8 @@ int Size64(float pixelSize) {
 // discovery. -1: the file does not open as a face.
 int CoversChinese(FT_Library library, const FontFaceLocation& where) {
     FT_Face face = nullptr;
-    if (!library || where.file.empty() ||
-        FT_New_Face(library, where.file.c_str(), where.faceIndex, &face) != 0) {
+    if (!library || where.File.empty() ||
+        FT_New_Face(library, where.File.c_str(), where.FaceIndex, &face) != 0) {
         return -1;
     }
     const bool covers = FT_Get_Char_Index(face, 0x7EEE) != 0 && FT_Get_Char_Index(face, 0x9E3E) != 0;
@@ -67,8 +67,8 @@ Font::Font(std::shared_ptr<FontSystemState> system, std::string family, std::str
     : _system(std::move(system)), _family(std::move(family)), _file(std::move(file)),
       _defaultSize(defaultSize) {
     FT_Face face = nullptr;
-    if (_system && _system->library && !_file.empty() &&
-        FT_New_Face(_system->library, _file.c_str(), faceIndex, &face) == 0) {
+    if (_system && _system->Library && !_file.empty() &&
+        FT_New_Face(_system->Library, _file.c_str(), faceIndex, &face) == 0) {
         _face = face;
     }
 }
@@ -106,14 +106,14 @@ FontMetrics Font::Metrics(float pixelSize) {
 }
 
 std::uint64_t Font::GlyphGeneration() const {
-    return _system ? _system->glyphGeneration : 0;
+    return _system ? _system->GlyphGeneration : 0;
 }
 
 const GlyphInfo& Font::Glyph(char32_t c, float pixelSize) {
-    if (_system && _glyphGeneration != _system->glyphGeneration) {
+    if (_system && _glyphGeneration != _system->GlyphGeneration) {
         // The atlas was cleared: every cached region points at glyphs that are gone.
         _glyphs.clear();
-        _glyphGeneration = _system->glyphGeneration;
+        _glyphGeneration = _system->GlyphGeneration;
     }
     const int size64 = Size64(pixelSize);
     const std::uint64_t key = (static_cast<std::uint64_t>(size64) << 32) | c;
@@ -123,7 +123,7 @@ const GlyphInfo& Font::Glyph(char32_t c, float pixelSize) {
     GlyphInfo info;
     if (!_face) {
         // No font at all: keep layout plausible.
-        info.advance = EstimatedAdvance(c, static_cast<float>(size64) / 64.0f);
+        info.Advance = EstimatedAdvance(c, static_cast<float>(size64) / 64.0f);
         return _glyphs.emplace(key, info).first->second;
     }
     SelectSize(size64);
@@ -131,15 +131,15 @@ const GlyphInfo& Font::Glyph(char32_t c, float pixelSize) {
     const FT_UInt index = FT_Get_Char_Index(face, c);
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
         const FT_GlyphSlot slot = face->glyph;
-        info.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
-        info.left = slot->bitmap_left;
-        info.top = slot->bitmap_top;
+        info.Advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
+        info.Left = slot->bitmap_left;
+        info.Top = slot->bitmap_top;
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.width > 0 && bm.rows > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
             if (auto region =
-                    _system->atlas.Allocate(static_cast<int>(bm.width), static_cast<int>(bm.rows))) {
-                info.region = *region;
-                _system->atlas.WriteCoverage(*region, bm.buffer, bm.pitch);
+                    _system->Atlas.Allocate(static_cast<int>(bm.width), static_cast<int>(bm.rows))) {
+                info.Region = *region;
+                _system->Atlas.WriteCoverage(*region, bm.buffer, bm.pitch);
             }
         }
     }
@@ -158,11 +158,11 @@ bool Font::HasGlyph(char32_t c) const {
 }
 
 float Font::Advance(char32_t c, float pixelSize) {
-    return Glyph(c, pixelSize).advance;
+    return Glyph(c, pixelSize).Advance;
 }
 
 const std::shared_ptr<::Qiluan::Engine::Texture>& Font::AtlasTexture(const GlyphInfo& glyph) const {
-    return _system->atlas.Page(glyph.region.page);
+    return _system->Atlas.Page(glyph.Region.page);
 }
 
 FontLibrary::FontLibrary(int atlasInitialSize, int atlasPageSize, std::unique_ptr<FontDiscovery> discovery)
@@ -172,15 +172,15 @@ FontLibrary::FontLibrary(int atlasInitialSize, int atlasPageSize, std::unique_pt
 FontLibrary::~FontLibrary() = default;
 
 GlyphAtlas& FontLibrary::Atlas() {
-    return _system->atlas;
+    return _system->Atlas;
 }
 
 bool FontLibrary::TrimGlyphs(int maxPages) {
-    if (_system->atlas.PageCount() <= std::max(maxPages, 1)) {
+    if (_system->Atlas.PageCount() <= std::max(maxPages, 1)) {
         return false;
     }
-    _system->atlas.Clear();
-    ++_system->glyphGeneration;
+    _system->Atlas.Clear();
+    ++_system->GlyphGeneration;
     return true;
 }
 
@@ -188,7 +188,7 @@ std::optional<FontFaceLocation> FontLibrary::FirstUsable(const std::vector<FontF
     // The discovery's order stands, except that a face covering Chinese beats one that does not.
     std::optional<FontFaceLocation> firstOpening;
     for (const auto& where : faces) {
-        const int covers = CoversChinese(_system->library, where);
+        const int covers = CoversChinese(_system->Library, where);
         if (covers == 1) {
             return where;
         }
@@ -228,7 +228,7 @@ std::optional<FontFaceLocation> FontLibrary::ResolveFamily(const std::string& fa
     }
     // A generic name counts only when the system's choice for it really draws Chinese.
     for (const auto& where : _discovery->GenericFamilyFaces(family)) {
-        if (CoversChinese(_system->library, where) == 1) {
+        if (CoversChinese(_system->Library, where) == 1) {
             return where;
         }
     }
@@ -236,11 +236,11 @@ std::optional<FontFaceLocation> FontLibrary::ResolveFamily(const std::string& fa
 }
 
 FontPtr FontLibrary::LoadVerified(const FontFaceLocation& where, bool generic, int defaultSize) {
-    auto font = std::make_shared<Font>(_system, where.family, where.file, where.faceIndex, defaultSize);
+    auto font = std::make_shared<Font>(_system, where.Family, where.File, where.FaceIndex, defaultSize);
     if (!font->HasFace()) {
         return nullptr;
     }
-    if (!generic && FoldFamily(font->FaceFamilyName()) != FoldFamily(where.family)) {
+    if (!generic && FoldFamily(font->FaceFamilyName()) != FoldFamily(where.Family)) {
         return nullptr;
     }
     if (!font->HasGlyph(U'绮') || !font->HasGlyph(U'鸾')) {
@@ -260,7 +260,7 @@ FontPtr FontLibrary::LoadFirstInstalled(const std::vector<std::string>& families
     // Built-in fallback: whatever the system would use for Chinese text.
     if (auto where = FirstUsable(_discovery->DefaultChineseFaces())) {
         auto font =
-            std::make_shared<Font>(_system, where->family, where->file, where->faceIndex, defaultSize);
+            std::make_shared<Font>(_system, where->Family, where->File, where->FaceIndex, defaultSize);
         if (font->HasFace()) {
             return font;
         }

@@ -17,16 +17,16 @@
 namespace Qiluan::Engine::UI {
 
 struct GlyphInfo {
-    float advance = 0.0f; // pixels, unhinted
-    int left = 0;         // bitmap offset from the pen position
-    int top = 0;          // bitmap top above the baseline
-    AtlasRegion region;   // empty for blank glyphs (spaces) or glyphs that did not fit
+    float Advance = 0.0f; // pixels, unhinted
+    int Left = 0;         // bitmap offset from the pen position
+    int Top = 0;          // bitmap top above the baseline
+    AtlasRegion Region;   // empty for blank glyphs (spaces) or glyphs that did not fit
 };
 
 struct FontMetrics {
-    float ascender = 0.0f;
-    float descender = 0.0f; // negative, below the baseline
-    float lineHeight = 0.0f;
+    float Ascender = 0.0f;
+    float Descender = 0.0f; // negative, below the baseline
+    float LineHeight = 0.0f;
 };
 
 // Stand-ins when there is no face to ask: CJK glyphs square, Latin half width, typical line metrics.

@@ -12,9 +12,9 @@ namespace Qiluan::Engine::UI {
 
 // Where an installed family lives on disk.
 struct FontFaceLocation {
-    std::string family;
-    std::string file;
-    int faceIndex = 0;
+    std::string Family;
+    std::string File;
+    int FaceIndex = 0;
 };
 
 class FontDiscovery {
@@ -41,28 +41,28 @@ std::unique_ptr<FontDiscovery> MakeFontconfigDiscovery();
 // ---- Android's system font list ----
 
 struct SystemFontFile {
-    std::string file; // as written, relative to the font directory
-    int index = 0;    // face inside a collection (.ttc)
-    int weight = 400;
-    bool italic = false;
-    std::string fallbackFor; // "serif" on the serif variant of a fallback family
+    std::string File; // as written, relative to the font directory
+    int Index = 0;    // face inside a collection (.ttc)
+    int Weight = 400;
+    bool Italic = false;
+    std::string FallbackFor; // "serif" on the serif variant of a fallback family
 };
 
 struct SystemFontFamily {
-    std::string name; // empty for fallback families, which carry a language instead
-    std::string lang; // "zh-Hans", "ja", "und-Zsye"...
-    std::vector<SystemFontFile> fonts;
+    std::string Name; // empty for fallback families, which carry a language instead
+    std::string Lang; // "zh-Hans", "ja", "und-Zsye"...
+    std::vector<SystemFontFile> Fonts;
 };
 
 struct SystemFontAlias {
-    std::string name;
-    std::string to;
+    std::string Name;
+    std::string To;
 };
 
 struct SystemFontList {
-    std::vector<SystemFontFamily> families;
-    std::vector<SystemFontAlias> aliases;
-    std::string error; // empty when the whole text was understood
+    std::vector<SystemFontFamily> Families;
+    std::vector<SystemFontAlias> Aliases;
+    std::string Error; // empty when the whole text was understood
 };
 
 // Reads fonts.xml (Android 5 and later): <familyset> of <family name|lang> of <font weight style index>file

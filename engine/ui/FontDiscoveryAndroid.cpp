@@ -15,10 +15,10 @@ namespace {
 // ---- A small XML reader: elements, attributes, text; comments, declarations and CDATA skipped ----
 
 struct XmlTag {
-    std::string name; // without '/'
-    std::map<std::string, std::string> attributes;
-    bool closing = false;     // </name>
-    bool selfClosing = false; // <name/>
+    std::string Name; // without '/'
+    std::map<std::string, std::string> Attributes;
+    bool Closing = false;     // </name>
+    bool SelfClosing = false; // <name/>
 };
 
 class XmlReader {
@@ -93,17 +93,17 @@ private:
         tag = {};
         ++_pos; // '<'
         if (_pos < _text.size() && _text[_pos] == '/') {
-            tag.closing = true;
+            tag.Closing = true;
             ++_pos;
         }
-        tag.name = ReadName();
-        if (tag.name.empty()) {
+        tag.Name = ReadName();
+        if (tag.Name.empty()) {
             return Fail("tag without a name");
         }
         for (;;) {
             SkipSpace();
             if (_pos >= _text.size()) {
-                return Fail("unterminated tag <" + tag.name);
+                return Fail("unterminated tag <" + tag.Name);
             }
             const char c = _text[_pos];
             if (c == '>') {
@@ -111,13 +111,13 @@ private:
                 return true;
             }
             if (c == '/' && _pos + 1 < _text.size() && _text[_pos + 1] == '>') {
-                tag.selfClosing = true;
+                tag.SelfClosing = true;
                 _pos += 2;
                 return true;
             }
             std::string key = ReadName();
             if (key.empty()) {
-                return Fail("unexpected '" + std::string(1, c) + "' in <" + tag.name);
+                return Fail("unexpected '" + std::string(1, c) + "' in <" + tag.Name);
             }
             SkipSpace();
             if (_pos >= _text.size() || _text[_pos] != '=') {
@@ -133,7 +133,7 @@ private:
             if (end == std::string_view::npos) {
                 return Fail("unterminated value of " + key);
             }
-            tag.attributes[key] = Decode(_text.substr(_pos, end - _pos));
+            tag.Attributes[key] = Decode(_text.substr(_pos, end - _pos));
             _pos = end + 1;
         }
     }
@@ -212,43 +212,43 @@ SystemFontList ParseAndroidFontsXml(std::string_view xml) {
         if (inFont && fontFile.empty()) {
             fontFile = Trim(text);
         }
-        if (tag.name == "familyset") {
-            sawFamilySet = sawFamilySet || !tag.closing;
-        } else if (tag.name == "family") {
-            if (tag.closing) {
+        if (tag.Name == "familyset") {
+            sawFamilySet = sawFamilySet || !tag.Closing;
+        } else if (tag.Name == "family") {
+            if (tag.Closing) {
                 inFamily = false;
             } else {
-                list.families.push_back(
-                    {Attribute(tag.attributes, "name"), Attribute(tag.attributes, "lang"), {}});
-                inFamily = !tag.selfClosing;
+                list.Families.push_back(
+                    {Attribute(tag.Attributes, "name"), Attribute(tag.Attributes, "lang"), {}});
+                inFamily = !tag.SelfClosing;
             }
-        } else if (tag.name == "font" && inFamily) {
-            if (!tag.closing) {
+        } else if (tag.Name == "font" && inFamily) {
+            if (!tag.Closing) {
                 font = {};
-                font.index = ToInt(tag.attributes, "index", 0);
-                font.weight = ToInt(tag.attributes, "weight", 400);
-                font.italic = Attribute(tag.attributes, "style") == "italic";
-                font.fallbackFor = Attribute(tag.attributes, "fallbackFor");
+                font.Index = ToInt(tag.Attributes, "index", 0);
+                font.Weight = ToInt(tag.Attributes, "weight", 400);
+                font.Italic = Attribute(tag.Attributes, "style") == "italic";
+                font.FallbackFor = Attribute(tag.Attributes, "fallbackFor");
                 fontFile.clear();
-                inFont = !tag.selfClosing;
+                inFont = !tag.SelfClosing;
             } else if (inFont) {
                 inFont = false;
                 if (!fontFile.empty()) {
-                    font.file = fontFile;
-                    list.families.back().fonts.push_back(font);
+                    font.File = fontFile;
+                    list.Families.back().Fonts.push_back(font);
                 }
             }
-        } else if (tag.name == "alias" && !tag.closing) {
-            const std::string name = Attribute(tag.attributes, "name");
-            const std::string to = Attribute(tag.attributes, "to");
+        } else if (tag.Name == "alias" && !tag.Closing) {
+            const std::string name = Attribute(tag.Attributes, "name");
+            const std::string to = Attribute(tag.Attributes, "to");
             if (!name.empty() && !to.empty()) {
-                list.aliases.push_back({name, to});
+                list.Aliases.push_back({name, to});
             }
         }
     }
-    list.error = reader.Error();
-    if (list.error.empty() && !sawFamilySet) {
-        list.error = "no <familyset>";
+    list.Error = reader.Error();
+    if (list.Error.empty() && !sawFamilySet) {
+        list.Error = "no <familyset>";
     }
     return list;
 }
@@ -331,23 +331,23 @@ public:
         std::ostringstream ss;
         ss << in.rdbuf();
         _list = ParseAndroidFontsXml(ss.str());
-        if (!_list.error.empty()) {
-            _problem = _xmlPath.string() + ": " + _list.error;
+        if (!_list.Error.empty()) {
+            _problem = _xmlPath.string() + ": " + _list.Error;
         }
     }
 
     std::vector<FontFaceLocation> FacesOfFamily(const std::string& family) const override {
         std::string wanted = Lower(family);
-        for (const auto& alias : _list.aliases) {
-            if (Lower(alias.name) == wanted) {
-                wanted = Lower(alias.to);
+        for (const auto& alias : _list.Aliases) {
+            if (Lower(alias.Name) == wanted) {
+                wanted = Lower(alias.To);
                 break;
             }
         }
         std::vector<Ranked> ranked;
-        for (const auto& f : _list.families) {
-            if (!f.name.empty() && Lower(f.name) == wanted) {
-                for (const auto& font : f.fonts) {
+        for (const auto& f : _list.Families) {
+            if (!f.Name.empty() && Lower(f.Name) == wanted) {
+                for (const auto& font : f.Fonts) {
                     ranked.push_back({Score(font), Location(family, font)});
                 }
             }
@@ -358,18 +358,18 @@ public:
             // without a region tag the Simplified Chinese entry comes first.
             const std::string squeezed = Squeezed(family);
             const std::string region = RegionLanguage(family);
-            for (const auto& f : _list.families) {
-                for (const auto& font : f.fonts) {
-                    const std::string stem = FileStem(font.file);
+            for (const auto& f : _list.Families) {
+                for (const auto& font : f.Fonts) {
+                    const std::string stem = FileStem(font.File);
                     const bool exact = stem == squeezed;
                     const bool regional = !region.empty() && squeezed.size() > stem.size() &&
                                           squeezed.size() - stem.size() <= 2 &&
                                           squeezed.compare(0, stem.size(), stem) == 0 &&
-                                          LangHas(f.lang, region);
+                                          LangHas(f.Lang, region);
                     if (!exact && !regional) {
                         continue;
                     }
-                    const int penalty = regional || LangHas(f.lang, "zh-hans") ? 0 : 20000;
+                    const int penalty = regional || LangHas(f.Lang, "zh-hans") ? 0 : 20000;
                     ranked.push_back({Score(font) + penalty, Location(family, font)});
                 }
             }
@@ -382,12 +382,12 @@ public:
         // every other generic name with the plain zh-Hans entry.
         const bool serif = Lower(generic) == "serif";
         std::vector<Ranked> ranked;
-        for (const auto& f : _list.families) {
-            if (f.name.empty() && LangHas(f.lang, "zh-hans")) {
-                for (const auto& font : f.fonts) {
-                    const bool serifFace = font.fallbackFor == "serif";
+        for (const auto& f : _list.Families) {
+            if (f.Name.empty() && LangHas(f.Lang, "zh-hans")) {
+                for (const auto& font : f.Fonts) {
+                    const bool serifFace = font.FallbackFor == "serif";
                     ranked.push_back({Score(font) + (serifFace == serif ? 0 : 10000),
-                                      Location(FileStem(font.file), font)});
+                                      Location(FileStem(font.File), font)});
                 }
             }
         }
@@ -398,12 +398,12 @@ public:
         std::vector<Ranked> ranked;
         const char* langs[] = {"zh-hans", "zh-hant", "ja", "ko"};
         for (int order = 0; order < 4; ++order) {
-            for (const auto& f : _list.families) {
-                if (f.name.empty() && LangHas(f.lang, langs[order])) {
-                    for (const auto& font : f.fonts) {
-                        if (font.fallbackFor.empty()) { // the sans face, what the system draws Chinese with
+            for (const auto& f : _list.Families) {
+                if (f.Name.empty() && LangHas(f.Lang, langs[order])) {
+                    for (const auto& font : f.Fonts) {
+                        if (font.FallbackFor.empty()) { // the sans face, what the system draws Chinese with
                             ranked.push_back(
-                                {order * 100000 + Score(font), Location(FileStem(font.file), font)});
+                                {order * 100000 + Score(font), Location(FileStem(font.File), font)});
                         }
                     }
                 }
@@ -426,25 +426,25 @@ public:
 
 private:
     struct Ranked {
-        int score;
-        FontFaceLocation where;
+        int Score;
+        FontFaceLocation Where;
     };
 
     static int Score(const SystemFontFile& font) {
-        return std::abs(font.weight - 400) + (font.italic ? 1000 : 0);
+        return std::abs(font.Weight - 400) + (font.Italic ? 1000 : 0);
     }
 
     FontFaceLocation Location(const std::string& family, const SystemFontFile& font) const {
-        const std::filesystem::path file(font.file);
-        return {family, (file.is_absolute() ? file : _fontDir / file).string(), font.index};
+        const std::filesystem::path file(font.File);
+        return {family, (file.is_absolute() ? file : _fontDir / file).string(), font.Index};
     }
 
     static std::vector<FontFaceLocation> Sorted(std::vector<Ranked> ranked) {
         std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const Ranked& a, const Ranked& b) { return a.score < b.score; });
+                         [](const Ranked& a, const Ranked& b) { return a.Score < b.Score; });
         std::vector<FontFaceLocation> out;
         for (auto& r : ranked) {
-            out.push_back(std::move(r.where));
+            out.push_back(std::move(r.Where));
         }
         return out;
     }

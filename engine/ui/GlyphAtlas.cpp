@@ -46,18 +46,18 @@ void GlyphAtlas::Clear() {
 }
 
 const std::shared_ptr<::Qiluan::Engine::Texture>& GlyphAtlas::Page(int page) const {
-    return _pages[static_cast<size_t>(std::clamp(page, 0, PageCount() - 1))].texture;
+    return _pages[static_cast<size_t>(std::clamp(page, 0, PageCount() - 1))].Texture;
 }
 
 bool GlyphAtlas::Grow() {
     PageState& last = _pages.back();
-    const int w = last.texture->Width(), h = last.texture->Height();
+    const int w = last.Texture->Width(), h = last.Texture->Height();
     ++_growCount;
     if (h < _pageSize || w < _pageSize) {
         // Taller first (new shelves), then wider (existing shelves get room); glyphs keep their coordinates.
         const int nh = h < _pageSize ? std::min(h * 2, _pageSize) : h;
         const int nw = h < _pageSize ? w : std::min(w * 2, _pageSize);
-        last.texture = MakeAtlasTexture(nw, nh, &last.texture->Pixels(), w, h);
+        last.Texture = MakeAtlasTexture(nw, nh, &last.Texture->Pixels(), w, h);
         return true;
     }
     _pages.push_back({MakeAtlasTexture(_pageSize, _pageSize), {}, 1});
@@ -66,25 +66,25 @@ bool GlyphAtlas::Grow() {
 
 std::optional<AtlasRegion> GlyphAtlas::TryPlace(int pageIndex, int width, int height) {
     PageState& page = _pages[static_cast<size_t>(pageIndex)];
-    const int texW = page.texture->Width(), texH = page.texture->Height();
+    const int texW = page.Texture->Width(), texH = page.Texture->Height();
     // Best shelf: tall enough, not wastefully taller, with room left.
     Shelf* best = nullptr;
-    for (auto& shelf : page.shelves) {
-        if (shelf.height >= height && shelf.height <= height + height / 3 + 2 &&
-            shelf.cursor + width + 1 <= texW && (!best || shelf.height < best->height)) {
+    for (auto& shelf : page.Shelves) {
+        if (shelf.Height >= height && shelf.Height <= height + height / 3 + 2 &&
+            shelf.Cursor + width + 1 <= texW && (!best || shelf.Height < best->Height)) {
             best = &shelf;
         }
     }
-    if (!best && page.nextShelfY + height + 1 <= texH && width + 2 <= texW) {
-        page.shelves.push_back({page.nextShelfY, height, 1});
-        page.nextShelfY += height + 1;
-        best = &page.shelves.back();
+    if (!best && page.NextShelfY + height + 1 <= texH && width + 2 <= texW) {
+        page.Shelves.push_back({page.NextShelfY, height, 1});
+        page.NextShelfY += height + 1;
+        best = &page.Shelves.back();
     }
     if (!best) {
         return std::nullopt;
     }
-    const AtlasRegion r{pageIndex, best->cursor, best->y, width, height};
-    best->cursor += width + 1;
+    const AtlasRegion r{pageIndex, best->Cursor, best->y, width, height};
+    best->Cursor += width + 1;
     return r;
 }
 
@@ -119,7 +119,7 @@ void GlyphAtlas::WriteCoverage(const AtlasRegion& region, const unsigned char* c
             dst[x * 4 + 3] = src[x];
         }
     }
-    _pages[static_cast<size_t>(region.page)].texture->SetRegion(region.x, region.y, region.width,
+    _pages[static_cast<size_t>(region.page)].Texture->SetRegion(region.x, region.y, region.width,
                                                                 region.height, _scratch.data());
 }
 

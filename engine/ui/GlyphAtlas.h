@@ -40,13 +40,13 @@ public:
 private:
     struct Shelf {
         int y = 0;
-        int height = 0;
-        int cursor = 1;
+        int Height = 0;
+        int Cursor = 1;
     };
     struct PageState {
-        std::shared_ptr<::Qiluan::Engine::Texture> texture;
-        std::vector<Shelf> shelves;
-        int nextShelfY = 1;
+        std::shared_ptr<::Qiluan::Engine::Texture> Texture;
+        std::vector<Shelf> Shelves;
+        int NextShelfY = 1;
     };
     std::optional<AtlasRegion> TryPlace(int pageIndex, int width, int height);
     bool Grow();

@@ -12,8 +12,8 @@ Rect SpriteUv(const Rect& spritePixels, glm::vec2 textureSize) {
 
 SliceQuads BuildNineSlice(const Rect& target, const Rect& spritePixels, SpriteBorder border,
                           glm::vec2 textureSize, float unitsPerPixel) {
-    float l = border.left * unitsPerPixel, r = border.right * unitsPerPixel;
-    float b = border.bottom * unitsPerPixel, t = border.top * unitsPerPixel;
+    float l = border.Left * unitsPerPixel, r = border.Right * unitsPerPixel;
+    float b = border.Bottom * unitsPerPixel, t = border.Top * unitsPerPixel;
     // When the target is smaller than both borders together, keep their ratio and fit them exactly.
     if (l + r > target.width && l + r > 0) {
         const float k = target.width / (l + r);
@@ -28,11 +28,11 @@ SliceQuads BuildNineSlice(const Rect& target, const Rect& spritePixels, SpriteBo
     const float xs[4] = {target.x, target.x + l, target.x + target.width - r, target.x + target.width};
     const float ys[4] = {target.y, target.y + b, target.y + target.height - t, target.y + target.height};
     const float tw = textureSize.x > 0 ? textureSize.x : 1.0f, th = textureSize.y > 0 ? textureSize.y : 1.0f;
-    const float us[4] = {spritePixels.x / tw, (spritePixels.x + border.left) / tw,
-                         (spritePixels.x + spritePixels.width - border.right) / tw,
+    const float us[4] = {spritePixels.x / tw, (spritePixels.x + border.Left) / tw,
+                         (spritePixels.x + spritePixels.width - border.Right) / tw,
                          (spritePixels.x + spritePixels.width) / tw};
-    const float vs[4] = {spritePixels.y / th, (spritePixels.y + border.bottom) / th,
-                         (spritePixels.y + spritePixels.height - border.top) / th,
+    const float vs[4] = {spritePixels.y / th, (spritePixels.y + border.Bottom) / th,
+                         (spritePixels.y + spritePixels.height - border.Top) / th,
                          (spritePixels.y + spritePixels.height) / th};
     SliceQuads out;
     for (int j = 0; j < 3; ++j) {
@@ -41,7 +41,7 @@ SliceQuads BuildNineSlice(const Rect& target, const Rect& spritePixels, SpriteBo
             if (w <= 0.0f || h <= 0.0f) {
                 continue;
             }
-            out.quads[static_cast<size_t>(out.count++)] = {
+            out.Quads[static_cast<size_t>(out.Count++)] = {
                 {xs[i], ys[j], w, h}, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}};
         }
     }

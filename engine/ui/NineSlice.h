@@ -9,13 +9,13 @@
 namespace Qiluan::Engine::UI {
 
 struct SliceQuad {
-    Rect position; // in the element's frame
-    Rect uv;       // normalised texture coordinates, v up
+    Rect Position; // in the element's frame
+    Rect Uv;       // normalised texture coordinates, v up
 };
 
 struct SliceQuads {
-    std::array<SliceQuad, 9> quads{};
-    int count = 0;
+    std::array<SliceQuad, 9> Quads{};
+    int Count = 0;
 };
 
 // Nine-slice of `target`: corners keep their size (`border` texture pixels at `unitsPerPixel` each), edges

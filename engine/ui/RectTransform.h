@@ -6,19 +6,19 @@
 namespace Qiluan::Engine::UI {
 
 struct RectTransform {
-    glm::vec2 anchorMin{0.5f, 0.5f};
-    glm::vec2 anchorMax{0.5f, 0.5f};
-    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec2 AnchorMin{0.5f, 0.5f};
+    glm::vec2 AnchorMax{0.5f, 0.5f};
+    glm::vec2 Pivot{0.5f, 0.5f};
     // Pivot position relative to the pivot-weighted point between the anchors.
-    glm::vec2 anchoredPosition{};
+    glm::vec2 AnchoredPosition{};
     // Size added to the anchor span (the whole size when both anchors coincide).
-    glm::vec2 sizeDelta{100.0f, 100.0f};
-    glm::vec2 localScale{1.0f, 1.0f};
-    float localRotationDeg = 0.0f; // about the pivot, counter-clockwise
+    glm::vec2 SizeDelta{100.0f, 100.0f};
+    glm::vec2 LocalScale{1.0f, 1.0f};
+    float LocalRotationDeg = 0.0f; // about the pivot, counter-clockwise
 
     // Corners relative to the anchor corners.
-    glm::vec2 OffsetMin() const { return anchoredPosition - sizeDelta * pivot; }
-    glm::vec2 OffsetMax() const { return anchoredPosition + sizeDelta * (glm::vec2{1.0f, 1.0f} - pivot); }
+    glm::vec2 OffsetMin() const { return AnchoredPosition - SizeDelta * Pivot; }
+    glm::vec2 OffsetMax() const { return AnchoredPosition + SizeDelta * (glm::vec2{1.0f, 1.0f} - Pivot); }
     void SetOffsetMin(glm::vec2 value);
     void SetOffsetMax(glm::vec2 value);
 

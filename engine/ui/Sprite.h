@@ -13,11 +13,11 @@ using TexturePtr = std::shared_ptr<::Qiluan::Engine::Texture>;
 
 // Nine-slice border widths in texture pixels.
 struct SpriteBorder {
-    float left = 0.0f;
-    float bottom = 0.0f;
-    float right = 0.0f;
-    float top = 0.0f;
-    constexpr bool IsZero() const { return left == 0 && bottom == 0 && right == 0 && top == 0; }
+    float Left = 0.0f;
+    float Bottom = 0.0f;
+    float Right = 0.0f;
+    float Top = 0.0f;
+    constexpr bool IsZero() const { return Left == 0 && Bottom == 0 && Right == 0 && Top == 0; }
     constexpr bool operator==(const SpriteBorder&) const = default;
 };
 

@@ -103,11 +103,11 @@ float PreferredTextWidth(std::u32string_view text, const AdvanceFunction& advanc
 TextLayoutResult LayoutText(std::u32string_view text, const TextLayoutSettings& s,
                             const AdvanceFunction& advance) {
     TextLayoutResult result;
-    result.preferredWidth = PreferredTextWidth(text, advance);
+    result.PreferredWidth = PreferredTextWidth(text, advance);
 
     // Pass 1: split into lines of character ranges [begin, end).
     struct Range {
-        size_t begin, end;
+        size_t Begin, End;
     };
     std::vector<Range> ranges;
     size_t lineStart = 0;
@@ -126,7 +126,7 @@ TextLayoutResult LayoutText(std::u32string_view text, const TextLayoutSettings& 
             lastBreak = i;
         }
         const float adv = advance(c);
-        if (s.wrap && !IsSpace(c) && i > lineStart && width + adv > s.width + 0.01f) {
+        if (s.Wrap && !IsSpace(c) && i > lineStart && width + adv > s.Width + 0.01f) {
             // Prefer the last break opportunity; a single over-long word breaks where it overflows.
             const size_t cut = lastBreak > lineStart ? lastBreak : i;
             ranges.push_back({lineStart, cut});
@@ -150,14 +150,14 @@ TextLayoutResult LayoutText(std::u32string_view text, const TextLayoutSettings& 
     }
 
     // Pass 2: measure and place.
-    const float lineAdvance = s.lineHeight * s.lineSpacing;
-    const float blockHeight = static_cast<float>(ranges.size() - 1) * lineAdvance + s.lineHeight;
-    result.preferredHeight = ranges.empty() ? 0.0f : blockHeight;
-    const float top = (s.height - blockHeight) * AlignYFromTop(s.alignment);
-    const float alignX = AlignX(s.alignment);
+    const float lineAdvance = s.LineHeight * s.LineSpacing;
+    const float blockHeight = static_cast<float>(ranges.size() - 1) * lineAdvance + s.LineHeight;
+    result.PreferredHeight = ranges.empty() ? 0.0f : blockHeight;
+    const float top = (s.Height - blockHeight) * AlignYFromTop(s.Alignment);
+    const float alignX = AlignX(s.Alignment);
     for (size_t li = 0; li < ranges.size(); ++li) {
         const float lineTop = top + static_cast<float>(li) * lineAdvance;
-        if (s.truncateVertical && lineTop + s.lineHeight > s.height + 0.01f) {
+        if (s.TruncateVertical && lineTop + s.LineHeight > s.Height + 0.01f) {
             break;
         }
         const auto [b, e] = ranges[li];
@@ -168,17 +168,17 @@ TextLayoutResult LayoutText(std::u32string_view text, const TextLayoutSettings& 
                 trimmed = w;
             }
         }
-        TextLine line{result.glyphs.size(), 0, trimmed};
-        float pen = std::round((s.width - trimmed) * alignX);
-        const float baseline = std::round(lineTop + s.ascender);
+        TextLine line{result.Glyphs.size(), 0, trimmed};
+        float pen = std::round((s.Width - trimmed) * alignX);
+        const float baseline = std::round(lineTop + s.Ascender);
         for (size_t k = b; k < e; ++k) {
             if (!IsSpace(text[k])) {
-                result.glyphs.push_back({text[k], pen, baseline});
-                ++line.glyphCount;
+                result.Glyphs.push_back({text[k], pen, baseline});
+                ++line.GlyphCount;
             }
             pen += advance(text[k]);
         }
-        result.lines.push_back(line);
+        result.Lines.push_back(line);
     }
     return result;
 }

@@ -12,33 +12,33 @@ namespace Qiluan::Engine::UI {
 
 // All lengths in pixels; y grows downwards from the rectangle's top edge.
 struct TextLayoutSettings {
-    float width = 0.0f;
-    float height = 0.0f;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = true;              // false: lines overflow horizontally
-    bool truncateVertical = false; // true: lines below the rectangle are dropped
-    float lineHeight = 0.0f;       // font line advance at this size
-    float ascender = 0.0f;         // baseline distance below a line's top
-    float lineSpacing = 1.0f;
+    float Width = 0.0f;
+    float Height = 0.0f;
+    TextAnchor Alignment = TextAnchor::UpperLeft;
+    bool Wrap = true;              // false: lines overflow horizontally
+    bool TruncateVertical = false; // true: lines below the rectangle are dropped
+    float LineHeight = 0.0f;       // font line advance at this size
+    float Ascender = 0.0f;         // baseline distance below a line's top
+    float LineSpacing = 1.0f;
 };
 
 struct PlacedGlyph {
-    char32_t codepoint = 0;
+    char32_t Codepoint = 0;
     float x = 0.0f;        // pen position of the glyph's origin
-    float baseline = 0.0f; // baseline y
+    float Baseline = 0.0f; // baseline y
 };
 
 struct TextLine {
-    size_t firstGlyph = 0;
-    size_t glyphCount = 0;
-    float width = 0.0f;
+    size_t FirstGlyph = 0;
+    size_t GlyphCount = 0;
+    float Width = 0.0f;
 };
 
 struct TextLayoutResult {
-    std::vector<PlacedGlyph> glyphs; // spaces and line breaks are not placed
-    std::vector<TextLine> lines;
-    float preferredWidth = 0.0f;  // widest explicit line, as if unwrapped
-    float preferredHeight = 0.0f; // height of the wrapped lines
+    std::vector<PlacedGlyph> Glyphs; // spaces and line breaks are not placed
+    std::vector<TextLine> Lines;
+    float PreferredWidth = 0.0f;  // widest explicit line, as if unwrapped
+    float PreferredHeight = 0.0f; // height of the wrapped lines
 };
 
 using AdvanceFunction = std::function<float(char32_t)>;

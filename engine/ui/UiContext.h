@@ -6,9 +6,9 @@
 namespace Qiluan::Engine::UI {
 
 struct UiContext {
-    FontLibrary fonts;
+    FontLibrary Fonts;
     // Glyph atlas pages kept before the overlay forgets all glyphs between two frames (1024² RGBA each).
-    int maxGlyphAtlasPages = 4;
+    int MaxGlyphAtlasPages = 4;
 };
 
 } // namespace Qiluan::Engine::UI

@@ -20,7 +20,7 @@ UiNode& UiNode::AddChild(std::string childName) {
 
 UiNode* UiNode::FindChild(const std::string& childName) const {
     for (const auto& c : _children) {
-        if (c->name == childName && !c->_destroyed) {
+        if (c->Name == childName && !c->_destroyed) {
             return c.get();
         }
     }
@@ -88,13 +88,13 @@ void UiNode::DestroyChildren() {
 }
 
 bool UiNode::HandlesClick() const {
-    return button.has_value() || std::any_of(listeners.begin(), listeners.end(),
-                                             [](const auto& l) { return static_cast<bool>(l.onClick); });
+    return Button.has_value() || std::any_of(Listeners.begin(), Listeners.end(),
+                                             [](const auto& l) { return static_cast<bool>(l.OnClick); });
 }
 
 bool UiNode::HandlesDown() const {
-    return button.has_value() || std::any_of(listeners.begin(), listeners.end(),
-                                             [](const auto& l) { return static_cast<bool>(l.onDown); });
+    return Button.has_value() || std::any_of(Listeners.begin(), Listeners.end(),
+                                             [](const auto& l) { return static_cast<bool>(l.OnDown); });
 }
 
 } // namespace Qiluan::Engine::UI

@@ -21,113 +21,113 @@ namespace Qiluan::Engine::UI {
 enum class ImageType { Simple, Sliced };
 
 struct Image {
-    SpritePtr sprite; // none: a plain white rectangle
-    Color color{1, 1, 1, 1};
-    ImageType type = ImageType::Simple;
-    AspectMode aspect = AspectMode::Stretch;
-    bool raycastTarget = true; // false: clicks pass through
+    SpritePtr Sprite; // none: a plain white rectangle
+    ::Qiluan::Engine::Color Color{1, 1, 1, 1};
+    ImageType Type = ImageType::Simple;
+    AspectMode Aspect = AspectMode::Stretch;
+    bool RaycastTarget = true; // false: clicks pass through
 };
 
 enum class HorizontalOverflow { Wrap, Overflow };
 enum class VerticalOverflow { Truncate, Overflow };
 
 struct Text {
-    std::string content;
-    FontPtr font;
-    int fontSize = 14;
-    Color color{1, 1, 1, 1};
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
-    VerticalOverflow verticalOverflow = VerticalOverflow::Overflow;
-    float lineSpacing = 1.0f;
-    bool raycastTarget = true;
+    std::string Content;
+    FontPtr Font;
+    int FontSize = 14;
+    ::Qiluan::Engine::Color Color{1, 1, 1, 1};
+    TextAnchor Alignment = TextAnchor::UpperLeft;
+    UI::HorizontalOverflow HorizontalOverflow = UI::HorizontalOverflow::Wrap;
+    UI::VerticalOverflow VerticalOverflow = UI::VerticalOverflow::Overflow;
+    float LineSpacing = 1.0f;
+    bool RaycastTarget = true;
 };
 
 // Laid-out text of the last layout pass, in pixels at the canvas scale.
 struct TextCache {
-    std::string content;
-    const Font* font = nullptr;
-    float pixelSize = 0.0f;
-    float width = -1.0f;
-    float height = -1.0f;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = true;
-    bool truncate = false;
-    float lineSpacing = 1.0f;
-    std::uint64_t glyphGeneration = 0; // of the font's atlas when the glyphs were rasterised
-    TextLayoutResult layout;
+    std::string Content;
+    const UI::Font* Font = nullptr;
+    float PixelSize = 0.0f;
+    float Width = -1.0f;
+    float Height = -1.0f;
+    TextAnchor Alignment = TextAnchor::UpperLeft;
+    bool Wrap = true;
+    bool Truncate = false;
+    float LineSpacing = 1.0f;
+    std::uint64_t GlyphGeneration = 0; // of the font's atlas when the glyphs were rasterised
+    TextLayoutResult Layout;
 };
 
 // Drop shadow: the graphic drawn once more underneath, offset and recoloured.
 struct Shadow {
-    Color effectColor{0, 0, 0, 0.5f};
-    glm::vec2 effectDistance{1.0f, -1.0f};
+    Color EffectColor{0, 0, 0, 0.5f};
+    glm::vec2 EffectDistance{1.0f, -1.0f};
 };
 
 enum class LayoutAxis { Horizontal, Vertical };
 
 struct Padding {
-    float left = 0.0f;
-    float right = 0.0f;
-    float top = 0.0f;
-    float bottom = 0.0f;
+    float Left = 0.0f;
+    float Right = 0.0f;
+    float Top = 0.0f;
+    float Bottom = 0.0f;
 };
 
 // Row or column of the active children; hidden children take no room.
 struct LayoutGroup {
-    LayoutAxis axis = LayoutAxis::Horizontal;
-    float spacing = 0.0f;
-    Padding padding;
-    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    LayoutAxis Axis = LayoutAxis::Horizontal;
+    float Spacing = 0.0f;
+    UI::Padding Padding;
+    TextAnchor ChildAlignment = TextAnchor::UpperLeft;
     // True: each child keeps its own size. False: children take their preferred size along the axis and
     // fill the row's thickness across it.
-    bool childrenKeepSizes = true;
+    bool ChildrenKeepSizes = true;
 };
 
 enum class FitMode { Unconstrained, PreferredSize };
 
 // Sets the element's size from its content (text, or the children of its layout group).
 struct ContentSizeFitter {
-    FitMode horizontalFit = FitMode::Unconstrained;
-    FitMode verticalFit = FitMode::Unconstrained;
+    FitMode HorizontalFit = FitMode::Unconstrained;
+    FitMode VerticalFit = FitMode::Unconstrained;
 };
 
 // Fade group: alpha multiplies the whole subtree; can make it ignore clicks or stop being interactable.
 struct CanvasGroup {
-    float alpha = 1.0f;
-    bool interactable = true;
-    bool blocksRaycasts = true;
+    float Alpha = 1.0f;
+    bool Interactable = true;
+    bool BlocksRaycasts = true;
 };
 
 // Pointer callbacks of an element; events bubble to the nearest element that handles them.
 struct PointerListener {
-    std::function<void()> onEnter;
-    std::function<void()> onExit;
-    std::function<void()> onDown;
-    std::function<void()> onUp;
-    std::function<void()> onClick;
-    std::function<void()> onEnable; // the element became active in the hierarchy again
+    std::function<void()> OnEnter;
+    std::function<void()> OnExit;
+    std::function<void()> OnDown;
+    std::function<void()> OnUp;
+    std::function<void()> OnClick;
+    std::function<void()> OnEnable; // the element became active in the hierarchy again
 };
 
 class UiNode : public std::enable_shared_from_this<UiNode> {
 public:
-    explicit UiNode(std::string name) : name(std::move(name)) {}
+    explicit UiNode(std::string name) : Name(std::move(name)) {}
     ~UiNode();
     UiNode(const UiNode&) = delete;
     UiNode& operator=(const UiNode&) = delete;
 
-    std::string name;
-    RectTransform rect;
-    std::optional<Image> image;
-    std::optional<Text> text;
-    std::optional<Shadow> shadow;
-    std::optional<LayoutGroup> layout;
-    std::optional<ContentSizeFitter> fitter;
-    std::optional<Button> button;
-    std::optional<CanvasGroup> group;
-    std::vector<PointerListener> listeners;
+    std::string Name;
+    RectTransform Rect;
+    std::optional<UI::Image> Image;
+    std::optional<UI::Text> Text;
+    std::optional<UI::Shadow> Shadow;
+    std::optional<LayoutGroup> Layout;
+    std::optional<ContentSizeFitter> Fitter;
+    std::optional<UI::Button> Button;
+    std::optional<CanvasGroup> Group;
+    std::vector<PointerListener> Listeners;
     // Multiplier a button's colour transition puts on this graphic.
-    Color crossFadeTint{1, 1, 1, 1};
+    Color CrossFadeTint{1, 1, 1, 1};
 
     // A new last child.
     UiNode& AddChild(std::string childName);
@@ -150,7 +150,7 @@ public:
     void DestroyChildren();
 
     // Results of the last layout pass: rectangle in the parent's frame and the map to canvas units.
-    const Rect& LayoutRect() const { return _layoutRect; }
+    const UI::Rect& LayoutRect() const { return _layoutRect; }
     const Affine2& LocalToCanvas() const { return _localToCanvas; }
     const TextCache& LaidOutText() const { return _textCache; }
 
@@ -164,7 +164,7 @@ private:
     bool _active = true;
     bool _destroyed = false;
     bool _wasActiveInHierarchy = true;
-    Rect _layoutRect;
+    UI::Rect _layoutRect;
     Affine2 _localToCanvas;
     TextCache _textCache;
 };

@@ -15,7 +15,7 @@ std::vector<Canvas*> UiOverlay::Sorted() const {
         list.push_back(c.get());
     }
     std::stable_sort(list.begin(), list.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder < b->SortingOrder; });
     return list;
 }
 
@@ -26,7 +26,7 @@ void UiOverlay::ProcessPointer(const PointerInput& pointer) {
 
 void UiOverlay::Update(float unscaledDt, glm::vec2 screenSizePx) {
     // Between frames, before any layout: the text laid out below rasterises into the fresh atlas.
-    _context.fonts.TrimGlyphs(_context.maxGlyphAtlasPages);
+    _context.Fonts.TrimGlyphs(_context.MaxGlyphAtlasPages);
     for (Canvas* c : Sorted()) {
         c->Update(unscaledDt);
         c->Layout(screenSizePx);

@@ -11,9 +11,9 @@ using namespace Qiluan::Engine::UI;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SystemFontList list =
         ParseAndroidFontsXml(std::string_view(reinterpret_cast<const char*>(data), size));
-    for (const auto& family : list.families) {
-        for (const auto& font : family.fonts) {
-            if (font.file.empty() || font.index < 0 || font.weight < 0) {
+    for (const auto& family : list.Families) {
+        for (const auto& font : family.Fonts) {
+            if (font.File.empty() || font.Index < 0 || font.Weight < 0) {
                 std::abort();
             }
         }

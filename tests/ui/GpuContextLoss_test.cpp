@@ -22,7 +22,7 @@ TEST(GpuContextLoss, TheInterfaceLooksTheSameOnANewContext) {
     }
     auto& [app, context, ui] = gl;
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
-    const auto font = context.fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
+    const auto font = context.Fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
     const auto targets = UI::Gallery::BuildUiGallery(canvas, font);
     const auto before = UI::Gallery::RenderGalleryShot(app, ui, {360, 640}, targets, {});
     ASSERT_TRUE(before.has_value());

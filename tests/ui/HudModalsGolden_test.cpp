@@ -27,7 +27,7 @@ TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("qiluan-modal-golden-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts), 5, dir);
+    UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.Fonts), 5, dir);
     if (const std::string why = UI::Testing::WhyOtherFont(sandbox.Hud().Kit().Font()->FamilyName());
         !why.empty()) {
         GTEST_SKIP() << why;
@@ -52,7 +52,7 @@ TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
         GTEST_SKIP() << why;
     }
     auto& [app, context, ui] = gl;
-    UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts));
+    UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.Fonts));
     const auto& font = sandbox.Hud().Kit().Font();
     if (!font->HasFace()) {
         GTEST_SKIP() << "no CJK font installed";
@@ -66,25 +66,25 @@ TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {
                 Engine::UI::UiNode* root = sandbox.Hud().Find(panel);
                 ASSERT_NE(root, nullptr);
                 UI::Testing::ForEachShownNode(*root, [&](Engine::UI::UiNode& n) {
-                    if (!n.text || n.text->content.empty()) {
+                    if (!n.Text || n.Text->Content.empty()) {
                         return;
                     }
                     const std::string where =
-                        std::string(scene.Name) + " " + n.name + " \"" + n.text->content + "\"";
-                    for (const char32_t c : Engine::UI::DecodeUtf8(n.text->content)) {
+                        std::string(scene.Name) + " " + n.Name + " \"" + n.Text->Content + "\"";
+                    for (const char32_t c : Engine::UI::DecodeUtf8(n.Text->Content)) {
                         if (c != U' ' && c != U'\n') {
                             EXPECT_TRUE(font->HasGlyph(c))
                                 << where << " U+" << std::hex << static_cast<int>(c);
                         }
                     }
-                    const auto& laid = n.LaidOutText().layout;
+                    const auto& laid = n.LaidOutText().Layout;
                     const Engine::UI::Rect& box = n.LayoutRect();
-                    EXPECT_FALSE(laid.glyphs.empty()) << where << ": never laid out";
-                    if (laid.lines.size() <= 1) {
+                    EXPECT_FALSE(laid.Glyphs.empty()) << where << ": never laid out";
+                    if (laid.Lines.size() <= 1) {
                         // One line may stand a little taller than its box (the line gap), never wider.
-                        EXPECT_LE(laid.preferredWidth, box.width + 2.0f) << where;
+                        EXPECT_LE(laid.PreferredWidth, box.width + 2.0f) << where;
                     } else {
-                        EXPECT_LE(laid.preferredHeight, box.height + 4.0f) << where;
+                        EXPECT_LE(laid.PreferredHeight, box.height + 4.0f) << where;
                     }
                 });
             }

@@ -18,7 +18,7 @@ TEST(HudScreensGolden, EveryScreenMatchesItsReviewedPictureAt720x1280) {
         GTEST_SKIP() << why;
     }
     auto& [app, context, ui] = gl;
-    UI::HudSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.fonts));
+    UI::HudSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.Fonts));
     if (const std::string why = UI::Testing::WhyOtherFont(sandbox.Hud.Kit().Font()->FamilyName());
         !why.empty()) {
         GTEST_SKIP() << why;

@@ -1,4 +1,5 @@
 // Theme tokens, title spacing, button scaling, safe roots and the font choice of the interface kit.
+#include "ui/HudScreens.h"
 #include "ui/TangUiButtonFx.h"
 #include "ui/TangUiFonts.h"
 #include "ui/TangUiKit.h"
@@ -80,8 +81,8 @@ TEST(UiThemeTokens, ActionFillFollowsTheArchitectureTheme) {
 
 TEST(SpaceChineseChars, CountsCharactersNotBytes) {
     struct Case {
-        const char* in;
-        const char* out;
+        const char* In;
+        const char* Out;
     };
     const Case cases[] = {
         {"第一回", "第 一 回"},
@@ -93,7 +94,7 @@ TEST(SpaceChineseChars, CountsCharactersNotBytes) {
         {"AB", "A B"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(UI::SpaceChineseChars(c.in), c.out) << c.in;
+        EXPECT_EQ(UI::SpaceChineseChars(c.In), c.Out) << c.In;
     }
     EXPECT_EQ(UI::CountCodePoints("丹阙折檐"), 4u);
     EXPECT_EQ(UI::CountCodePoints("\xE4\xB8"), 2u); // truncated sequence: each byte counts, nothing lost
@@ -122,7 +123,7 @@ TEST(TangUiButtonFx, QuickHoverPressCyclesNeverOvershoot) {
             }
             previous = s;
             previousTarget = target;
-            EXPECT_FLOAT_EQ(node->rect.localScale.x, s);
+            EXPECT_FLOAT_EQ(node->Rect.LocalScale.x, s);
         }
     };
     for (int cycle = 0; cycle < 2; ++cycle) {
@@ -187,7 +188,8 @@ using Engine::UI::UiNode;
 // Names, anchors, drawing order and click behaviour of what the kit creates.
 TEST(TangUiKit, CreateOperationsBuildWhatScreensRelyOn) {
     Engine::UI::FontLibrary fonts;
-    UI::TangUiKit kit(fonts.LoadFile("", 0, 36));
+    UI::TangUiSpriteFactory sprites;
+    UI::TangUiKit kit(fonts.LoadFile("", 0, 36), sprites);
     std::vector<std::string> calls;
     kit.PlayUiClick = [&] {
         calls.push_back("click");
@@ -195,50 +197,121 @@ TEST(TangUiKit, CreateOperationsBuildWhatScreensRelyOn) {
     UiNode root("Root");
 
     UiNode& text = kit.CreateText("T", root, "天机", 26, {1, 1, 1, 1}, Engine::UI::TextAnchor::MiddleCenter);
-    EXPECT_EQ(text.rect.OffsetMin(), glm::vec2(14, 4));
-    EXPECT_EQ(text.rect.OffsetMax(), glm::vec2(-14, -4));
-    EXPECT_FALSE(text.text->raycastTarget);
-    EXPECT_EQ(text.text->horizontalOverflow, Engine::UI::HorizontalOverflow::Wrap);
+    EXPECT_EQ(text.Rect.OffsetMin(), glm::vec2(14, 4));
+    EXPECT_EQ(text.Rect.OffsetMax(), glm::vec2(-14, -4));
+    EXPECT_FALSE(text.Text->RaycastTarget);
+    EXPECT_EQ(text.Text->HorizontalOverflow, Engine::UI::HorizontalOverflow::Wrap);
 
     UiNode& corner = kit.CreateCornerText("C", root, "一 · 丹阙折檐", 32, {1, 1, 1, 1},
                                           Engine::UI::TextAnchor::MiddleLeft, {0, 1}, {480, 44}, {44, -34});
-    EXPECT_EQ(corner.rect.pivot, glm::vec2(0, 1));
-    EXPECT_EQ(corner.rect.anchoredPosition, glm::vec2(44, -34));
-    EXPECT_EQ(corner.text->horizontalOverflow, Engine::UI::HorizontalOverflow::Overflow);
+    EXPECT_EQ(corner.Rect.Pivot, glm::vec2(0, 1));
+    EXPECT_EQ(corner.Rect.AnchoredPosition, glm::vec2(44, -34));
+    EXPECT_EQ(corner.Text->HorizontalOverflow, Engine::UI::HorizontalOverflow::Overflow);
 
     UiNode& top = kit.CreateGradientEdge("Top", root, true, 0.24f, {0, 0, 0, 1});
-    EXPECT_FLOAT_EQ(top.rect.anchorMin.y, 0.76f);
-    EXPECT_FLOAT_EQ(top.rect.anchorMax.y, 1.0f);
+    EXPECT_FLOAT_EQ(top.Rect.AnchorMin.y, 0.76f);
+    EXPECT_FLOAT_EQ(top.Rect.AnchorMax.y, 1.0f);
     UiNode& bottom = kit.CreateGradientEdge("Bottom", root, false, 0.15f, {0, 0, 0, 1});
-    EXPECT_FLOAT_EQ(bottom.rect.anchorMin.y, 0.0f);
-    EXPECT_FLOAT_EQ(bottom.rect.anchorMax.y, 0.15f);
-    EXPECT_FALSE(bottom.image->raycastTarget);
+    EXPECT_FLOAT_EQ(bottom.Rect.AnchorMin.y, 0.0f);
+    EXPECT_FLOAT_EQ(bottom.Rect.AnchorMax.y, 0.15f);
+    EXPECT_FALSE(bottom.Image->RaycastTarget);
 
     const UI::PillButtonParts pill =
         kit.CreatePillButton("Pill", root, "启  程", 40, {1, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 0, 0.5f},
                              {0.5f, 0.148f}, {336, 94}, [&] { calls.push_back("start"); });
-    ASSERT_EQ(pill.Root->Children().size(), 3u);
-    EXPECT_EQ(pill.Root->Children()[0]->name, "Background");
-    EXPECT_EQ(pill.Root->Children()[1]->name, "Ring");
-    EXPECT_EQ(pill.Root->Children()[2]->name, "Label");
-    EXPECT_TRUE(pill.Background->image->raycastTarget) << "the background takes the clicks";
-    EXPECT_FALSE(pill.Ring->image->raycastTarget);
-    EXPECT_EQ(pill.Background->image->type, Engine::UI::ImageType::Sliced);
-    EXPECT_EQ(pill.Root->button->targetGraphic.lock().get(), pill.Background);
-    EXPECT_FLOAT_EQ(pill.Root->button->colors.pressed.r, 0.84f);
-    EXPECT_FLOAT_EQ(pill.Root->button->colors.fadeDuration, 0.12f);
-    pill.Root->button->Click();
+    ASSERT_EQ(pill.Root.Children().size(), 3u);
+    EXPECT_EQ(pill.Root.Children()[0]->Name, "Background");
+    EXPECT_EQ(pill.Root.Children()[1]->Name, "Ring");
+    EXPECT_EQ(pill.Root.Children()[2]->Name, "Label");
+    EXPECT_TRUE(pill.Background.Image->RaycastTarget) << "the background takes the clicks";
+    EXPECT_FALSE(pill.Ring.Image->RaycastTarget);
+    EXPECT_EQ(pill.Background.Image->Type, Engine::UI::ImageType::Sliced);
+    EXPECT_EQ(pill.Root.Button->TargetGraphic.lock().get(), &pill.Background);
+    EXPECT_FLOAT_EQ(pill.Root.Button->Colors.Pressed.r, 0.84f);
+    EXPECT_FLOAT_EQ(pill.Root.Button->Colors.FadeDuration, 0.12f);
+    pill.Root.Button->Click();
     EXPECT_EQ(calls, (std::vector<std::string>{"click", "start"})) << "the click sound plays first";
 
     const UI::CircleButtonParts circle =
         kit.CreateCircleIconButton("Circle", root, UI::TangUiIconKind::Reset, {1, 1}, {-252, -72}, 72, 32,
                                    {0, 0, 0, 0.5f}, {1, 1, 1, 0.3f}, {1, 1, 1, 1}, nullptr);
-    EXPECT_EQ(circle.Root->rect.sizeDelta, glm::vec2(72, 72));
-    EXPECT_EQ(circle.Icon->rect.sizeDelta, glm::vec2(32, 32));
-    EXPECT_EQ(circle.Root->rect.anchoredPosition, glm::vec2(-252, -72));
-    circle.Root->button->Click(); // no action: only the click sound
+    EXPECT_EQ(circle.Root.Rect.SizeDelta, glm::vec2(72, 72));
+    EXPECT_EQ(circle.Icon.Rect.SizeDelta, glm::vec2(32, 32));
+    EXPECT_EQ(circle.Root.Rect.AnchoredPosition, glm::vec2(-252, -72));
+    circle.Root.Button->Click(); // no action: only the click sound
     EXPECT_EQ(calls.back(), "click");
     EXPECT_EQ(kit.ButtonFxCount(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// A modal's shell from its description: the scrim and card by name and size, a close button only when
+// named, and the tinted parts following a new chapter's colours (all but what stopped following).
+TEST(ModalShell, BuildsFromItsDescriptionAndItsTintsFollowTheChapter) {
+    Engine::UI::FontLibrary fonts;
+    UI::TangUiSpriteFactory sprites;
+    UI::TangUiKit kit(fonts.LoadFile("", 0, 36), sprites);
+    UiNode root("Root");
+    UiThemeTokens theme = UiThemeTokens::Default();
+    UI::HudGameModel model;
+    UI::HudActions actions;
+    const bool running = false;
+    const UI::HudScreenContext ctx{kit, root, theme, model, actions, running};
+    UI::ModalTints tints;
+
+    const UI::ModalShell plain = UI::BuildModalShell(ctx, tints,
+                                                     {.PanelName = "Plain",
+                                                      .ScrimAlpha = 0.9f,
+                                                      .CardName = "PlainCard",
+                                                      .CardSize = {600.0f, 400.0f},
+                                                      .RingToken = &UiThemeTokens::Hairline,
+                                                      .RingAlpha = -1.0f,
+                                                      .CloseName = {},
+                                                      .CloseInset = 0.0f,
+                                                      .CloseDiameter = 0.0f,
+                                                      .CloseIcon = 0.0f});
+    EXPECT_EQ(plain.Panel.Name, "Plain");
+    EXPECT_EQ(plain.Panel.Parent(), &root);
+    EXPECT_EQ(plain.Card.Name, "PlainCard");
+    EXPECT_EQ(plain.Card.Rect.SizeDelta, glm::vec2(600, 400));
+    ASSERT_EQ(plain.Card.Children().size(), 1u) << "the ring alone: no close button without a name";
+    ExpectColor(plain.Panel.Image->Color, UI::WithAlpha(theme.ScrimTint, 0.9f), "scrim");
+    ExpectColor(plain.Card.Children()[0]->Image->Color, theme.Hairline, "ring with the token's own alpha");
+
+    const UI::ModalShell closable = UI::BuildModalShell(ctx, tints,
+                                                        {.PanelName = "Closable",
+                                                         .ScrimAlpha = 0.8f,
+                                                         .CardName = "ClosableCard",
+                                                         .CardSize = {800.0f, 640.0f},
+                                                         .RingToken = &UiThemeTokens::PrimaryAccent,
+                                                         .RingAlpha = 0.55f,
+                                                         .CloseName = "CloseBtn",
+                                                         .CloseInset = 68.0f,
+                                                         .CloseDiameter = 64.0f,
+                                                         .CloseIcon = 26.0f});
+    UiNode* close = closable.Card.FindChild("CloseBtn");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->Rect.AnchoredPosition, glm::vec2(-68, -68));
+    EXPECT_EQ(close->Rect.SizeDelta, glm::vec2(64, 64));
+    closable.Panel.SetActive(true);
+    close->Button->Click();
+    EXPECT_FALSE(closable.Panel.ActiveSelf()) << "the close button hides its own modal";
+
+    // A chapter with other colours: every tinted part follows, except a panel taken out of the tints.
+    const Engine::Color keptColour{0.04f, 0.04f, 0.08f, 0.92f};
+    plain.Panel.Image->Color = keptColour;
+    tints.Remove(plain.Panel);
+    const auto levels = Core::TangLevelCatalog::CreateAllLevels();
+    theme = UiThemeTokens::FromLevel(&levels[2]);
+    ASSERT_NE(theme.PrimaryAccent, UiThemeTokens::Default().PrimaryAccent);
+    tints.Paint(theme);
+    ExpectColor(plain.Panel.Image->Color, keptColour, "panel no longer tinted");
+    ExpectColor(closable.Panel.Image->Color, UI::WithAlpha(theme.ScrimTint, 0.8f), "scrim");
+    ExpectColor(closable.Card.Image->Color, theme.ModalSurface, "card");
+    ExpectColor(closable.Card.Children()[0]->Image->Color, UI::WithAlpha(theme.PrimaryAccent, 0.55f), "ring");
+    ExpectColor(close->FindChild("Background")->Image->Color, theme.RowSurface, "close button");
 }
 
 } // namespace

@@ -45,7 +45,7 @@ protected:
     void Rebuild(int stepsPerReward, const std::filesystem::path& dataDir = {}) {
         sandbox.reset();
         overlay = std::make_unique<Engine::UI::UiOverlay>(context);
-        sandbox = std::make_unique<UI::HudModalSandbox>(*overlay, context.fonts.LoadFile("", 0, 36),
+        sandbox = std::make_unique<UI::HudModalSandbox>(*overlay, context.Fonts.LoadFile("", 0, 36),
                                                         stepsPerReward, dataDir);
         hud().SetScreen({{1080, 1920}, {}});
     }
@@ -59,12 +59,12 @@ protected:
     }
     std::string text(const std::string& path) {
         UiNode& n = find(path);
-        return n.text ? n.text->content : "<no text>";
+        return n.Text ? n.Text->Content : "<no text>";
     }
     void click(const std::string& path) {
         UiNode& n = find(path);
-        ASSERT_TRUE(n.button.has_value()) << path;
-        for (auto& fn : n.button->onClick) {
+        ASSERT_TRUE(n.Button.has_value()) << path;
+        for (auto& fn : n.Button->OnClick) {
             fn();
         }
     }
@@ -110,8 +110,8 @@ TEST_F(HudModals, HintModalOpensOnlyInAMainChapter) {
 
 TEST_F(HudModals, HintTextsFollowTheLiveCountTheActiveStepsAndTheConfiguredGrant) {
     struct Case {
-        int configured, live, active;
-        std::string metric, body, button;
+        int Configured, Live, Active;
+        std::string Metric, Body, Button;
     };
     const Case cases[] = {
         {3, 5, 0, "距本回破局仅剩 5 步最优解 · 本次解锁 +3 步",
@@ -133,17 +133,17 @@ TEST_F(HudModals, HintTextsFollowTheLiveCountTheActiveStepsAndTheConfiguredGrant
          "观 看 激 励 指 引 (+3步)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.metric);
-        Rebuild(c.configured);
+        SCOPED_TRACE(c.Metric);
+        Rebuild(c.Configured);
         play(2);
-        model().AdHintStepsRemaining = c.active;
-        sandbox->LiveOptimalSteps = c.live;
+        model().AdHintStepsRemaining = c.Active;
+        sandbox->LiveOptimalSteps = c.Live;
         hud().OpenHintAdModal();
         EXPECT_EQ(text(std::string(HintCard) + "HintTitle"), "天 机 指 引");
-        EXPECT_EQ(text(std::string(HintCard) + "HintMetric"), c.metric);
-        EXPECT_EQ(text(std::string(HintCard) + "HintBody"), c.body);
-        EXPECT_EQ(text(std::string(HintCard) + "WatchAdHintBtn/Label"), c.button);
-        EXPECT_EQ(hud().HintStepsPerReward(), c.configured > 0 ? c.configured : 3);
+        EXPECT_EQ(text(std::string(HintCard) + "HintMetric"), c.Metric);
+        EXPECT_EQ(text(std::string(HintCard) + "HintBody"), c.Body);
+        EXPECT_EQ(text(std::string(HintCard) + "WatchAdHintBtn/Label"), c.Button);
+        EXPECT_EQ(hud().HintStepsPerReward(), c.Configured > 0 ? c.Configured : 3);
     }
     // Custom texts replace the title and the lead, and the next plain opening restores them.
     hud().OpenHintAdModal("卡 关 了", "自定义引导");
@@ -178,10 +178,10 @@ TEST_F(HudModals, PreviewCountsThreeTwoOneThenCompletesInTheFrameThatCrossesThre
     const std::string countdown = std::string(PreviewCard) + "AdCountdown";
     UiNode& fill = find(std::string(PreviewCard) + "ProgressTrack/ProgressFill");
     EXPECT_EQ(text(countdown), "激励指引解锁倒计时 · 3 秒");
-    EXPECT_EQ(fill.rect.anchorMax.x, 0.0f);
+    EXPECT_EQ(fill.Rect.AnchorMax.x, 0.0f);
     hud().Update(0.5f, 0.0f); // game time stopped: the countdown runs on real time
     EXPECT_EQ(text(countdown), "激励指引解锁倒计时 · 3 秒");
-    EXPECT_NEAR(fill.rect.anchorMax.x, 0.5f / 3.0f, 1e-5f);
+    EXPECT_NEAR(fill.Rect.AnchorMax.x, 0.5f / 3.0f, 1e-5f);
     hud().Update(0.5f, 0.0f);
     EXPECT_EQ(text(countdown), "激励指引解锁倒计时 · 2 秒");
     hud().Update(1.0f, 0.0f);
@@ -193,7 +193,7 @@ TEST_F(HudModals, PreviewCountsThreeTwoOneThenCompletesInTheFrameThatCrossesThre
     hud().Update(0.25f, 0.0f); // straddles 3.0 s
     EXPECT_EQ(text(countdown), "已完整观看 · 正在开启天机指引");
     EXPECT_FALSE(hud().IsPreviewOverlayShown());
-    EXPECT_EQ(fill.rect.anchorMax.x, 1.0f);
+    EXPECT_EQ(fill.Rect.AnchorMax.x, 1.0f);
     EXPECT_EQ(r.Answers, 1);
     EXPECT_TRUE(r.Granted);
     EXPECT_EQ(r.Steps, 3);
@@ -342,9 +342,9 @@ TEST_F(HudModals, BoardShowsTheSummaryTheFirstFiveRowsAndTheNote) {
         const std::string row = card + "LbRowsRoot/LbRow_" + std::to_string(i);
         const bool self = i == 3;
         EXPECT_EQ(text(row + "/Rank"), std::to_string(i + 1));
-        EXPECT_EQ(find(row).image->color, self ? t.RowClearedSurface : t.RowSurface) << i;
-        EXPECT_FLOAT_EQ(find(row + "/Ring").image->color.a, self ? 0.45f : 0.18f) << i;
-        EXPECT_EQ(find(row + "/Score").text->color, self ? t.ActiveGlow : t.TextSecondary) << i;
+        EXPECT_EQ(find(row).Image->Color, self ? t.RowClearedSurface : t.RowSurface) << i;
+        EXPECT_FLOAT_EQ(find(row + "/Ring").Image->Color.a, self ? 0.45f : 0.18f) << i;
+        EXPECT_EQ(find(row + "/Score").Text->Color, self ? t.ActiveGlow : t.TextSecondary) << i;
     }
     // An empty board: no rows, but the summary and the note still follow the answer.
     vm.Entries.clear();
@@ -364,8 +364,8 @@ TEST_F(HudModals, BoardTabsFetchTheirBoardAndTheLastAnswerStays) {
     const std::string card = "LeaderboardModal/LeaderboardCard/";
     hud().OpenLeaderboardModal();
     EXPECT_EQ(requests("Fetch score"), 1) << "the score board first";
-    EXPECT_EQ(find(card + "TabScoreBtn/Background").image->color, hud().Theme().ActionFill);
-    EXPECT_EQ(find(card + "TabStepsBtn/Background").image->color, hud().Theme().RowSurface);
+    EXPECT_EQ(find(card + "TabScoreBtn/Background").Image->Color, hud().Theme().ActionFill);
+    EXPECT_EQ(find(card + "TabStepsBtn/Background").Image->Color, hud().Theme().RowSurface);
     EXPECT_EQ(text(card + "LbSummary/SelfScore"), sandbox->Board(false).SelfScoreDisplay);
 
     sandbox->HoldBoardAnswers = true;
@@ -373,7 +373,7 @@ TEST_F(HudModals, BoardTabsFetchTheirBoardAndTheLastAnswerStays) {
     click(card + "TabScoreBtn");
     EXPECT_EQ(requests("Fetch steps"), 1);
     EXPECT_EQ(requests("Fetch score"), 2);
-    EXPECT_EQ(find(card + "TabScoreBtn/Background").image->color, hud().Theme().ActionFill);
+    EXPECT_EQ(find(card + "TabScoreBtn/Background").Image->Color, hud().Theme().ActionFill);
     ASSERT_EQ(sandbox->HeldBoardAnswers.size(), 2u);
     // The score answer arrives first, the steps answer last: the steps board is what remains.
     sandbox->HeldBoardAnswers[1]();
@@ -449,7 +449,7 @@ TEST_F(HudModals, CodexOpensOnTheRightTabWithItsCards) {
         std::vector<std::string> out;
         for (const auto& c : find(card + "CodexRowsRoot").Children()) {
             if (!c->IsDestroyed()) {
-                out.push_back(c->FindChild("ItemTitle")->text->content);
+                out.push_back(c->FindChild("ItemTitle")->Text->Content);
             }
         }
         return out;
@@ -460,7 +460,7 @@ TEST_F(HudModals, CodexOpensOnTheRightTabWithItsCards) {
     EXPECT_EQ(hud().CodexTab(), 1) << "outside play the chapter tab is not where the codex opens";
     EXPECT_EQ(titles(), (std::vector<std::string>{"阴阳离合印 · 双仪切换", "镇宫玉玺 与 天枢符印",
                                                   "朱漆灵门 · 跨界瞬移", "禁乘机关 · 榫卯互锁 · 翻天阁"}));
-    EXPECT_EQ(find(card + "CodexTabItemsBtn/Background").image->color, hud().Theme().ActionFill);
+    EXPECT_EQ(find(card + "CodexTabItemsBtn/Background").Image->Color, hud().Theme().ActionFill);
     EXPECT_FALSE(find(card + "CodexToHintBtn").ActiveSelf()) << "no shortcut on the title screen";
     click(card + "CodexTabPlayBtn");
     EXPECT_EQ(titles().size(), 4u);
@@ -470,7 +470,7 @@ TEST_F(HudModals, CodexOpensOnTheRightTabWithItsCards) {
     EXPECT_EQ(titles(),
               (std::vector<std::string>{model().Chapters[0].ChapterNumber + " · " + model().Chapters[0].Title,
                                         "本回器物概览（无剧透）", "挑战规则说明"}));
-    EXPECT_EQ(find(card + "CodexRowsRoot/CodexItem_挑战规则说明/ItemBody").text->content,
+    EXPECT_EQ(find(card + "CodexRowsRoot/CodexItem_挑战规则说明/ItemBody").Text->Content,
               "序回为入门引路关卡，配备自动金玉光环助您熟悉步法、转轮与视错觉断桥；第一回起无自动指引。");
 
     // From the HUD of an open chapter: the chapter tab and the shortcut to the hint modal.
@@ -516,17 +516,17 @@ TEST_F(HudModals, ModalsFollowTheChaptersColours) {
     for (const int chapter : {1, 4, 2}) {
         hud().ApplyThemeForLevel(&model().Chapters[static_cast<std::size_t>(chapter)]);
         const UI::UiThemeTokens& t = hud().Theme();
-        EXPECT_EQ(find("HintAdModal").image->color, UI::WithAlpha(t.ScrimTint, 0.78f)) << chapter;
-        EXPECT_EQ(find("HintAdModal/HintCard").image->color, t.ModalSurface) << chapter;
-        EXPECT_EQ(find("HintAdModal/HintCard/Ring").image->color, UI::WithAlpha(t.PrimaryAccent, 0.55f));
-        EXPECT_EQ(find("HintAdModal/HintCard/WatchAdHintBtn/Background").image->color, t.ActionFill);
-        EXPECT_EQ(find("HintAdModal/HintCard/HintMetric").text->color, t.ActiveGlow);
-        EXPECT_EQ(find("CloudSaveModal/CloudCard/Ring").image->color, UI::WithAlpha(t.ActiveGlow, 0.52f));
-        EXPECT_EQ(find("CodexModal/CodexCard/CodexTabChapBtn/Background").image->color, t.ActionFill);
-        EXPECT_EQ(find("CodexModal/CodexCard/CodexTabPlayBtn/Background").image->color, t.RowSurface);
-        EXPECT_EQ(find("LeaderboardModal/LeaderboardCard/TabScoreBtn/Background").image->color, t.ActionFill);
+        EXPECT_EQ(find("HintAdModal").Image->Color, UI::WithAlpha(t.ScrimTint, 0.78f)) << chapter;
+        EXPECT_EQ(find("HintAdModal/HintCard").Image->Color, t.ModalSurface) << chapter;
+        EXPECT_EQ(find("HintAdModal/HintCard/Ring").Image->Color, UI::WithAlpha(t.PrimaryAccent, 0.55f));
+        EXPECT_EQ(find("HintAdModal/HintCard/WatchAdHintBtn/Background").Image->Color, t.ActionFill);
+        EXPECT_EQ(find("HintAdModal/HintCard/HintMetric").Text->Color, t.ActiveGlow);
+        EXPECT_EQ(find("CloudSaveModal/CloudCard/Ring").Image->Color, UI::WithAlpha(t.ActiveGlow, 0.52f));
+        EXPECT_EQ(find("CodexModal/CodexCard/CodexTabChapBtn/Background").Image->Color, t.ActionFill);
+        EXPECT_EQ(find("CodexModal/CodexCard/CodexTabPlayBtn/Background").Image->Color, t.RowSurface);
+        EXPECT_EQ(find("LeaderboardModal/LeaderboardCard/TabScoreBtn/Background").Image->Color, t.ActionFill);
         // The video's own near-black backdrop does not follow the chapter.
-        EXPECT_EQ(find("AdPreviewModal").image->color, (Engine::Color{0.04f, 0.04f, 0.08f, 0.92f}));
+        EXPECT_EQ(find("AdPreviewModal").Image->Color, (Engine::Color{0.04f, 0.04f, 0.08f, 0.92f}));
     }
 }
 
@@ -550,9 +550,9 @@ TEST(CodexText, ElementsAreListedInTheirOrderWithoutSpoilers) {
     using MK = Core::MechanismKind;
     using AX = Core::AxisKind;
     struct Case {
-        std::vector<Core::NodeDef> nodes;
-        std::vector<Core::MechanismDef> mechs;
-        std::string expected;
+        std::vector<Core::NodeDef> Nodes;
+        std::vector<Core::MechanismDef> Mechs;
+        std::string Expected;
     };
     const std::string plain = "本卷以基础青玉转轮与视错觉星桥为主，适合初试步法。";
     const Case cases[] = {
@@ -569,9 +569,9 @@ TEST(CodexText, ElementsAreListedInTheirOrderWithoutSpoilers) {
     };
     for (const Case& c : cases) {
         Core::LevelDefinition level;
-        level.Nodes = c.nodes;
-        level.Mechanisms = c.mechs;
-        EXPECT_EQ(UI::DescribeChapterElementsNoSpoiler(level), c.expected);
+        level.Nodes = c.Nodes;
+        level.Mechanisms = c.Mechs;
+        EXPECT_EQ(UI::DescribeChapterElementsNoSpoiler(level), c.Expected);
     }
     EXPECT_EQ(UI::GetArchHeritageLore(static_cast<Core::ArchTheme>(42)),
               UI::GetArchHeritageLore(Core::ArchTheme::DamingSumeruImperial));
@@ -592,9 +592,9 @@ TEST_F(HudModals, EveryModalButtonIsAComfortableTouchTarget) {
                 continue;
             }
             UI::Testing::ForEachShownNode(*root, [&](const UiNode& n) {
-                if (n.button) {
-                    EXPECT_GE(n.LayoutRect().width, 44.0f) << scene.Name << " " << n.name;
-                    EXPECT_GE(n.LayoutRect().height, 44.0f) << scene.Name << " " << n.name;
+                if (n.Button) {
+                    EXPECT_GE(n.LayoutRect().width, 44.0f) << scene.Name << " " << n.Name;
+                    EXPECT_GE(n.LayoutRect().height, 44.0f) << scene.Name << " " << n.Name;
                 }
             });
         }

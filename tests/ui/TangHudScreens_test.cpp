@@ -25,7 +25,7 @@ using UI::HudScene;
 
 class HudScreens : public ::testing::Test {
 protected:
-    HudScreens() : overlay(context), sandbox(overlay, context.fonts.LoadFile("", 0, 36)) {
+    HudScreens() : overlay(context), sandbox(overlay, context.Fonts.LoadFile("", 0, 36)) {
         hud().SetScreen({{1080, 1920}, {}});
     }
     UI::TangHudController& hud() { return sandbox.Hud; }
@@ -68,8 +68,8 @@ TEST_F(HudScreens, TappingTheIntroDuringItsFadeCompletesExactlyOnce) {
     int done = 0;
     hud().ShowChapterIntro(chapter(1), [&] { ++done; });
     EXPECT_EQ(hud().IntroAlpha(), 0.0f);
-    EXPECT_EQ(find("IntroPanel/IntroTitle").text->content, "丹 阙 折 檐");
-    EXPECT_EQ(find("IntroPanel/IntroChap").text->content, "第 一 回");
+    EXPECT_EQ(find("IntroPanel/IntroTitle").Text->Content, "丹 阙 折 檐");
+    EXPECT_EQ(find("IntroPanel/IntroChap").Text->Content, "第 一 回");
     frames(12); // 0.2 s into the 0.55 s fade-in
     EXPECT_GT(hud().IntroAlpha(), 0.2f);
     EXPECT_LT(hud().IntroAlpha(), 0.5f);
@@ -109,20 +109,20 @@ TEST_F(HudScreens, SealPipsFollowTheRequiredCountAndPulseOnlyTheLastLit) {
     hud().ShowGameplayHud(c, {}, 0);
     UiNode& row = find("HudPanel/HudSafe/StatusStrip/SealPips");
     ASSERT_EQ(row.Children().size(), 3u);
-    EXPECT_FLOAT_EQ(row.rect.sizeDelta.x, 30 * 3 + 10 * 2);
+    EXPECT_FLOAT_EQ(row.Rect.SizeDelta.x, 30 * 3 + 10 * 2);
     frames(2);
     for (const auto& pip : row.Children()) {
-        EXPECT_FLOAT_EQ(pip->rect.localScale.x, 1.0f) << "the first refresh never pulses";
+        EXPECT_FLOAT_EQ(pip->Rect.LocalScale.x, 1.0f) << "the first refresh never pulses";
     }
 
     // Two seals lit in one move: only the second pip pulses.
     hud().ShowGameplayHud(c, Core::PuzzleState{}.WithAltarSealMask(0b011), 1);
     frames(8);
-    EXPECT_FLOAT_EQ(row.Children()[0]->rect.localScale.x, 1.0f);
-    EXPECT_GT(row.Children()[1]->rect.localScale.x, 1.05f);
-    EXPECT_FLOAT_EQ(row.Children()[2]->rect.localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(row.Children()[0]->Rect.LocalScale.x, 1.0f);
+    EXPECT_GT(row.Children()[1]->Rect.LocalScale.x, 1.05f);
+    EXPECT_FLOAT_EQ(row.Children()[2]->Rect.LocalScale.x, 1.0f);
     frames(30);
-    EXPECT_FLOAT_EQ(row.Children()[1]->rect.localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(row.Children()[1]->Rect.LocalScale.x, 1.0f);
 
     // Fewer required: the third pip hides but stays.
     c.RequiredAltarSealMask = 0b011;
@@ -141,17 +141,17 @@ TEST_F(HudScreens, YinYangBadgeFollowsTheToggleAndPulsesOnEachSwitch) {
     UiNode& badge = find("HudPanel/HudSafe/StatusStrip/TaijiBadge");
     UiNode& icon = *badge.FindChild("Icon");
     EXPECT_TRUE(badge.ActiveSelf());
-    EXPECT_EQ(icon.rect.localRotationDeg, 0.0f);
-    EXPECT_EQ(icon.image->color, hud().Theme().ActiveGlow);
+    EXPECT_EQ(icon.Rect.LocalRotationDeg, 0.0f);
+    EXPECT_EQ(icon.Image->Color, hud().Theme().ActiveGlow);
     hud().ShowGameplayHud(c, Core::PuzzleState{}.WithToggleMask(1), 1);
     frames(3);
-    EXPECT_GT(badge.rect.localScale.x, 1.0f);
-    EXPECT_EQ(icon.rect.localRotationDeg, 180.0f);
-    EXPECT_EQ(icon.image->color, hud().Theme().PrimaryAccent);
+    EXPECT_GT(badge.Rect.LocalScale.x, 1.0f);
+    EXPECT_EQ(icon.Rect.LocalRotationDeg, 180.0f);
+    EXPECT_EQ(icon.Image->Color, hud().Theme().PrimaryAccent);
     hud().ShowGameplayHud(c, {}, 2); // switched back quickly: pulses again
     frames(3);
-    EXPECT_GT(badge.rect.localScale.x, 1.0f);
-    EXPECT_EQ(icon.rect.localRotationDeg, 0.0f);
+    EXPECT_GT(badge.Rect.LocalScale.x, 1.0f);
+    EXPECT_EQ(icon.Rect.LocalRotationDeg, 0.0f);
     c.HasToggleSeal = false;
     hud().ShowGameplayHud(c, {}, 3);
     EXPECT_FALSE(badge.ActiveSelf());
@@ -161,19 +161,19 @@ TEST_F(HudScreens, ChapterLabelStepsAndHintSteps) {
     UI::HudChapter c = chapter(1);
     hud().Model().AdHintStepsRemaining = 0;
     hud().ShowGameplayHud(c, {}, 27);
-    EXPECT_EQ(find("HudPanel/HudSafe/HudChapter").text->content, "一 · 丹阙折檐");
-    EXPECT_EQ(find("HudPanel/HudSafe/StatusStrip/StepPill/HudMoves").text->content, "27");
-    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn/HintLabel").text->content, "天机指引");
+    EXPECT_EQ(find("HudPanel/HudSafe/HudChapter").Text->Content, "一 · 丹阙折檐");
+    EXPECT_EQ(find("HudPanel/HudSafe/StatusStrip/StepPill/HudMoves").Text->Content, "27");
+    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn/HintLabel").Text->Content, "天机指引");
     hud().Model().AdHintStepsRemaining = 3;
     c.Index = 12;
     hud().ShowGameplayHud(c, {}, 1234);
-    EXPECT_EQ(find("HudPanel/HudSafe/HudChapter").text->content, "13 · 丹阙折檐");
-    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn/HintLabel").text->content, "指引 · 余3步");
-    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn/HintLabel").text->color, hud().Theme().ActiveGlow);
+    EXPECT_EQ(find("HudPanel/HudSafe/HudChapter").Text->Content, "13 · 丹阙折檐");
+    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn/HintLabel").Text->Content, "指引 · 余3步");
+    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn/HintLabel").Text->Color, hud().Theme().ActiveGlow);
     // The step pill grows with its count.
-    const float wide = find("HudPanel/HudSafe/StatusStrip/StepPill").rect.sizeDelta.x;
+    const float wide = find("HudPanel/HudSafe/StatusStrip/StepPill").Rect.SizeDelta.x;
     hud().ShowGameplayHud(c, {}, 1);
-    EXPECT_LT(find("HudPanel/HudSafe/StatusStrip/StepPill").rect.sizeDelta.x, wide);
+    EXPECT_LT(find("HudPanel/HudSafe/StatusStrip/StepPill").Rect.SizeDelta.x, wide);
 }
 
 TEST_F(HudScreens, TheTutorialNeverShowsTheHintPillOrTheBubble) {
@@ -184,13 +184,13 @@ TEST_F(HudScreens, TheTutorialNeverShowsTheHintPillOrTheBubble) {
     hud().ShowGameplayHud(chapter(1), {}, 0);
     hud().ShowHintNudgeBubble("思索良久？看广告亮出下一步", true);
     EXPECT_TRUE(find("HudPanel/HudSafe/HintNudgeBubble").ActiveSelf());
-    EXPECT_EQ(find("HudPanel/HudSafe/HintNudgeBubble/BubbleText").text->content,
+    EXPECT_EQ(find("HudPanel/HudSafe/HintNudgeBubble/BubbleText").Text->Content,
               "思索良久？看广告亮出下一步");
     frames(10);
-    EXPECT_GT(find("HudPanel/HudSafe/HintBtn").rect.localScale.x, 1.0f);
+    EXPECT_GT(find("HudPanel/HudSafe/HintBtn").Rect.LocalScale.x, 1.0f);
     hud().HideHintNudgeBubble();
     EXPECT_FALSE(find("HudPanel/HudSafe/HintNudgeBubble").ActiveSelf());
-    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn").rect.localScale.x, 1.0f);
+    EXPECT_EQ(find("HudPanel/HudSafe/HintBtn").Rect.LocalScale.x, 1.0f);
 }
 
 TEST_F(HudScreens, ASecondToastReplacesTheFirstAndRestartsItsTiming) {
@@ -199,7 +199,7 @@ TEST_F(HudScreens, ASecondToastReplacesTheFirstAndRestartsItsTiming) {
     frames(60);
     EXPECT_EQ(hud().ToastAlpha(), 1.0f);
     hud().ShowToast("局势已复原，请再思天机");
-    EXPECT_EQ(find("HudPanel/HudSafe/ToastBox/ToastText").text->content, "局势已复原，请再思天机");
+    EXPECT_EQ(find("HudPanel/HudSafe/ToastBox/ToastText").Text->Content, "局势已复原，请再思天机");
     frames(1);
     EXPECT_LT(hud().ToastAlpha(), 0.2f);
     frames(60 + 60); // 2 s: still holding (0.16 + 1.85)
@@ -216,20 +216,20 @@ TEST_F(HudScreens, DrawerCardsShowMarksAndCountsInTheirOwnColours) {
     UiNode& rows = find("ChapterDrawer/DrawerCard/RowsRoot");
     ASSERT_EQ(rows.Children().size(), 6u);
     auto num = [&](int i) {
-        return rows.Children()[static_cast<std::size_t>(i)]->FindChild("StatusNum")->text->content;
+        return rows.Children()[static_cast<std::size_t>(i)]->FindChild("StatusNum")->Text->Content;
     };
     EXPECT_EQ(num(0), "9");
     EXPECT_EQ(num(1), "17");
     EXPECT_EQ(num(2), "") << "cleared without a best shows the tick alone, never 0";
     EXPECT_EQ(num(3), std::to_string(chapter(3).OptimalSteps));
     // The current card has the strongest ring even though it is cleared.
-    EXPECT_FLOAT_EQ(rows.Children()[2]->FindChild("Ring")->image->color.a, 0.85f);
-    EXPECT_FLOAT_EQ(rows.Children()[1]->FindChild("Ring")->image->color.a, 0.45f);
-    EXPECT_FLOAT_EQ(rows.Children()[4]->FindChild("Ring")->image->color.a, 0.22f);
+    EXPECT_FLOAT_EQ(rows.Children()[2]->FindChild("Ring")->Image->Color.a, 0.85f);
+    EXPECT_FLOAT_EQ(rows.Children()[1]->FindChild("Ring")->Image->Color.a, 0.45f);
+    EXPECT_FLOAT_EQ(rows.Children()[4]->FindChild("Ring")->Image->Color.a, 0.22f);
     // Each card wears its own chapter's colours.
     const UI::UiThemeTokens t4 = UI::TangHudController::ThemeFor(&chapter(4));
-    EXPECT_EQ(rows.Children()[4]->image->color, t4.RowSurface);
-    EXPECT_EQ(rows.Children()[4]->FindChild("RowTitle")->text->content, "四 · " + chapter(4).Title);
+    EXPECT_EQ(rows.Children()[4]->Image->Color, t4.RowSurface);
+    EXPECT_EQ(rows.Children()[4]->FindChild("RowTitle")->Text->Content, "四 · " + chapter(4).Title);
 
     // Reopening rebuilds the cards from the latest progress.
     hud().Model().Chapters[3].Cleared = true;
@@ -237,17 +237,17 @@ TEST_F(HudScreens, DrawerCardsShowMarksAndCountsInTheirOwnColours) {
     hud().OpenChapterDrawer();
     frames(1);
     ASSERT_EQ(rows.Children().size(), 6u);
-    EXPECT_EQ(rows.Children()[3]->FindChild("StatusNum")->text->content, "30");
+    EXPECT_EQ(rows.Children()[3]->FindChild("StatusNum")->Text->Content, "30");
 }
 
 TEST_F(HudScreens, ChoosingACardFromTheVictoryPanelHidesBothAndStartsWithTheIntro) {
     sandbox.Show(HudScene::Victory, 1);
     hud().OpenChapterDrawer();
     const auto& canvasChildren = hud().Canvas()->Root().Children();
-    EXPECT_EQ(canvasChildren.back()->name, "ChapterDrawer") << "the drawer draws above the victory panel";
+    EXPECT_EQ(canvasChildren.back()->Name, "ChapterDrawer") << "the drawer draws above the victory panel";
     frames(2);
     UiNode& card = *find("ChapterDrawer/DrawerCard/RowsRoot").Children()[3];
-    card.button->Click();
+    card.Button->Click();
     EXPECT_FALSE(hud().IsDrawerShown());
     EXPECT_FALSE(hud().IsVictoryShown());
     EXPECT_EQ(count("StartLevel 3 intro"), 1);
@@ -256,9 +256,9 @@ TEST_F(HudScreens, ChoosingACardFromTheVictoryPanelHidesBothAndStartsWithTheIntr
 
 TEST_F(HudScreens, VictoryRankLinesAndTheRetryButton) {
     struct Case {
-        int extra;
-        const char* rank;
-        bool retry;
+        int Extra;
+        const char* Rank;
+        bool Retry;
     };
     const Case cases[] = {{0, "天机宗师 · 0.1%", false},
                           {4, "天机宗师 · 0.1%", false},
@@ -267,23 +267,23 @@ TEST_F(HudScreens, VictoryRankLinesAndTheRetryButton) {
                           {15, "登坛雅士", true}};
     const int optimal = 20;
     for (const Case& c : cases) {
-        hud().ShowVictoryScreen(chapter(2), optimal + c.extra, optimal);
-        EXPECT_EQ(find("VictoryPanel/VictoryCard/RankPill/VRankText").text->content, c.rank) << c.extra;
-        EXPECT_EQ(find("VictoryPanel/VictoryCard/VictoryAdRetryBtn").ActiveSelf(), c.retry) << c.extra;
+        hud().ShowVictoryScreen(chapter(2), optimal + c.Extra, optimal);
+        EXPECT_EQ(find("VictoryPanel/VictoryCard/RankPill/VRankText").Text->Content, c.Rank) << c.Extra;
+        EXPECT_EQ(find("VictoryPanel/VictoryCard/VictoryAdRetryBtn").ActiveSelf(), c.Retry) << c.Extra;
     }
-    EXPECT_EQ(find("VictoryPanel/VictoryCard/VTitle").text->content, UI::SpaceChineseChars(chapter(2).Title));
-    EXPECT_EQ(find("VictoryPanel/VictoryCard/VStepsVal").text->content, "35");
-    EXPECT_EQ(find("VictoryPanel/VictoryCard/VOptVal").text->content, "20");
-    EXPECT_EQ(find("VictoryPanel/VictoryCard/NextChapBtn/Label").text->content, "下 一 回");
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/VTitle").Text->Content, UI::SpaceChineseChars(chapter(2).Title));
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/VStepsVal").Text->Content, "35");
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/VOptVal").Text->Content, "20");
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/NextChapBtn/Label").Text->Content, "下 一 回");
 }
 
 TEST_F(HudScreens, TheRetryLabelUsesTheConfiguredStepCount) {
     hud().Model().RetryForRankHintSteps = 5;
     hud().ShowVictoryScreen(chapter(2), 90, 20);
-    EXPECT_EQ(find("VictoryPanel/VictoryCard/VictoryAdRetryBtn/Label").text->content,
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/VictoryAdRetryBtn/Label").Text->Content,
               "看激励视频 · 携 5 步指引再战冲榜");
     EXPECT_EQ(UI::TangHudController::RetryForRankLabel(3), "看激励视频 · 携 3 步指引再战冲榜");
-    find("VictoryPanel/VictoryCard/VictoryAdRetryBtn").button->Click();
+    find("VictoryPanel/VictoryCard/VictoryAdRetryBtn").Button->Click();
     EXPECT_FALSE(hud().IsVictoryShown());
     EXPECT_EQ(count("RequestRewardedAdRetryForRank"), 1);
 }
@@ -291,10 +291,10 @@ TEST_F(HudScreens, TheRetryLabelUsesTheConfiguredStepCount) {
 TEST_F(HudScreens, TheTutorialVictoryHasItsFixedRankAndNoRetry) {
     hud().Model().CurrentChapter = 0;
     hud().ShowVictoryScreen(chapter(0), 200, 9);
-    EXPECT_EQ(find("VictoryPanel/VictoryCard/RankPill/VRankText").text->content, "初窥天机 · 正篇无自动指引");
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/RankPill/VRankText").Text->Content, "初窥天机 · 正篇无自动指引");
     EXPECT_FALSE(find("VictoryPanel/VictoryCard/VictoryAdRetryBtn").ActiveSelf());
-    EXPECT_EQ(find("VictoryPanel/VictoryCard/NextChapBtn/Label").text->content, "进 入 第 一 回");
-    find("VictoryPanel/VictoryCard/NextChapBtn").button->Click();
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/NextChapBtn/Label").Text->Content, "进 入 第 一 回");
+    find("VictoryPanel/VictoryCard/NextChapBtn").Button->Click();
     EXPECT_EQ(count("StartLevel 1 intro"), 1);
 }
 
@@ -302,22 +302,22 @@ TEST_F(HudScreens, TheLastChapterVictoryOpensTheDrawer) {
     const int last = static_cast<int>(hud().Model().Chapters.size()) - 1;
     hud().Model().CurrentChapter = last;
     hud().ShowVictoryScreen(chapter(last), 40, 31);
-    EXPECT_EQ(find("VictoryPanel/VictoryCard/VTitle").text->content, "五 阙 皆 破");
-    EXPECT_EQ(find("VictoryPanel/VictoryCard/NextChapBtn/Label").text->content, "绮 鸾 六 卷");
-    find("VictoryPanel/VictoryCard/NextChapBtn").button->Click();
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/VTitle").Text->Content, "五 阙 皆 破");
+    EXPECT_EQ(find("VictoryPanel/VictoryCard/NextChapBtn/Label").Text->Content, "绮 鸾 六 卷");
+    find("VictoryPanel/VictoryCard/NextChapBtn").Button->Click();
     EXPECT_TRUE(hud().IsDrawerShown());
     EXPECT_EQ(sandbox.ActionLog.back(), "PlayUiClick");
 }
 
 TEST_F(HudScreens, TitleButtonsReachTheGame) {
     hud().ShowTitleScreen();
-    find("TitlePanel/TitleSafe/StartBtn").button->Click();
+    find("TitlePanel/TitleSafe/StartBtn").Button->Click();
     EXPECT_EQ(count("StartGameFromTitle"), 1);
-    find("TitlePanel/TitleSafe/TitleAudioBtn").button->Click();
+    find("TitlePanel/TitleSafe/TitleAudioBtn").Button->Click();
     EXPECT_TRUE(hud().Model().Muted);
-    EXPECT_FLOAT_EQ(find("HudPanel/HudSafe/AudioBtn/Icon").image->color.a, 0.58f);
-    EXPECT_FLOAT_EQ(find("TitlePanel/TitleSafe/TitleAudioBtn/Icon").image->color.a, 0.58f);
-    find("TitlePanel/TitleSafe/ChaptersBtn").button->Click();
+    EXPECT_FLOAT_EQ(find("HudPanel/HudSafe/AudioBtn/Icon").Image->Color.a, 0.58f);
+    EXPECT_FLOAT_EQ(find("TitlePanel/TitleSafe/TitleAudioBtn/Icon").Image->Color.a, 0.58f);
+    find("TitlePanel/TitleSafe/ChaptersBtn").Button->Click();
     EXPECT_TRUE(hud().IsDrawerShown());
 }
 
@@ -329,10 +329,10 @@ TEST_F(HudScreens, EveryButtonIsAtLeastFortyFourReferencePixels) {
         while (!stack.empty()) {
             const UiNode* n = stack.back();
             stack.pop_back();
-            if (n->button && n->ActiveInHierarchy() &&
-                n->button->transition != Engine::UI::ButtonTransition::None) {
+            if (n->Button && n->ActiveInHierarchy() &&
+                n->Button->Transition != Engine::UI::ButtonTransition::None) {
                 const auto& r = n->LayoutRect();
-                EXPECT_GE(std::min(r.width, r.height), 44.0f) << scene.Name << " " << n->name;
+                EXPECT_GE(std::min(r.width, r.height), 44.0f) << scene.Name << " " << n->Name;
             }
             for (const auto& c : n->Children()) {
                 stack.push_back(c.get());
@@ -351,7 +351,7 @@ namespace {
 TEST(HudScreenTexts, EveryTextFitsItsBoxInBothPalettes) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay overlay(context);
-    UI::HudSandbox sandbox(overlay, UI::LoadChineseCalligraphyFont(context.fonts));
+    UI::HudSandbox sandbox(overlay, UI::LoadChineseCalligraphyFont(context.Fonts));
     if (!sandbox.Hud.Kit().Font()->HasFace()) {
         GTEST_SKIP() << "no Chinese font installed";
     }
@@ -363,19 +363,19 @@ TEST(HudScreenTexts, EveryTextFitsItsBoxInBothPalettes) {
                 overlay.Update(1.0f / 60.0f, screen);
                 overlay.Update(1.0f / 60.0f, screen);
                 UI::Testing::ForEachShownNode(sandbox.Hud.Canvas()->Root(), [&](const UiNode& n) {
-                    if (!n.text || n.text->content.empty()) {
+                    if (!n.Text || n.Text->Content.empty()) {
                         return;
                     }
                     const Engine::UI::TextCache& cache = n.LaidOutText();
                     const std::string where = std::string(scene.Name) + " ch" + std::to_string(chapter) +
-                                              " " + n.name + " \"" + n.text->content + "\"";
+                                              " " + n.Name + " \"" + n.Text->Content + "\"";
                     // A one-line box is drawn a little shorter than the font's line height (the line gap), so
                     // the test is on lines: none may wrap beyond the text's own line breaks.
                     const auto explicitLines = 1 + static_cast<std::size_t>(std::count(
-                                                       n.text->content.begin(), n.text->content.end(), '\n'));
-                    EXPECT_LE(cache.layout.lines.size(), explicitLines) << where;
-                    for (const auto& line : cache.layout.lines) {
-                        EXPECT_LE(line.width, cache.width + 2.0f) << where;
+                                                       n.Text->Content.begin(), n.Text->Content.end(), '\n'));
+                    EXPECT_LE(cache.Layout.Lines.size(), explicitLines) << where;
+                    for (const auto& line : cache.Layout.Lines) {
+                        EXPECT_LE(line.Width, cache.Width + 2.0f) << where;
                     }
                 });
             }
@@ -390,20 +390,20 @@ namespace {
 TEST(HudTitleKeyArt, ShownCoveringTheScreenAndBreathingWhenThePictureLoads) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay overlay(context);
-    UI::HudSandbox sandbox(overlay, context.fonts.LoadFile("", 0, 36), Engine::Texture::Create(16, 9));
+    UI::HudSandbox sandbox(overlay, context.Fonts.LoadFile("", 0, 36), Engine::Texture::Create(16, 9));
     UI::TangHudController& hud = sandbox.Hud;
     hud.ShowTitleScreen();
     UiNode* art = hud.Find("TitlePanel/TitleKeyArt");
     ASSERT_NE(art, nullptr);
     EXPECT_TRUE(art->ActiveSelf());
-    EXPECT_EQ(art->image->aspect, Engine::UI::AspectMode::Cover);
+    EXPECT_EQ(art->Image->Aspect, Engine::UI::AspectMode::Cover);
     EXPECT_FALSE(hud.Find("TitlePanel/TitleDuskWash")->ActiveSelf());
     EXPECT_FALSE(hud.Find("TitlePanel/TitleSafe/TitleMoon")->ActiveSelf());
     float lo = 10.0f, hi = 0.0f;
     for (int i = 0; i < 60 * 20; ++i) { // 20 s: more than one breath (2 pi / 0.35 s)
         hud.Update(1.0f / 60.0f, 1.0f / 60.0f);
-        lo = std::min(lo, art->rect.localScale.x);
-        hi = std::max(hi, art->rect.localScale.x);
+        lo = std::min(lo, art->Rect.LocalScale.x);
+        hi = std::max(hi, art->Rect.LocalScale.x);
     }
     EXPECT_GE(lo, 1.002f - 1e-4f);
     EXPECT_NEAR(lo, 1.002f, 0.002f);
@@ -413,7 +413,7 @@ TEST(HudTitleKeyArt, ShownCoveringTheScreenAndBreathingWhenThePictureLoads) {
 TEST(HudTitleKeyArt, AMissingPictureLeavesTheWashAndEverythingElse) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay overlay(context);
-    UI::HudSandbox sandbox(overlay, context.fonts.LoadFile("", 0, 36), nullptr);
+    UI::HudSandbox sandbox(overlay, context.Fonts.LoadFile("", 0, 36), nullptr);
     sandbox.Hud.ShowTitleScreen();
     EXPECT_FALSE(sandbox.Hud.Find("TitlePanel/TitleKeyArt")->ActiveSelf());
     EXPECT_TRUE(sandbox.Hud.Find("TitlePanel/TitleDuskWash")->ActiveSelf());
@@ -428,7 +428,7 @@ namespace {
 TEST(HudPointer, OnlyElementsThatTakeClicksKeepTapsFromTheWorld) {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay overlay(context);
-    UI::HudSandbox sandbox(overlay, context.fonts.LoadFile("", 0, 36));
+    UI::HudSandbox sandbox(overlay, context.Fonts.LoadFile("", 0, 36));
     UI::TangHudController& hud = sandbox.Hud;
     hud.SetScreen({{1080, 1920}, {}});
     hud.ShowGameplayHud(hud.Model().Chapters[1], {}, 0);
@@ -472,10 +472,10 @@ TEST(HudPlatform, PreviewHandlerWhileAliveAndTheConfiguredRetrySteps) {
         model.Chapters.push_back(
             UI::HudChapterFromLevel(Core::TangLevelCatalog::BuildLevel1_VermilionEaves()));
         hud.Initialize(overlay, model, {},
-                       UI::TangHudSetup{context.fonts.LoadFile("", 0, 36), nullptr, &platform});
+                       UI::TangHudSetup{context.Fonts.LoadFile("", 0, 36), nullptr, &platform});
         EXPECT_EQ(hud.Model().RetryForRankHintSteps, 4);
         hud.ShowVictoryScreen(hud.Model().Chapters[0], 60, 20);
-        EXPECT_EQ(hud.Find("VictoryPanel/VictoryCard/VictoryAdRetryBtn/Label")->text->content,
+        EXPECT_EQ(hud.Find("VictoryPanel/VictoryCard/VictoryAdRetryBtn/Label")->Text->Content,
                   "看激励视频 · 携 4 步指引再战冲榜");
         EXPECT_TRUE(platform.RequestRewardedHintAd("hint", onResult));
         EXPECT_EQ(hud.LastModalRequest(), "preview");

@@ -19,7 +19,7 @@ TEST(UiGalleryGolden, MatchesReviewedPictureAt720x1280) {
     }
     auto& [app, context, ui] = gl;
     Engine::UI::Canvas& canvas = ui.AddCanvas("GalleryCanvas", 10);
-    const auto font = context.fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
+    const auto font = context.Fonts.LoadFirstInstalled(UI::Gallery::PreferredFontFamilies(), 36);
     if (const std::string why = UI::Testing::WhyOtherFont(font->FamilyName()); !why.empty()) {
         GTEST_SKIP() << why;
     }

@@ -25,24 +25,24 @@ protected:
     UiNode& Box(UiNode& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
                 bool target = true) {
         UiNode& n = parent.AddChild(name);
-        n.rect.AnchorAt(anchor, size);
-        n.image = Image{};
-        n.image->raycastTarget = target;
+        n.Rect.AnchorAt(anchor, size);
+        n.Image = Image{};
+        n.Image->RaycastTarget = target;
         return n;
     }
     void Track(UiNode& n) {
         PointerListener l;
-        const std::string name = n.name;
-        l.onEnter = [this, name] {
+        const std::string name = n.Name;
+        l.OnEnter = [this, name] {
             log.push_back("enter " + name);
         };
-        l.onExit = [this, name] {
+        l.OnExit = [this, name] {
             log.push_back("exit " + name);
         };
-        l.onClick = [this, name] {
+        l.OnClick = [this, name] {
             log.push_back("click " + name);
         };
-        n.listeners.push_back(l);
+        n.Listeners.push_back(l);
     }
     void Pointer(glm::vec2 screen, bool down) {
         Canvas* list[] = {&canvas};
@@ -59,16 +59,16 @@ protected:
 
 TEST_F(CanvasTest, HorizontalRowSkipsHiddenChildrenAndAligns) {
     UiNode& row = canvas.Root().AddChild("StatusStrip");
-    row.rect.pivot = {0, 1};
-    row.rect.AnchorAt({0, 1}, {520, 46}, {44, -92});
-    row.layout = LayoutGroup{LayoutAxis::Horizontal, 16, {}, TextAnchor::MiddleLeft, true};
+    row.Rect.Pivot = {0, 1};
+    row.Rect.AnchorAt({0, 1}, {520, 46}, {44, -92});
+    row.Layout = LayoutGroup{LayoutAxis::Horizontal, 16, {}, TextAnchor::MiddleLeft, true};
     UiNode& a = row.AddChild("A");
-    a.rect.sizeDelta = {100, 46};
+    a.Rect.SizeDelta = {100, 46};
     UiNode& hidden = row.AddChild("Hidden");
-    hidden.rect.sizeDelta = {70, 44};
+    hidden.Rect.SizeDelta = {70, 44};
     hidden.SetActive(false);
     UiNode& b = row.AddChild("B");
-    b.rect.sizeDelta = {92, 40};
+    b.Rect.SizeDelta = {92, 40};
     canvas.Layout({1080, 1920});
     // Row spans x 44..564, y 1782..1828.
     EXPECT_FLOAT_EQ(a.LayoutRect().x, 44);
@@ -80,19 +80,19 @@ TEST_F(CanvasTest, HorizontalRowSkipsHiddenChildrenAndAligns) {
     canvas.Layout({1080, 1920});
     EXPECT_FLOAT_EQ(b.LayoutRect().x, 44 + 100 + 16 + 70 + 16);
 
-    row.layout->childAlignment = TextAnchor::MiddleRight;
+    row.Layout->ChildAlignment = TextAnchor::MiddleRight;
     canvas.Layout({1080, 1920});
     EXPECT_FLOAT_EQ(b.LayoutRect().x + b.LayoutRect().width, 564);
 }
 
 TEST_F(CanvasTest, VerticalColumnCentredAtTopWithPadding) {
     UiNode& col = canvas.Root().AddChild("RowsRoot");
-    col.rect.AnchorAt({0.5f, 0.5f}, {804, 990});
-    col.layout = LayoutGroup{LayoutAxis::Vertical, 16, {0, 0, 10, 0}, TextAnchor::UpperCenter, true};
+    col.Rect.AnchorAt({0.5f, 0.5f}, {804, 990});
+    col.Layout = LayoutGroup{LayoutAxis::Vertical, 16, {0, 0, 10, 0}, TextAnchor::UpperCenter, true};
     UiNode& first = col.AddChild("Card0");
-    first.rect.sizeDelta = {804, 148};
+    first.Rect.SizeDelta = {804, 148};
     UiNode& second = col.AddChild("Card1");
-    second.rect.sizeDelta = {600, 148};
+    second.Rect.SizeDelta = {600, 148};
     canvas.Layout({1080, 1920});
     const float top = 960 + 495;
     EXPECT_FLOAT_EQ(first.LayoutRect().y + first.LayoutRect().height, top - 10);
@@ -103,22 +103,22 @@ TEST_F(CanvasTest, VerticalColumnCentredAtTopWithPadding) {
 TEST_F(CanvasTest, WidthFollowsContentThroughNestedFitters) {
     // A pill whose width follows a glyph and a number text: padding 14 + 16 + child widths + spacing 8.
     UiNode& pill = canvas.Root().AddChild("StepPill");
-    pill.rect.AnchorAt({0.5f, 0.5f}, {92, 40});
-    pill.layout = LayoutGroup{LayoutAxis::Horizontal, 8, {14, 16, 0, 0}, TextAnchor::MiddleCenter, true};
-    pill.fitter = ContentSizeFitter{FitMode::PreferredSize, FitMode::Unconstrained};
+    pill.Rect.AnchorAt({0.5f, 0.5f}, {92, 40});
+    pill.Layout = LayoutGroup{LayoutAxis::Horizontal, 8, {14, 16, 0, 0}, TextAnchor::MiddleCenter, true};
+    pill.Fitter = ContentSizeFitter{FitMode::PreferredSize, FitMode::Unconstrained};
     UiNode& glyph = pill.AddChild("StepGlyph");
-    glyph.rect.sizeDelta = {16, 16};
+    glyph.Rect.SizeDelta = {16, 16};
     UiNode& moves = pill.AddChild("HudMoves");
-    moves.rect.sizeDelta = {10, 30};
-    moves.text = Text{};
-    moves.text->content = "0";
-    moves.text->fontSize = 26;
-    moves.fitter = ContentSizeFitter{FitMode::PreferredSize, FitMode::Unconstrained};
+    moves.Rect.SizeDelta = {10, 30};
+    moves.Text = Text{};
+    moves.Text->Content = "0";
+    moves.Text->FontSize = 26;
+    moves.Fitter = ContentSizeFitter{FitMode::PreferredSize, FitMode::Unconstrained};
     canvas.Layout({1080, 1920});
     const float one = moves.LayoutRect().width;
     EXPECT_GT(one, 5.0f);
     EXPECT_NEAR(pill.LayoutRect().width, 14 + 16 + 8 + 16 + one, 1e-3f);
-    moves.text->content = "128";
+    moves.Text->Content = "128";
     canvas.Layout({1080, 1920});
     EXPECT_GT(moves.LayoutRect().width, 2.5f * one);
     EXPECT_NEAR(pill.LayoutRect().width, 14 + 16 + 8 + 16 + moves.LayoutRect().width, 1e-3f);
@@ -173,53 +173,53 @@ TEST_F(CanvasTest, FadeGroupBlocksRaycastsAndInteraction) {
     toast.SetAsLastSibling();
     Track(under);
     Track(toast);
-    toast.group = CanvasGroup{0.0f, true, false};
+    toast.Group = CanvasGroup{0.0f, true, false};
     Tap({540, 960});
     EXPECT_EQ(log, (std::vector<std::string>{"enter Under", "click Under"}));
 
     // A non-interactable group keeps catching clicks but its buttons stay disabled and silent.
     UiNode& modal = Box(canvas.Root(), "Modal", {0.5f, 0.5f}, {400, 400});
-    modal.group = CanvasGroup{1.0f, false, true};
+    modal.Group = CanvasGroup{1.0f, false, true};
     int clicks = 0;
-    modal.button = Button{};
-    modal.button->onClick.push_back([&] { ++clicks; });
-    modal.button->targetGraphic = modal.shared_from_this();
+    modal.Button = Button{};
+    modal.Button->OnClick.push_back([&] { ++clicks; });
+    modal.Button->TargetGraphic = modal.shared_from_this();
     Tap({540, 960});
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(modal.button->State(Canvas::GroupsAllowInteraction(modal)), SelectionState::Disabled);
-    modal.group->interactable = true;
+    EXPECT_EQ(modal.Button->State(Canvas::GroupsAllowInteraction(modal)), SelectionState::Disabled);
+    modal.Group->Interactable = true;
     Tap({540, 960});
     EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(CanvasTest, ButtonTintFollowsStatesWithCrossFade) {
     UiNode& bg = Box(canvas.Root(), "Bg", {0.5f, 0.5f}, {300, 100});
-    bg.button = Button{};
-    Button& b = *bg.button;
-    b.colors = {{1, 1, 1, 1},
+    bg.Button = Button{};
+    Button& b = *bg.Button;
+    b.Colors = {{1, 1, 1, 1},
                 {1.08f, 1.08f, 1.08f, 1},
                 {0.84f, 0.84f, 0.84f, 1},
                 {1.04f, 1.04f, 1.04f, 1},
                 {0.6f, 0.6f, 0.6f, 0.5f},
                 1.0f,
                 0.12f};
-    b.targetGraphic = bg.shared_from_this();
+    b.TargetGraphic = bg.shared_from_this();
     canvas.Layout({1080, 1920});
     canvas.Update(0.0f);
-    EXPECT_EQ(bg.crossFadeTint, (Color{1, 1, 1, 1})); // the first state shows at once
+    EXPECT_EQ(bg.CrossFadeTint, (Color{1, 1, 1, 1})); // the first state shows at once
 
     Canvas* list[] = {&canvas};
     events.Process(list, {{540, 960}, true, false});
     EXPECT_EQ(b.State(true), SelectionState::Highlighted);
     canvas.Update(0.06f); // half way through the 0.12 s fade
-    EXPECT_NEAR(bg.crossFadeTint.r, 1.04f, 1e-4f);
+    EXPECT_NEAR(bg.CrossFadeTint.r, 1.04f, 1e-4f);
     canvas.Update(0.06f);
-    EXPECT_NEAR(bg.crossFadeTint.r, 1.08f, 1e-4f);
+    EXPECT_NEAR(bg.CrossFadeTint.r, 1.08f, 1e-4f);
 
     events.Process(list, {{540, 960}, true, true});
     EXPECT_EQ(b.State(true), SelectionState::Pressed);
     canvas.Update(1.0f);
-    EXPECT_NEAR(bg.crossFadeTint.r, 0.84f, 1e-4f);
+    EXPECT_NEAR(bg.CrossFadeTint.r, 0.84f, 1e-4f);
 
     events.Process(list, {{540, 960}, true, false});
     EXPECT_EQ(b.State(true), SelectionState::Selected); // selected beats highlighted after the click
@@ -227,26 +227,26 @@ TEST_F(CanvasTest, ButtonTintFollowsStatesWithCrossFade) {
     events.Process(list, {{10, 10}, true, false});
     EXPECT_EQ(b.State(true), SelectionState::Normal);
 
-    b.interactable = false;
+    b.Interactable = false;
     canvas.Update(1.0f);
-    EXPECT_EQ(bg.crossFadeTint, (Color{0.6f, 0.6f, 0.6f, 0.5f}));
+    EXPECT_EQ(bg.CrossFadeTint, (Color{0.6f, 0.6f, 0.6f, 0.5f}));
 }
 
 TEST_F(CanvasTest, HidingAButtonForgetsHoverAndPress) {
     UiNode& bg = Box(canvas.Root(), "Bg", {0.5f, 0.5f}, {300, 100});
-    bg.button = Button{};
+    bg.Button = Button{};
     int enabled = 0;
     PointerListener l;
-    l.onEnable = [&] {
+    l.OnEnable = [&] {
         ++enabled;
     };
-    bg.listeners.push_back(l);
+    bg.Listeners.push_back(l);
     Pointer({540, 960}, true);
-    EXPECT_TRUE(bg.button->IsPointerDown());
+    EXPECT_TRUE(bg.Button->IsPointerDown());
     bg.SetActive(false);
     canvas.Update(0.0f);
-    EXPECT_FALSE(bg.button->IsPointerDown());
-    EXPECT_FALSE(bg.button->IsHovered());
+    EXPECT_FALSE(bg.Button->IsPointerDown());
+    EXPECT_FALSE(bg.Button->IsHovered());
     bg.SetActive(true);
     canvas.Update(0.0f);
     EXPECT_EQ(enabled, 1);
@@ -270,15 +270,15 @@ TEST_F(CanvasTest, DrawListBatchesByTextureAndAppliesGroupAlphaAndShadow) {
     auto tex = Qiluan::Engine::Texture::FromPixels(4, 4, std::vector<uint8_t>(64, 255));
     auto sprite = Sprite::WholeTexture("s", tex, 100);
     UiNode& group = canvas.Root().AddChild("Group");
-    group.rect.Stretch();
-    group.group = CanvasGroup{0.5f, true, true};
+    group.Rect.Stretch();
+    group.Group = CanvasGroup{0.5f, true, true};
     for (int i = 0; i < 3; ++i) {
         UiNode& n = Box(group, "N" + std::to_string(i), {0.5f, 0.5f}, {10, 10});
-        n.image->sprite = sprite;
-        n.image->color = {1, 0, 0, 0.8f};
+        n.Image->Sprite = sprite;
+        n.Image->Color = {1, 0, 0, 0.8f};
     }
     UiNode& shadowed = Box(group, "Shadowed", {0.25f, 0.25f}, {10, 10});
-    shadowed.shadow = Shadow{{0, 0, 0, 0.5f}, {0, -6}};
+    shadowed.Shadow = Shadow{{0, 0, 0, 0.5f}, {0, -6}};
     canvas.Layout({540, 960});
     Qiluan::Engine::OverlayBatch batch;
     canvas.BuildDrawList(batch);
@@ -293,7 +293,7 @@ TEST_F(CanvasTest, DrawListBatchesByTextureAndAppliesGroupAlphaAndShadow) {
     EXPECT_FLOAT_EQ(sv.Tint.a, 0.25f);
     EXPECT_FLOAT_EQ(batch.Vertices()[16].Position.y - sv.Position.y, 3.0f);
 
-    group.group->alpha = 0.0f;
+    group.Group->Alpha = 0.0f;
     batch.Clear();
     canvas.BuildDrawList(batch);
     EXPECT_TRUE(batch.Vertices().empty());
@@ -303,12 +303,12 @@ TEST_F(CanvasTest, SlicedImageEmitsNineQuadsAndCoverKeepsAspect) {
     std::vector<uint8_t> px(128 * 128 * 4, 255);
     auto tex = Qiluan::Engine::Texture::FromPixels(128, 128, px);
     UiNode& pill = Box(canvas.Root(), "Pill", {0.5f, 0.5f}, {336, 94});
-    pill.image->sprite = Sprite::WholeTexture("pill", tex, 100, {44.5f, 44.5f, 44.5f, 44.5f});
-    pill.image->type = ImageType::Sliced;
+    pill.Image->Sprite = Sprite::WholeTexture("pill", tex, 100, {44.5f, 44.5f, 44.5f, 44.5f});
+    pill.Image->Type = ImageType::Sliced;
     UiNode& art = Box(canvas.Root(), "Art", {0.5f, 0.5f}, {0, 0});
-    art.rect.Stretch();
-    art.image->sprite = Sprite::WholeTexture("art", tex, 100);
-    art.image->aspect = AspectMode::Cover;
+    art.Rect.Stretch();
+    art.Image->Sprite = Sprite::WholeTexture("art", tex, 100);
+    art.Image->Aspect = AspectMode::Cover;
     canvas.Layout({1080, 1920});
     Qiluan::Engine::OverlayBatch batch;
     canvas.BuildDrawList(batch);
@@ -324,13 +324,13 @@ TEST(UiOverlay, HigherSortingOrderDrawsAboveAndCatchesThePointerFirst) {
     Canvas& hud = ui.AddCanvas("Hud", 10);
     for (Canvas* c : {&top, &hud}) {
         UiNode& n = c->Root().AddChild(c == &top ? "ModalBg" : "HudBg");
-        n.rect.Stretch();
-        n.image = Image{nullptr, c == &top ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1}};
+        n.Rect.Stretch();
+        n.Image = Image{nullptr, c == &top ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1}};
     }
     ui.Update(0.0f, {540, 960});
     ui.ProcessPointer({{100, 100}, true, false});
     ASSERT_NE(ui.Events().CurrentHit(), nullptr);
-    EXPECT_EQ(ui.Events().CurrentHit()->name, "ModalBg");
+    EXPECT_EQ(ui.Events().CurrentHit()->Name, "ModalBg");
     Qiluan::Engine::OverlayBatch batch;
     ui.Draw(batch);
     ASSERT_EQ(batch.Vertices().size(), 8u);
@@ -340,7 +340,7 @@ TEST(UiOverlay, HigherSortingOrderDrawsAboveAndCatchesThePointerFirst) {
 
 TEST(TextDrawing, GlyphsLandOnWholePixelsAtEveryScale) {
     UiContext context;
-    const auto font = context.fonts.LoadFirstInstalled({"Noto Serif CJK SC", "Noto Sans CJK SC"}, 36);
+    const auto font = context.Fonts.LoadFirstInstalled({"Noto Serif CJK SC", "Noto Sans CJK SC"}, 36);
     if (!font->HasFace()) {
         GTEST_SKIP() << "no fonts on this machine";
     }
@@ -348,8 +348,8 @@ TEST(TextDrawing, GlyphsLandOnWholePixelsAtEveryScale) {
         Canvas canvas(context, "Text", 0);
         UiNode& t = canvas.Root().AddChild("Poem");
         // Five glyphs fit a line, but "，" may not begin the next one, so "汉" moves down with it.
-        t.rect.AnchorAt({0.5f, 0.5f}, {200.3f, 128.7f}, {0.37f, 0.21f});
-        t.text = Text{"飞檐接云汉，一转隔蓬莱。", font, 38, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+        t.Rect.AnchorAt({0.5f, 0.5f}, {200.3f, 128.7f}, {0.37f, 0.21f});
+        t.Text = Text{"飞檐接云汉，一转隔蓬莱。", font, 38, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
         canvas.Layout(screen);
         Qiluan::Engine::OverlayBatch batch;
         canvas.BuildDrawList(batch);
@@ -359,10 +359,10 @@ TEST(TextDrawing, GlyphsLandOnWholePixelsAtEveryScale) {
             ASSERT_FLOAT_EQ(v.Position.y, std::round(v.Position.y)) << screen.x;
         }
         // The same line breaks at every scale.
-        const auto& layout = t.LaidOutText().layout;
-        ASSERT_EQ(layout.lines.size(), 3u) << screen.x;
-        EXPECT_EQ(layout.lines[0].glyphCount, 4u) << screen.x;
-        EXPECT_EQ(layout.glyphs[layout.lines[1].firstGlyph].codepoint, U'汉') << screen.x;
+        const auto& layout = t.LaidOutText().Layout;
+        ASSERT_EQ(layout.Lines.size(), 3u) << screen.x;
+        EXPECT_EQ(layout.Lines[0].GlyphCount, 4u) << screen.x;
+        EXPECT_EQ(layout.Glyphs[layout.Lines[1].FirstGlyph].Codepoint, U'汉') << screen.x;
     }
 }
 
@@ -370,19 +370,19 @@ TEST(PointerFromInput, FirstTouchWinsOverTheMouseUntilItEnds) {
     Qiluan::Engine::Input input;
     input.InjectMouseMove({10, 20});
     PointerInput p = PointerFromInput(input);
-    EXPECT_TRUE(p.present);
-    EXPECT_FALSE(p.down);
-    EXPECT_EQ(p.position, (glm::vec2{10, 20}));
+    EXPECT_TRUE(p.Present);
+    EXPECT_FALSE(p.Down);
+    EXPECT_EQ(p.Position, (glm::vec2{10, 20}));
     input.InjectTouch(7, Qiluan::Engine::TouchPhase::Began, {300, 400});
     input.InjectTouch(8, Qiluan::Engine::TouchPhase::Began, {900, 900});
     p = PointerFromInput(input);
-    EXPECT_TRUE(p.down);
-    EXPECT_EQ(p.position, (glm::vec2{300, 400}));
+    EXPECT_TRUE(p.Down);
+    EXPECT_EQ(p.Position, (glm::vec2{300, 400}));
     input.BeginFrame();
     input.InjectTouch(7, Qiluan::Engine::TouchPhase::Ended, {310, 400});
     p = PointerFromInput(input);
-    EXPECT_FALSE(p.down); // the release is seen where the finger left
-    EXPECT_EQ(p.position, (glm::vec2{310, 400}));
+    EXPECT_FALSE(p.Down); // the release is seen where the finger left
+    EXPECT_EQ(p.Position, (glm::vec2{310, 400}));
 }
 
 } // namespace
@@ -391,19 +391,19 @@ TEST(PointerFromInput, FirstTouchWinsOverTheMouseUntilItEnds) {
 // two frames, and the text on screen is rasterised again into the fresh atlas before it is drawn.
 TEST(UiOverlay, AFullGlyphAtlasIsClearedBetweenFramesAndTheTextRedrawn) {
     UiContext context;
-    context.maxGlyphAtlasPages = 1;
-    const auto font = context.fonts.LoadFirstInstalled({"Noto Serif CJK SC", "Noto Sans CJK SC"}, 36);
+    context.MaxGlyphAtlasPages = 1;
+    const auto font = context.Fonts.LoadFirstInstalled({"Noto Serif CJK SC", "Noto Sans CJK SC"}, 36);
     if (!font->HasFace()) {
         GTEST_SKIP() << "no fonts on this machine";
     }
     UiOverlay ui(context);
     Canvas& canvas = ui.AddCanvas("Hud", 0);
     UiNode& t = canvas.Root().AddChild("Title");
-    t.rect.Stretch();
-    t.text = Text{"绮鸾云阶", font, 40, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
+    t.Rect.Stretch();
+    t.Text = Text{"绮鸾云阶", font, 40, {1, 1, 1, 1}, TextAnchor::MiddleCenter};
     ui.Update(0.0f, {540, 960});
     // Glyphs of other sizes, as a window being resized leaves behind, fill more pages.
-    for (float size = 200.0f; context.fonts.Atlas().PageCount() < 3; size += 7.0f) {
+    for (float size = 200.0f; context.Fonts.Atlas().PageCount() < 3; size += 7.0f) {
         for (char32_t c : std::u32string(U"飞檐接云汉一转隔蓬莱")) {
             font->Glyph(c, size);
         }
@@ -411,15 +411,15 @@ TEST(UiOverlay, AFullGlyphAtlasIsClearedBetweenFramesAndTheTextRedrawn) {
     const std::uint64_t generation = font->GlyphGeneration();
 
     ui.Update(0.0f, {540, 960});
-    EXPECT_EQ(context.fonts.Atlas().PageCount(), 1);
+    EXPECT_EQ(context.Fonts.Atlas().PageCount(), 1);
     EXPECT_NE(font->GlyphGeneration(), generation);
     EXPECT_EQ(font->CachedGlyphCount(), 4u); // only the title's glyphs came back
     Qiluan::Engine::OverlayBatch batch;
     ui.Draw(batch);
     ASSERT_EQ(batch.Vertices().size(), 16u); // four glyph quads
     for (const auto& cmd : batch.Commands()) {
-        EXPECT_EQ(cmd.Tex, context.fonts.Atlas().Page(0));
+        EXPECT_EQ(cmd.Tex, context.Fonts.Atlas().Page(0));
     }
     // Within the budget nothing is forgotten.
-    EXPECT_FALSE(context.fonts.TrimGlyphs(1));
+    EXPECT_FALSE(context.Fonts.TrimGlyphs(1));
 }

@@ -29,35 +29,35 @@ std::string ReadAll(const fs::path& p) {
 
 TEST(AndroidFontsXml, ReadsFamiliesFontsAndAliases) {
     const SystemFontList list = ParseAndroidFontsXml(ReadAll(SampleXml));
-    EXPECT_EQ(list.error, "");
-    ASSERT_EQ(list.families.size(), 9u);
-    const SystemFontFamily& sans = list.families[0];
-    EXPECT_EQ(sans.name, "sans-serif");
-    ASSERT_EQ(sans.fonts.size(), 4u);
+    EXPECT_EQ(list.Error, "");
+    ASSERT_EQ(list.Families.size(), 9u);
+    const SystemFontFamily& sans = list.Families[0];
+    EXPECT_EQ(sans.Name, "sans-serif");
+    ASSERT_EQ(sans.Fonts.size(), 4u);
     // The file name is the text before the <axis> children.
-    EXPECT_EQ(sans.fonts[0].file, "Roboto-Regular.ttf");
-    EXPECT_EQ(sans.fonts[0].weight, 100);
-    EXPECT_TRUE(sans.fonts[2].italic);
-    EXPECT_EQ(sans.fonts[2].file, "Roboto-Italic.ttf");
+    EXPECT_EQ(sans.Fonts[0].File, "Roboto-Regular.ttf");
+    EXPECT_EQ(sans.Fonts[0].Weight, 100);
+    EXPECT_TRUE(sans.Fonts[2].Italic);
+    EXPECT_EQ(sans.Fonts[2].File, "Roboto-Italic.ttf");
 
-    const SystemFontFamily& hans = list.families[4];
-    EXPECT_EQ(hans.name, "");
-    EXPECT_EQ(hans.lang, "zh-Hans");
-    ASSERT_EQ(hans.fonts.size(), 2u);
-    EXPECT_EQ(hans.fonts[0].file, "NotoSansCJK-Regular.ttc");
-    EXPECT_EQ(hans.fonts[0].index, 2);
-    EXPECT_EQ(hans.fonts[1].fallbackFor, "serif");
-    EXPECT_EQ(list.families[5].lang, "zh-Hant,zh-Bopo");
+    const SystemFontFamily& hans = list.Families[4];
+    EXPECT_EQ(hans.Name, "");
+    EXPECT_EQ(hans.Lang, "zh-Hans");
+    ASSERT_EQ(hans.Fonts.size(), 2u);
+    EXPECT_EQ(hans.Fonts[0].File, "NotoSansCJK-Regular.ttc");
+    EXPECT_EQ(hans.Fonts[0].Index, 2);
+    EXPECT_EQ(hans.Fonts[1].FallbackFor, "serif");
+    EXPECT_EQ(list.Families[5].Lang, "zh-Hant,zh-Bopo");
 
-    ASSERT_EQ(list.aliases.size(), 4u);
-    EXPECT_EQ(list.aliases[1].name, "arial");
-    EXPECT_EQ(list.aliases[1].to, "sans-serif");
+    ASSERT_EQ(list.Aliases.size(), 4u);
+    EXPECT_EQ(list.Aliases[1].Name, "arial");
+    EXPECT_EQ(list.Aliases[1].To, "sans-serif");
 }
 
 TEST(AndroidFontsXml, DamagedListsSayWhyAndKeepWhatCameBefore) {
     struct Case {
-        const char* text;
-        size_t families; // read before the damage
+        const char* Text;
+        size_t Families; // read before the damage
     };
     const Case cases[] = {
         {"", 0},
@@ -70,15 +70,15 @@ TEST(AndroidFontsXml, DamagedListsSayWhyAndKeepWhatCameBefore) {
          1},
     };
     for (const Case& c : cases) {
-        const SystemFontList list = ParseAndroidFontsXml(c.text);
-        EXPECT_EQ(list.families.size(), c.families) << c.text;
-        if (c.families == 1 && std::string_view(c.text).find("weight=\"x\"") != std::string_view::npos) {
+        const SystemFontList list = ParseAndroidFontsXml(c.Text);
+        EXPECT_EQ(list.Families.size(), c.Families) << c.Text;
+        if (c.Families == 1 && std::string_view(c.Text).find("weight=\"x\"") != std::string_view::npos) {
             // Bad numbers fall back to the defaults; the list itself is sound.
-            EXPECT_EQ(list.error, "");
-            EXPECT_EQ(list.families[0].fonts.at(0).weight, 400);
-            EXPECT_EQ(list.families[0].fonts.at(0).index, 0);
+            EXPECT_EQ(list.Error, "");
+            EXPECT_EQ(list.Families[0].Fonts.at(0).Weight, 400);
+            EXPECT_EQ(list.Families[0].Fonts.at(0).Index, 0);
         } else {
-            EXPECT_NE(list.error, "") << c.text;
+            EXPECT_NE(list.Error, "") << c.Text;
         }
     }
 }
@@ -120,9 +120,9 @@ TEST_F(AndroidFontSearch, FamiliesAreFoundByNameOrByTheirFilesLanguageFace) {
     LinkPhoneFonts();
     FontLibrary library = Library(SampleXml);
     struct Case {
-        const char* family;
-        const char* file; // empty: not installed
-        int index;
+        const char* Family;
+        const char* File; // empty: not installed
+        int Index;
     };
     const Case cases[] = {
         {"Noto Serif CJK SC", "NotoSerifCJK-Regular.ttc", 2},
@@ -137,15 +137,15 @@ TEST_F(AndroidFontSearch, FamiliesAreFoundByNameOrByTheirFilesLanguageFace) {
         {"Noto Serif CJK HK", "", 0}, // no such language entry in the list
     };
     for (const Case& c : cases) {
-        const auto where = library.FindInstalledFamily(c.family);
-        if (*c.file == '\0') {
-            EXPECT_FALSE(where.has_value()) << c.family << " -> " << (where ? where->file : "");
+        const auto where = library.FindInstalledFamily(c.Family);
+        if (*c.File == '\0') {
+            EXPECT_FALSE(where.has_value()) << c.Family << " -> " << (where ? where->File : "");
             continue;
         }
-        ASSERT_TRUE(where.has_value()) << c.family;
-        EXPECT_EQ(where->file, (FontDir() / c.file).string()) << c.family;
-        EXPECT_EQ(where->faceIndex, c.index) << c.family;
-        EXPECT_EQ(where->family, c.family);
+        ASSERT_TRUE(where.has_value()) << c.Family;
+        EXPECT_EQ(where->File, (FontDir() / c.File).string()) << c.Family;
+        EXPECT_EQ(where->FaceIndex, c.Index) << c.Family;
+        EXPECT_EQ(where->Family, c.Family);
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(AndroidFontSearch, PicksTheSameFamilyAsFontconfigFromTheSamePreferenceLis
     if (d->FamilyName() == "Noto Serif CJK SC") {
         // The same face on both: the glyphs measure alike.
         EXPECT_FLOAT_EQ(a->Advance(U'鸾', 36), d->Advance(U'鸾', 36));
-        EXPECT_FLOAT_EQ(a->Metrics(36).lineHeight, d->Metrics(36).lineHeight);
+        EXPECT_FLOAT_EQ(a->Metrics(36).LineHeight, d->Metrics(36).LineHeight);
     }
 }
 

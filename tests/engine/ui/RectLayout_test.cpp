@@ -18,9 +18,9 @@ void ExpectRect(const Rect& r, float x, float y, float w, float h) {
 TEST(RectTransform, AnchorPivotOffsetTable) {
     const Rect parent{100, 200, 1000, 2000};
     struct Case {
-        const char* what;
-        glm::vec2 anchorMin, anchorMax, pivot, pos, size;
-        Rect expected;
+        const char* What;
+        glm::vec2 AnchorMin, AnchorMax, Pivot, Pos, Size;
+        Rect Expected;
     };
     const Case cases[] = {
         {"centred point",
@@ -51,14 +51,14 @@ TEST(RectTransform, AnchorPivotOffsetTable) {
          {150, 1210, 900, 64}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         RectTransform t;
-        t.anchorMin = c.anchorMin;
-        t.anchorMax = c.anchorMax;
-        t.pivot = c.pivot;
-        t.anchoredPosition = c.pos;
-        t.sizeDelta = c.size;
-        ExpectRect(ComputeRect(t, parent), c.expected.x, c.expected.y, c.expected.width, c.expected.height);
+        t.AnchorMin = c.AnchorMin;
+        t.AnchorMax = c.AnchorMax;
+        t.Pivot = c.Pivot;
+        t.AnchoredPosition = c.Pos;
+        t.SizeDelta = c.Size;
+        ExpectRect(ComputeRect(t, parent), c.Expected.x, c.Expected.y, c.Expected.width, c.Expected.height);
     }
 }
 
@@ -70,7 +70,7 @@ TEST(RectTransform, OffsetsRoundTripAndStretchInsets) {
     ExpectRect(ComputeRect(t, {0, 0, 500, 100}), 14, 4, 472, 92);
 
     RectTransform u;
-    u.pivot = {0.2f, 0.9f};
+    u.Pivot = {0.2f, 0.9f};
     u.AnchorAt({0.3f, 0.6f}, {50, 40}, {5, 6});
     const Rect before = ComputeRect(u, {0, 0, 400, 300});
     u.SetOffsetMin(u.OffsetMin() + glm::vec2{-10, 0});
@@ -82,13 +82,13 @@ TEST(RectTransform, OffsetsRoundTripAndStretchInsets) {
 TEST(RectTransform, ScaleAndRotationActAboutThePivot) {
     RectTransform t;
     t.AnchorAt({0.5f, 0.5f}, {100, 50});
-    t.localScale = {2, 2};
+    t.LocalScale = {2, 2};
     const Rect r = ComputeRect(t, {0, 0, 200, 200});
     const Affine2 m = LocalToParent(t, r);
     EXPECT_EQ(m.Apply({100, 100}), (glm::vec2{100, 100}));
     EXPECT_EQ(m.Apply({150, 125}), (glm::vec2{200, 150}));
-    t.localScale = {1, 1};
-    t.localRotationDeg = 90;
+    t.LocalScale = {1, 1};
+    t.LocalRotationDeg = 90;
     const glm::vec2 p = LocalToParent(t, r).Apply({150, 100});
     EXPECT_NEAR(p.x, 100, 1e-3f);
     EXPECT_NEAR(p.y, 150, 1e-3f);
@@ -97,15 +97,15 @@ TEST(RectTransform, ScaleAndRotationActAboutThePivot) {
 TEST(CanvasScaler, FactorMatchesWidthAndHeightEqually) {
     const CanvasScaler s;
     struct Case {
-        float w, h, factor;
+        float w, H, Factor;
     };
     for (const Case& c : {Case{1080, 1920, 1.0f}, Case{720, 1280, 2.0f / 3.0f}, Case{540, 960, 0.5f},
                           Case{2160, 3840, 2.0f}, Case{1080, 2400, 1.118034f}, Case{1920, 1080, 1.0f}}) {
-        EXPECT_NEAR(s.ScaleFactor(c.w, c.h), c.factor, 1e-4f) << c.w << "x" << c.h;
+        EXPECT_NEAR(s.ScaleFactor(c.w, c.H), c.Factor, 1e-4f) << c.w << "x" << c.H;
     }
     EXPECT_EQ(s.ScaleFactor(0, 0), 1.0f);
     CanvasScaler widthOnly;
-    widthOnly.matchWidthOrHeight = 0.0f;
+    widthOnly.MatchWidthOrHeight = 0.0f;
     EXPECT_NEAR(widthOnly.ScaleFactor(1080, 2400), 1.0f, 1e-5f);
 }
 
@@ -114,25 +114,25 @@ TEST(NineSlice, CornersKeepSizeEdgesStretch) {
     const SliceQuads q =
         BuildNineSlice({10, 20, 336, 94}, {0, 0, 128, 128}, {44.5f, 44.5f, 44.5f, 44.5f}, {128, 128}, 1.0f);
     // Height 94 < 2 * 44.5 + something? 89 fits, so corners keep 44.5.
-    ASSERT_EQ(q.count, 9);
-    ExpectRect(q.quads[0].position, 10, 20, 44.5f, 44.5f);
-    ExpectRect(q.quads[4].position, 54.5f, 64.5f, 247, 5);
-    ExpectRect(q.quads[8].position, 301.5f, 69.5f, 44.5f, 44.5f);
-    EXPECT_NEAR(q.quads[0].uv.width, 44.5f / 128, 1e-6f);
-    EXPECT_NEAR(q.quads[4].uv.x, 44.5f / 128, 1e-6f);
-    EXPECT_NEAR(q.quads[8].uv.x + q.quads[8].uv.width, 1.0f, 1e-6f);
+    ASSERT_EQ(q.Count, 9);
+    ExpectRect(q.Quads[0].Position, 10, 20, 44.5f, 44.5f);
+    ExpectRect(q.Quads[4].Position, 54.5f, 64.5f, 247, 5);
+    ExpectRect(q.Quads[8].Position, 301.5f, 69.5f, 44.5f, 44.5f);
+    EXPECT_NEAR(q.Quads[0].Uv.width, 44.5f / 128, 1e-6f);
+    EXPECT_NEAR(q.Quads[4].Uv.x, 44.5f / 128, 1e-6f);
+    EXPECT_NEAR(q.Quads[8].Uv.x + q.Quads[8].Uv.width, 1.0f, 1e-6f);
 }
 
 TEST(NineSlice, BordersShrinkWhenTargetIsSmallAndEmptyPiecesDrop) {
     // 40 high with 44.5 borders top and bottom: both shrink to 20, the middle row vanishes.
     const SliceQuads q =
         BuildNineSlice({0, 0, 200, 40}, {0, 0, 128, 128}, {44.5f, 44.5f, 44.5f, 44.5f}, {128, 128}, 1.0f);
-    ASSERT_EQ(q.count, 6);
-    ExpectRect(q.quads[0].position, 0, 0, 44.5f, 20);
-    ExpectRect(q.quads[3].position, 0, 20, 44.5f, 20);
+    ASSERT_EQ(q.Count, 6);
+    ExpectRect(q.Quads[0].Position, 0, 0, 44.5f, 20);
+    ExpectRect(q.Quads[3].Position, 0, 20, 44.5f, 20);
     // Pixel density: a sprite at 200 px per unit on a 100-unit canvas shows its borders at half size.
     const SliceQuads h = BuildNineSlice({0, 0, 300, 300}, {0, 0, 64, 64}, {20, 20, 20, 20}, {64, 64}, 0.5f);
-    ExpectRect(h.quads[0].position, 0, 0, 10, 10);
+    ExpectRect(h.Quads[0].Position, 0, 0, 10, 10);
 }
 
 TEST(FitRect, PreserveFitsInsideCoverFillsOutside) {

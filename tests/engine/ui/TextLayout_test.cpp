@@ -18,17 +18,17 @@ float FakeAdvance(char32_t c) {
 std::vector<std::u32string> Lines(const std::u32string& text, float width,
                                   TextAnchor align = TextAnchor::UpperLeft) {
     TextLayoutSettings s;
-    s.width = width;
-    s.height = 1000;
-    s.alignment = align;
-    s.lineHeight = 14;
-    s.ascender = 11;
+    s.Width = width;
+    s.Height = 1000;
+    s.Alignment = align;
+    s.LineHeight = 14;
+    s.Ascender = 11;
     const auto r = LayoutText(text, s, FakeAdvance);
     std::vector<std::u32string> out;
-    for (const auto& line : r.lines) {
+    for (const auto& line : r.Lines) {
         std::u32string l;
-        for (size_t i = 0; i < line.glyphCount; ++i) {
-            l.push_back(r.glyphs[line.firstGlyph + i].codepoint);
+        for (size_t i = 0; i < line.GlyphCount; ++i) {
+            l.push_back(r.Glyphs[line.FirstGlyph + i].Codepoint);
         }
         out.push_back(l);
     }
@@ -57,41 +57,41 @@ TEST(TextLayout, LatinBreaksAtSpacesAndSplitsOverlongWords) {
 TEST(TextLayout, ExplicitBreaksAndNoWrap) {
     EXPECT_EQ(Lines(U"飞檐\n一转隔蓬莱", 1000), (std::vector<std::u32string>{U"飞檐", U"一转隔蓬莱"}));
     TextLayoutSettings s;
-    s.width = 10;
-    s.wrap = false;
-    s.lineHeight = 14;
-    EXPECT_EQ(LayoutText(U"一二三四", s, FakeAdvance).lines.size(), 1u);
-    EXPECT_EQ(LayoutText(U"", s, FakeAdvance).lines.size(), 1u);
+    s.Width = 10;
+    s.Wrap = false;
+    s.LineHeight = 14;
+    EXPECT_EQ(LayoutText(U"一二三四", s, FakeAdvance).Lines.size(), 1u);
+    EXPECT_EQ(LayoutText(U"", s, FakeAdvance).Lines.size(), 1u);
 }
 
 TEST(TextLayout, AlignmentPlacesLinesInTheRectangle) {
     TextLayoutSettings s;
-    s.width = 100;
-    s.height = 60;
-    s.lineHeight = 20;
-    s.ascender = 15;
+    s.Width = 100;
+    s.Height = 60;
+    s.LineHeight = 20;
+    s.Ascender = 15;
     struct Case {
-        TextAnchor align;
-        float x, baseline;
+        TextAnchor Align;
+        float x, Baseline;
     };
     // One line "一二" is 20 wide and 20 high.
     for (const Case& c : {Case{TextAnchor::UpperLeft, 0, 15}, Case{TextAnchor::MiddleCenter, 40, 35},
                           Case{TextAnchor::LowerRight, 80, 55}, Case{TextAnchor::UpperCenter, 40, 15}}) {
-        s.alignment = c.align;
+        s.Alignment = c.Align;
         const auto r = LayoutText(U"一二", s, FakeAdvance);
-        ASSERT_EQ(r.glyphs.size(), 2u);
-        EXPECT_FLOAT_EQ(r.glyphs[0].x, c.x) << static_cast<int>(c.align);
-        EXPECT_FLOAT_EQ(r.glyphs[0].baseline, c.baseline) << static_cast<int>(c.align);
-        EXPECT_FLOAT_EQ(r.glyphs[1].x, c.x + 10);
+        ASSERT_EQ(r.Glyphs.size(), 2u);
+        EXPECT_FLOAT_EQ(r.Glyphs[0].x, c.x) << static_cast<int>(c.Align);
+        EXPECT_FLOAT_EQ(r.Glyphs[0].Baseline, c.Baseline) << static_cast<int>(c.Align);
+        EXPECT_FLOAT_EQ(r.Glyphs[1].x, c.x + 10);
     }
     // Line spacing spreads lines; truncation drops those below the rectangle.
-    s.alignment = TextAnchor::UpperLeft;
-    s.lineSpacing = 1.5f;
+    s.Alignment = TextAnchor::UpperLeft;
+    s.LineSpacing = 1.5f;
     const auto two = LayoutText(U"一\n二", s, FakeAdvance);
-    EXPECT_FLOAT_EQ(two.glyphs[1].baseline - two.glyphs[0].baseline, 30);
-    s.lineSpacing = 1.0f;
-    s.truncateVertical = true;
-    EXPECT_EQ(LayoutText(U"一\n二\n三\n四", s, FakeAdvance).lines.size(), 3u);
+    EXPECT_FLOAT_EQ(two.Glyphs[1].Baseline - two.Glyphs[0].Baseline, 30);
+    s.LineSpacing = 1.0f;
+    s.TruncateVertical = true;
+    EXPECT_EQ(LayoutText(U"一\n二\n三\n四", s, FakeAdvance).Lines.size(), 3u);
 }
 
 TEST(TextLayout, PreferredWidthIgnoresWrappingAndTrailingSpaces) {
@@ -99,9 +99,9 @@ TEST(TextLayout, PreferredWidthIgnoresWrappingAndTrailingSpaces) {
     EXPECT_FLOAT_EQ(PreferredTextWidth(U"一二三 ", FakeAdvance), 30);
     EXPECT_FLOAT_EQ(PreferredTextWidth(U"一\n一二三四", FakeAdvance), 40);
     TextLayoutSettings s;
-    s.width = 15;
-    s.lineHeight = 14;
-    EXPECT_FLOAT_EQ(LayoutText(U"一二三四", s, FakeAdvance).preferredWidth, 40);
+    s.Width = 15;
+    s.LineHeight = 14;
+    EXPECT_FLOAT_EQ(LayoutText(U"一二三四", s, FakeAdvance).PreferredWidth, 40);
 }
 
 TEST(TextLayout, Utf8DecodingReplacesBrokenBytes) {
@@ -139,7 +139,7 @@ TEST_F(FontTest, FirstReallyInstalledFamilyWinsOverSubstitutes) {
     ASSERT_TRUE(font->HasFace());
     EXPECT_EQ(font->FamilyName(), "Noto Serif CJK SC");
     EXPECT_GT(font->Advance(U'绮', 36), 30.0f);
-    EXPECT_GT(font->Metrics(36).lineHeight, 36.0f);
+    EXPECT_GT(font->Metrics(36).LineHeight, 36.0f);
 }
 
 TEST_F(FontTest, NoInstalledFamilyFallsBackAndAtlasGrowsOnDemand) {
@@ -163,12 +163,12 @@ TEST_F(FontTest, NoInstalledFamilyFallsBackAndAtlasGrowsOnDemand) {
     EXPECT_GT(library.Atlas().PageCount(), 1);
     // A glyph placed before growth keeps its pixels at the same place in the grown texture.
     const GlyphInfo& g = font->Glyph(U'飞', 80);
-    ASSERT_GT(g.region.width, 0);
-    EXPECT_EQ(g.region.page, 0);
+    ASSERT_GT(g.Region.width, 0);
+    EXPECT_EQ(g.Region.page, 0);
     int ink = 0;
     const auto& tex = *font->AtlasTexture(g);
-    for (int y = g.region.y; y < g.region.y + g.region.height; ++y) {
-        for (int x = g.region.x; x < g.region.x + g.region.width; ++x) {
+    for (int y = g.Region.y; y < g.Region.y + g.Region.height; ++y) {
+        for (int x = g.Region.x; x < g.Region.x + g.Region.width; ++x) {
             ink += tex.Pixels()[(static_cast<size_t>(y) * tex.Width() + x) * 4 + 3] > 128 ? 1 : 0;
         }
     }
