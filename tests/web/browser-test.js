@@ -1,4 +1,5 @@
-// The game page in headless Chromium (Debian's, on SwiftShader), served from 127.0.0.1:
+// The game page in headless Chromium (Debian's, on SwiftShader, driven by puppeteer-core over the DevTools
+// protocol), served from 127.0.0.1:
 //  - the prologue played to its clear by synthesized touch, at devicePixelRatio 1 and 2;
 //  - the music package arrives after the first frame;
 //  - the saves folder survives a reload (IndexedDB);
@@ -10,7 +11,7 @@
 //  - figures: the download gzipped, page load to the first title frame, the game's CPU time per frame.
 // Usage: node browser-test.js PAGE_DIR NATIVE_QILUAN OUT_DIR. Ends with "browser: N passed, N failed".
 "use strict";
-const { chromium } = require("playwright-core");
+const puppeteer = require("puppeteer-core");
 const { execFileSync } = require("child_process");
 const zlib = require("zlib");
 const fs = require("fs");
@@ -36,22 +37,44 @@ function check(name, ok, detail = "") {
   console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
 }
 
-async function launch() {
-  return chromium.launch({
-    executablePath: process.env.QILUAN_CHROMIUM || "/usr/bin/chromium",
+// The browser on PATH (Debian's chromium), never one the driver downloads.
+function findChromium() {
+  if (process.env.QILUAN_CHROMIUM) return process.env.QILUAN_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const file = path.join(dir, name);
+      if (dir && fs.existsSync(file)) return file;
+    }
+  }
+  return "/usr/bin/chromium";
+}
+
+async function launch(extraArgs = []) {
+  return puppeteer.launch({
+    executablePath: findChromium(),
+    headless: true,
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
            "--autoplay-policy=no-user-gesture-required",
            // Test machines may have no way out: no updates, syncing or first-run pages to reach for.
            "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-           "--disable-quic"],
+           "--disable-quic",
+           // As the earlier driver did: the test runs as root in CI, where Chromium's sandbox cannot start.
+           "--no-sandbox", ...extraArgs],
   });
 }
 
-async function openGame(context, base, args) {
+// A fresh browser context (its own storage) with one page of the given window and pixel ratio.
+async function newPage(browser, { width = Width, height = Height, dpr = 1, touch = false } = {}) {
+  const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: dpr, isMobile: touch, hasTouch: touch });
+  return { context, page };
+}
+
+async function openGame(page, base, args) {
   page.on("pageerror", (e) => console.log("  page error:", e.message));
   await page.goto(`${base}/?args=${encodeURIComponent(args)}`);
-  await page.waitForFunction(() => window.qiluanPage && window.qiluanPage.frames >= 3, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.qiluanPage && window.qiluanPage.frames >= 3, { timeout: 30000 });
   return page;
 }
 
@@ -59,8 +82,8 @@ async function openGame(context, base, args) {
 async function waitGameTime(page, seconds) {
   const start = await page.evaluate(() => ({ f: qiluanPage.frames, t: performance.now() }));
   const frames = Math.ceil(seconds * 3) + 2;
-  await page.waitForFunction(([s, w, n]) => qiluanPage.frames - s.f >= n && performance.now() - s.t >= w * 1000,
-                             [start, seconds, frames], { timeout: 60000, polling: 50 });
+  await page.waitForFunction((s, w, n) => qiluanPage.frames - s.f >= n && performance.now() - s.t >= w * 1000,
+                             { timeout: 60000, polling: 50 }, start, seconds, frames);
 }
 
 // The prologue's four optimal taps, each followed by the time her walk or the wheel's turn takes.
@@ -73,19 +96,18 @@ async function tapThePrologue(page) {
 }
 
 async function playPrologue(browser, base, dpr) {
-  const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: dpr,
-                                             hasTouch: true, isMobile: true });
-  const page = await openGame(context, base, "--verbose --chapter 0");
+  const { context, page } = await newPage(browser, { dpr, touch: true });
+  await openGame(page, base, "--verbose --chapter 0");
   const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
   check(`dpr ${dpr}: the canvas is its CSS size times the pixel ratio`, size[0] === Width * dpr && size[1] === Height * dpr,
         `${size[0]}x${size[1]}`);
   await tapThePrologue(page);
   // The music package is fetched once the game has drawn its first frame.
-  await page.waitForFunction(() => qiluanPage.musicMs !== null, null, { timeout: 30000 }).catch(() => {});
+  await page.waitForFunction(() => qiluanPage.musicMs !== null, { timeout: 30000 }).catch(() => {});
   const music = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, at: qiluanPage.musicMs,
     tracks: FS.analyzePath("/resources/Audio").exists ? FS.readdir("/resources/Audio").filter((n) => n.endsWith(".ogg")).length : 0 }));
   // The chapter asked for its track before the package came, and changes from the drone to it after.
-  await page.waitForFunction(() => qiluanPage.log.some((l) => l.includes("[Audio] music now in place")), null,
+  await page.waitForFunction(() => qiluanPage.log.some((l) => l.includes("[Audio] music now in place")),
                              { timeout: 10000 }).catch(() => {});
   let log = await page.evaluate(() => qiluanPage.log);
   const inPlace = log.find((l) => l.includes("[Audio] music now in place")) || "the drone plays on";
@@ -102,14 +124,14 @@ async function playPrologue(browser, base, dpr) {
     FS.writeFile("/qiluan-data/probe.tmp", "probe " + qiluanPage.frames);
     FS.rename("/qiluan-data/probe.tmp", "/qiluan-data/probe");
   });
-  await page.waitForFunction(() => qiluanPage.syncs > 0 && !qiluanPage.syncPending(), null, { timeout: 10000 });
+  await page.waitForFunction(() => qiluanPage.syncs > 0 && !qiluanPage.syncPending(), { timeout: 10000 });
   const figures = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, cpu: qiluanPage.frameCpuMs.slice(3) }));
   // The folder's files and contents, in name order (IndexedDB gives them back in its own order).
   const saves = () => page.evaluate(() => FS.readdir("/qiluan-data").filter((n) => n[0] !== ".").sort()
     .map((n) => [n, FS.readFile("/qiluan-data/" + n, { encoding: "utf8" })]));
   const before = await saves();
   await page.reload();
-  await page.waitForFunction(() => window.qiluanPage && window.qiluanPage.frames >= 3, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.qiluanPage && window.qiluanPage.frames >= 3, { timeout: 30000 });
   const after = { loaded: await page.evaluate(() => qiluanPage.savesLoaded), files: await saves() };
   check(`dpr ${dpr}: the saves folder comes back after a reload`,
         after.loaded && before.length > 0 && JSON.stringify(after.files) === JSON.stringify(before),
@@ -148,11 +170,10 @@ function captureNative(extra, png, env = {}, frame = CaptureFrame) {
 }
 
 async function captureInBrowser(browser, base, extra, png) {
-  const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1 });
-  const page = await context.newPage();
+  const { context, page } = await newPage(browser);
   await page.goto(`${base}/?args=${encodeURIComponent(captureArgs(extra) + " --capture /tmp/frame.png")}`);
   await page.waitForFunction(() => window.qiluanPage && qiluanPage.log.some((l) => l.includes("captured /tmp/frame.png")),
-                             null, { timeout: 60000 });
+                             { timeout: 60000 });
   const bytes = Buffer.from(await page.evaluate(() => Array.from(FS.readFile("/tmp/frame.png"))));
   fs.writeFileSync(png, bytes);
   return { context, page, bytes };
@@ -179,20 +200,19 @@ async function compareChapterFrame(browser, base) {
 async function loseAndRestoreContext(browser, base) {
   const frame = 150;
   const native = captureNative("--chapter 0", path.join(outDir, "native-chapter0-later.png"), {}, frame);
-  const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1 });
-  const page = await context.newPage();
+  const { context, page } = await newPage(browser);
   await page.goto(`${base}/?args=${encodeURIComponent(captureArgs("--chapter 0", frame) + " --capture /tmp/frame.png")}`);
-  await page.waitForFunction(() => window.qiluanPage && qiluanPage.frames >= 30, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.qiluanPage && qiluanPage.frames >= 30, { timeout: 30000 });
   const lost = await page.evaluate(() => {
     const ext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
     window.qiluanLoseContext = ext;
     if (ext) ext.loseContext();
     return !!ext;
   });
-  await page.waitForFunction(() => qiluanPage.frames >= 60, null, { timeout: 30000 });
+  await page.waitForFunction(() => qiluanPage.frames >= 60, { timeout: 30000 });
   await page.evaluate(() => window.qiluanLoseContext && window.qiluanLoseContext.restoreContext());
   await page.waitForFunction(() => qiluanPage.log.some((l) => l.includes("captured /tmp/frame.png")) || qiluanPage.aborted,
-                             null, { timeout: 60000 });
+                             { timeout: 60000 });
   const bytes = Buffer.from(await page.evaluate(() => Array.from(FS.readFile("/tmp/frame.png"))));
   fs.writeFileSync(path.join(outDir, "web-chapter0-after-context-loss.png"), bytes);
   const d = difference(await decodePng(page, native), await decodePng(page, bytes));
@@ -205,11 +225,10 @@ async function loseAndRestoreContext(browser, base) {
 // A frame that throws (the game's --fail-frame, for tests) must not end the page: the failure is reported
 // and the next frames run and take touch as before.
 async function surviveAFailingFrame(browser, base) {
-  const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 1,
-                                             hasTouch: true, isMobile: true });
-  const page = await openGame(context, base, "--verbose --chapter 0 --fail-frame 10");
+  const { context, page } = await newPage(browser, { touch: true });
+  await openGame(page, base, "--verbose --chapter 0 --fail-frame 10");
   await page.waitForFunction(() => qiluanPage.frames >= 30 || qiluanPage.aborted || qiluanPage.exited !== null,
-                             null, { timeout: 30000 });
+                             { timeout: 30000 });
   await tapThePrologue(page);
   const state = await page.evaluate(() => ({ log: qiluanPage.log, aborted: qiluanPage.aborted || null,
                                              exited: qiluanPage.exited }));
@@ -285,10 +304,9 @@ async function reportFigures(browser, base) {
               `gzipped ${kb(sum(sizes, "gzip"))}`);
   const firsts = [], cpu = [];
   for (let run = 0; run < 3; ++run) {
-    const context = await browser.newContext({ viewport: { width: Width, height: Height }, deviceScaleFactor: 2,
-                                               hasTouch: true, isMobile: true });
-    const page = await openGame(context, base, "");
-    await page.waitForFunction(() => qiluanPage.frames >= 150, null, { timeout: 60000 });
+    const { context, page } = await newPage(browser, { dpr: 2, touch: true });
+    await openGame(page, base, "");
+    await page.waitForFunction(() => qiluanPage.frames >= 150, { timeout: 60000 });
     const f = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, cpu: qiluanPage.frameCpuMs.slice(10) }));
     firsts.push(f.first);
     cpu.push(...f.cpu);
