@@ -8,7 +8,14 @@
 //    captures of the same frames within a stated tolerance, and the title's Chinese texts are there;
 //  - a WebGL context the browser takes away and gives back is drawn into again as before;
 //  - an exception thrown in a frame is reported and the page plays on;
-//  - figures: the download gzipped, page load to the first title frame, the game's CPU time per frame.
+//  - the loading status (a progress bar with bytes) is gone once the game draws, and stays gone;
+//  - a mouse plays the prologue in wide windows (the canvas centred, its coordinates its own);
+//  - no warning or error in the console over a prologue played without --verbose, no missing file;
+//  - a phone held sideways is asked to turn (a desktop window is not); a 3x phone's drawing buffer is capped;
+//  - without WebGL the page says so in Chinese and stays responsive;
+//  - figures: the download gzipped, page load to the first title frame (also at two phone sizes), the
+//    game's CPU time per frame.
+// Screenshots of what a player sees land in OUT_DIR (shot-*.png).
 // Usage: node browser-test.js PAGE_DIR NATIVE_QILUAN OUT_DIR. Ends with "browser: N passed, N failed".
 "use strict";
 const puppeteer = require("puppeteer-core");
@@ -101,6 +108,8 @@ async function playPrologue(browser, base, dpr) {
   const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
   check(`dpr ${dpr}: the canvas is its CSS size times the pixel ratio`, size[0] === Width * dpr && size[1] === Height * dpr,
         `${size[0]}x${size[1]}`);
+  const statusAtStart = await page.evaluate(() => qiluanPage.statusShown());
+  if (dpr === 1) await page.screenshot({ path: path.join(outDir, "shot-prologue.png") });
   await tapThePrologue(page);
   // The music package is fetched once the game has drawn its first frame.
   await page.waitForFunction(() => qiluanPage.musicMs !== null, { timeout: 30000 }).catch(() => {});
@@ -115,6 +124,13 @@ async function playPrologue(browser, base, dpr) {
         music.at !== null && music.at > music.first && music.tracks === 6 && inPlace.includes("Audio/BGM_"),
         `${music.tracks} tracks, ${music.at === null ? "never" : (music.at - music.first).toFixed(0) + " ms after the first frame"}; ${inPlace}`);
   check(`dpr ${dpr}: four taps clear the prologue`, log.includes(Cleared), log.filter((l) => l.startsWith("cleared")).join("; ") || "no clear in the log");
+  // The loading text once sat over the game for good (the music package reports its download too).
+  await waitGameTime(page, 1.0);
+  const statusAtEnd = await page.evaluate(() => qiluanPage.statusShown());
+  check(`dpr ${dpr}: the loading status is hidden and empty after the first frame and after the music`,
+        !statusAtStart && !statusAtEnd, `after the first frame ${statusAtStart ? "shown" : "gone"}, ` +
+        `after the music ${statusAtEnd ? "shown" : "gone"}`);
+  if (dpr === 1) await page.screenshot({ path: path.join(outDir, "shot-victory.png") });
 
   // Leaving the tab saves (the pause runs inside the page's blur/visibility callback); the saves folder
   // is written through to IndexedDB and must be there again after a reload.
@@ -251,6 +267,7 @@ async function compareTitleFrame(browser, base) {
   fs.writeFileSync(emptyConfig, '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n');
   const textless = captureNative("", path.join(outDir, "native-title-no-text.png"), { FONTCONFIG_FILE: emptyConfig });
   const { context, page, bytes } = await captureInBrowser(browser, base, "", path.join(outDir, "web-title.png"));
+  await page.screenshot({ path: path.join(outDir, "shot-title.png") });
   const web = await decodePng(page, bytes);
   const a = await decodePng(page, native), none = await decodePng(page, textless);
   const whole = difference(a, web);
@@ -286,6 +303,132 @@ function difference(a, b, box = null, limits = Tolerance) {
   return { within: meanAbs <= limits.meanAbs && overFraction <= limits.over16Fraction, meanAbs, overFraction, limits };
 }
 
+// Where a frame pixel of the game's portrait frame (540 x 960, y up) lies in the window, in CSS pixels.
+async function frameToWindow(page) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById("canvas").getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return (x, y) => [r.left + x * r.width / Width, r.top + (Height - y) * r.height / Height];
+}
+
+// Everything the console said that a player's page should not: warnings, errors, uncaught exceptions and
+// files the server did not have.
+function watchConsole(page) {
+  const said = [];
+  page.on("console", (m) => { if (["warn", "warning", "error", "assert"].includes(m.type())) said.push(`${m.type()}: ${m.text()}`); });
+  page.on("pageerror", (e) => said.push(`exception: ${e.message}`));
+  page.on("response", (r) => { if (r.status() >= 400) said.push(`HTTP ${r.status()}: ${new URL(r.url()).pathname}`); });
+  page.on("requestfailed", (r) => said.push(`failed: ${new URL(r.url()).pathname} ${r.failure() && r.failure().errorText}`));
+  return said;
+}
+
+// A mouse in a desktop window: the canvas stands centred, and a click (its press on the canvas, its
+// release heard on the whole document) must land where it was made. Played without --verbose, the
+// console must stay quiet; the clear is read from the saves.
+async function playByMouse(browser, base, width, height) {
+  const { context, page } = await newPage(browser, { width, height });
+  const said = watchConsole(page);
+  await openGame(page, base, "--chapter 0");
+  const at = await frameToWindow(page);
+  await waitGameTime(page, 0.5);
+  for (const [x, y, wait] of Prologue) {
+    const [cx, cy] = at(x, y);
+    await page.mouse.click(cx, cy);
+    await waitGameTime(page, wait * 1.5);
+  }
+  await page.waitForFunction(() => FS.analyzePath("/qiluan-data/settings.json").exists &&
+    FS.readFile("/qiluan-data/settings.json", { encoding: "utf8" }).includes("QLN_Clear_0"), { timeout: 10000 }).catch(() => {});
+  const settings = await page.evaluate(() => FS.analyzePath("/qiluan-data/settings.json").exists ?
+    FS.readFile("/qiluan-data/settings.json", { encoding: "utf8" }) : "");
+  const overlay = await page.evaluate(() => !document.getElementById("turn").hidden);
+  check(`${width}x${height} window: four mouse clicks (the third on the wheel) clear the prologue`,
+        /"QLN_Clear_0"\s*:\s*(1|true)/.test(settings), settings.replace(/\s+/g, " ").slice(0, 120) || "no settings saved");
+  check(`${width}x${height} window: the portrait frame stands centred, with no word about turning`, !overlay);
+  if (width === 1920) {
+    await page.waitForFunction(() => qiluanPage.musicMs !== null, { timeout: 30000 }).catch(() => {});
+    check("no warning, error or missing file in the console over the prologue without --verbose", said.length === 0,
+          said.slice(0, 4).join(" | ") || "quiet");
+    // On localhost (a secure context) the sound plays through an AudioWorklet, and it does play.
+    const audio = await page.evaluate(() => Module.qiluanAudio &&
+      { kind: Module.qiluanAudio.kind, consumed: Module.qiluanAudio.consumed, state: Module.qiluanAudio.ctx.state });
+    check("the sound plays through an AudioWorklet on localhost", audio && audio.kind === "worklet" && audio.consumed > 0,
+          audio ? `${audio.kind}, ${audio.state}, ${audio.consumed} frames played` : "no audio");
+  }
+  await context.close();
+}
+
+// A phone held sideways gets a word to turn it (a tap plays on); at 3x the drawing buffer is capped and
+// scaled up by the browser.
+async function phoneShapes(browser, base) {
+  {
+    const { context, page } = await newPage(browser, { width: 844, height: 390, dpr: 3, touch: true });
+    await openGame(page, base, "");
+    const shown = await page.evaluate(() => !document.getElementById("turn").hidden &&
+      document.getElementById("turn").textContent.includes("请竖屏游玩"));
+    await page.screenshot({ path: path.join(outDir, "shot-landscape.png") });
+    await page.touchscreen.tap(422, 195);
+    const gone = await page.evaluate(() => document.getElementById("turn").hidden);
+    check("a phone held sideways (844x390) is asked to turn it, and a tap plays on", shown && gone,
+          `${shown ? "shown" : "not shown"}, ${gone ? "gone after a tap" : "still there after a tap"}`);
+    await context.close();
+  }
+  {
+    const { context, page } = await newPage(browser, { width: 390, height: 844, dpr: 3, touch: true });
+    await openGame(page, base, "");
+    await waitGameTime(page, 1.0);
+    const c = await page.evaluate(() => ({ w: canvas.width, h: canvas.height, cw: canvas.clientWidth, ch: canvas.clientHeight,
+                                          turn: !document.getElementById("turn").hidden }));
+    await page.screenshot({ path: path.join(outDir, "shot-phone-390x844-dpr3.png") });
+    check("a 390x844 phone at 3x draws at most 1080 pixels across, in the canvas's shape, upright",
+          Math.min(c.w, c.h) === 1080 && Math.abs(c.w / c.h - c.cw / c.ch) < 0.01 && !c.turn,
+          `drawing buffer ${c.w}x${c.h} for a ${c.cw}x${c.ch} CSS canvas`);
+    await context.close();
+  }
+}
+
+// The first download over a slow line: the progress bar moves and counts bytes.
+async function slowDownload(browser, base) {
+  const { context, page } = await newPage(browser, { width: 390, height: 844, dpr: 1, touch: true });
+  await page.emulateNetworkConditions({ download: 1024 * 1024, upload: 256 * 1024, latency: 40 });
+  await page.goto(`${base}/`);
+  await page.waitForFunction(() => document.getElementById("status-bar").value > 0.2, { timeout: 30000, polling: 50 }).catch(() => {});
+  const mid = await page.evaluate(() => ({ bar: document.getElementById("status-bar").value,
+                                           bytes: document.getElementById("status-bytes").textContent,
+                                           shown: qiluanPage.statusShown() }));
+  await page.screenshot({ path: path.join(outDir, "shot-progress.png") });
+  await page.emulateNetworkConditions(null);
+  await page.waitForFunction(() => qiluanPage.frames >= 3, { timeout: 60000 });
+  const end = await page.evaluate(() => qiluanPage.statusShown());
+  check("over a slow line the first download shows a progress bar with its bytes, gone at the first frame",
+        mid.shown && mid.bar > 0 && mid.bar < 1 && / \/ \d+\.\d MB$/.test(mid.bytes) && !end,
+        `bar at ${(mid.bar * 100).toFixed(0)}%, "${mid.bytes}"`);
+  await context.close();
+}
+
+// No WebGL at all: a message in the page, and a page that still answers (no frame loop spinning).
+async function withoutWebGl(base) {
+  const browser = await launch(["--disable-webgl"]);
+  try {
+    const { page } = await newPage(browser);
+    await page.goto(`${base}/`);
+    await page.waitForFunction(() => window.qiluanPage && (qiluanPage.fault() || qiluanPage.frames > 0),
+                               { timeout: 30000 }).catch(() => {});
+    const t0 = Date.now();
+    const state = await Promise.race([
+      page.evaluate(() => ({ fault: qiluanPage.fault(), frames: qiluanPage.frames, exited: qiluanPage.exited,
+                             status: qiluanPage.statusShown() })),
+      new Promise((resolve) => setTimeout(() => resolve(null), 5000))]);
+    const answered = Date.now() - t0;
+    await page.screenshot({ path: path.join(outDir, "shot-no-webgl.png") });
+    check("without WebGL the page says so in Chinese, stops the game and still answers",
+          state !== null && state.fault && state.fault.includes("WebGL 2") && state.frames === 0 && !state.status,
+          state ? `${JSON.stringify(state.fault)}, answered in ${answered} ms, exit ${state.exited}` : "the page did not answer in 5 s");
+  } finally {
+    await browser.close();
+  }
+}
+
 // Figures, not checks (speed targets belong to benchmarks): what a player downloads, gzipped as a server
 // would send it; how long a fresh page takes to its first title frame; and the game's own CPU time in each
 // animation frame (on SwiftShader the GL calls' share of it is larger than on a phone's GPU).
@@ -315,6 +458,13 @@ async function reportFigures(browser, base) {
   const sorted = (a) => a.slice().sort((x, y) => x - y);
   const at = (a, q) => sorted(a)[Math.min(a.length - 1, Math.floor(q * a.length))];
   console.log(`  page load to the first title frame: ${sorted(firsts).map((t) => t.toFixed(0) + " ms").join(", ")} (3 fresh pages)`);
+  for (const [w, h, dpr] of [[390, 844, 3], [360, 800, 2.625]]) {
+    const { context, page } = await newPage(browser, { width: w, height: h, dpr, touch: true });
+    await openGame(page, base, "");
+    const f = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, w: canvas.width, h: canvas.height }));
+    console.log(`  phone ${w}x${h} at ${dpr}x: first title frame ${f.first.toFixed(0)} ms, drawing ${f.w}x${f.h}`);
+    await context.close();
+  }
   console.log(`  title screen at 1080x1920 (dpr 2), game CPU per frame: median ${at(cpu, 0.5).toFixed(2)} ms, ` +
               `90th percentile ${at(cpu, 0.9).toFixed(2)} ms over ${cpu.length} frames`);
 }
@@ -325,18 +475,28 @@ async function reportFigures(browser, base) {
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await launch();
   try {
-    for (const dpr of [1, 2]) {
-      const f = await playPrologue(browser, base, dpr);
-      const cpu = f.cpu.slice().sort((x, y) => x - y);
-      const median = cpu.length ? cpu[Math.floor(cpu.length / 2)] : NaN;
-      console.log(`  dpr ${dpr}: playing the prologue, game CPU per frame median ${median.toFixed(2)} ms over ` +
-                  `${cpu.length} frames`);
-    }
-    await compareChapterFrame(browser, base);
-    await compareTitleFrame(browser, base);
-    await loseAndRestoreContext(browser, base);
-    await surviveAFailingFrame(browser, base);
-    await reportFigures(browser, base);
+    // QILUAN_BROWSER_ONLY=name,name runs only those parts (while working on one).
+    const only = (process.env.QILUAN_BROWSER_ONLY || "").split(",").filter((n) => n);
+    const part = async (name, run) => { if (only.length === 0 || only.includes(name)) await run(); };
+    await part("prologue", async () => {
+      for (const dpr of [1, 2]) {
+        const f = await playPrologue(browser, base, dpr);
+        const cpu = f.cpu.slice().sort((x, y) => x - y);
+        const median = cpu.length ? cpu[Math.floor(cpu.length / 2)] : NaN;
+        console.log(`  dpr ${dpr}: playing the prologue, game CPU per frame median ${median.toFixed(2)} ms over ` +
+                    `${cpu.length} frames`);
+      }
+    });
+    await part("frames", () => compareChapterFrame(browser, base));
+    await part("frames", () => compareTitleFrame(browser, base));
+    await part("context", () => loseAndRestoreContext(browser, base));
+    await part("fail-frame", () => surviveAFailingFrame(browser, base));
+    await part("mouse", () => playByMouse(browser, base, 1280, 720));
+    await part("mouse", () => playByMouse(browser, base, 1920, 1080));
+    await part("phone", () => phoneShapes(browser, base));
+    await part("progress", () => slowDownload(browser, base));
+    await part("no-webgl", () => withoutWebGl(base));
+    await part("figures", () => reportFigures(browser, base));
   } catch (e) {
     check("the browser test ran to its end", false, String(e && e.message || e).split("\n")[0]);
   } finally {
