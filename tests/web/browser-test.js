@@ -13,13 +13,15 @@
 //  - no warning or error in the console over a prologue played without --verbose, no missing file;
 //  - a phone held sideways is asked to turn (a desktop window is not); a 3x phone's drawing buffer is capped;
 //  - without WebGL the page says so in Chinese and stays responsive;
+//  - Chromium finds the page installable; with the network cut after a first visit it starts and the
+//    prologue plays; after one file changes the new version is served whole;
 //  - figures: the download gzipped, page load to the first title frame (also at two phone sizes), the
 //    game's CPU time per frame.
 // Screenshots of what a player sees land in OUT_DIR (shot-*.png).
 // Usage: node browser-test.js PAGE_DIR NATIVE_QILUAN OUT_DIR. Ends with "browser: N passed, N failed".
 "use strict";
 const puppeteer = require("puppeteer-core");
-const { execFileSync } = require("child_process");
+const { execFileSync, spawn } = require("child_process");
 const zlib = require("zlib");
 const fs = require("fs");
 const path = require("path");
@@ -38,11 +40,17 @@ const SavedClear = "progress: L0_TutorialPenglai cleared, best 4";
 // differently: each channel may differ by a few levels, a thin fringe of edge pixels by more.
 const Tolerance = { meanAbs: 2.0, over16Fraction: 0.02 };
 
-let passed = 0, failed = 0;
+let passed = 0, failed = 0, skipped = 0;
 function check(name, ok, detail = "") {
   if (ok) passed += 1; else failed += 1;
   console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
 }
+function skip(name, why) {
+  skipped += 1;
+  console.log(`skip ${name}: ${why}`);
+}
+const onPath = (name) => (process.env.PATH || "").split(path.delimiter).map((d) => path.join(d, name))
+  .find((f) => f && fs.existsSync(f));
 
 // The browser on PATH (Debian's chromium), never one the driver downloads.
 function findChromium() {
@@ -56,8 +64,9 @@ function findChromium() {
   return "/usr/bin/chromium";
 }
 
-async function launch(extraArgs = []) {
+async function launch(extraArgs = [], options = {}) {
   return puppeteer.launch({
+    ...options,
     executablePath: findChromium(),
     headless: true,
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
@@ -94,13 +103,25 @@ async function waitGameTime(page, seconds) {
 }
 
 // The prologue's four optimal taps, each followed by the time her walk or the wheel's turn takes.
-async function tapThePrologue(page) {
+// `tap` is the driver's own touch (Chromium), or touch events made in the page (Firefox's WebDriver BiDi
+// cannot synthesise touches where the machine has no touch screen).
+async function tapThePrologue(page, tap = (x, y) => page.touchscreen.tap(x, y)) {
   await waitGameTime(page, 0.5);
   for (const [x, y, wait] of Prologue) {
-    await page.touchscreen.tap(x, Height - y); // CSS pixels, y down
+    await tap(x, Height - y); // CSS pixels, y down
     await waitGameTime(page, wait * 1.5);
   }
 }
+
+const tapInPage = (page) => (x, y) => page.evaluate((cx, cy) => {
+  const canvas = document.getElementById("canvas");
+  const touch = new Touch({ identifier: 1, target: canvas, clientX: cx, clientY: cy, pageX: cx, pageY: cy });
+  for (const type of ["touchstart", "touchend"]) {
+    const list = type === "touchstart" ? [touch] : [];
+    canvas.dispatchEvent(new TouchEvent(type, { touches: list, targetTouches: list, changedTouches: [touch],
+                                                bubbles: true, cancelable: true }));
+  }
+}, x, y);
 
 async function playPrologue(browser, base, dpr) {
   const { context, page } = await newPage(browser, { dpr, touch: true });
@@ -429,18 +450,159 @@ async function withoutWebGl(base) {
   }
 }
 
+// An app on the home screen: a first visit in a lasting profile installs the service worker and its cache;
+// Chromium's own check finds the page installable; with the server gone the page starts again and the
+// prologue plays; a changed file makes a new version, which the next start takes over whole.
+async function offlineApp() {
+  const work = fs.mkdtempSync(path.join(outDir, "offline-"));
+  const copy = path.join(work, "page"), shell = path.join(work, "shell");
+  fs.cpSync(pageDir, copy, { recursive: true });
+  let server = await serve(copy);
+  const port = server.address().port, base = `http://127.0.0.1:${port}`;
+  const stop = () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); });
+  const browser = await launch([], { userDataDir: path.join(work, "profile") });
+  try {
+    const page = (await browser.pages())[0] || await browser.newPage();
+    await page.setViewport({ width: Width, height: Height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await openGame(page, base, "");
+    const cached = () => page.evaluate(async () => {
+      const keys = (await caches.keys()).filter((k) => k.startsWith("qiluan-"));
+      const sizes = await Promise.all(keys.map(async (k) => (await (await caches.open(k)).keys()).length));
+      return { keys, sizes, controlled: !!navigator.serviceWorker.controller };
+    });
+    await page.waitForFunction(async () => {
+      const keys = await caches.keys();
+      return navigator.serviceWorker.controller && keys.length === 1 && (await (await caches.open(keys[0])).keys()).length >= 11;
+    }, { timeout: 60000, polling: 200 }).catch(() => {});
+    const first = await cached();
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+    check("Chromium finds the page installable (Page.getInstallabilityErrors)", installabilityErrors.length === 0,
+          installabilityErrors.map((e) => e.errorId).join(", ") || `none; cache ${first.keys.join(",")} with ${first.sizes} files`);
+
+    await stop();
+    await page.reload();
+    const offline = await page.waitForFunction(() => window.qiluanPage && qiluanPage.frames >= 3, { timeout: 30000 })
+      .then(() => true, () => false);
+    await page.goto(`${base}/?args=${encodeURIComponent("--verbose --chapter 0")}`).catch(() => {});
+    await page.waitForFunction(() => window.qiluanPage && qiluanPage.frames >= 3, { timeout: 30000 }).catch(() => {});
+    await tapThePrologue(page).catch(() => {});
+    const log = await page.evaluate(() => window.qiluanPage ? qiluanPage.log : []);
+    await page.screenshot({ path: path.join(outDir, "shot-offline-victory.png") });
+    check("with the network cut after a first visit the page starts and the prologue plays to its clear",
+          offline && log.includes(Cleared), `${offline ? "title reached" : "no title"}; ${log.filter((l) => l.startsWith("cleared")).join("; ") || "no clear"}`);
+
+    // One file changes (the page's index.html) and the build stamps a new version.
+    fs.cpSync(path.join(__dirname, "..", "..", "web", "shell"), shell, { recursive: true });
+    fs.appendFileSync(path.join(shell, "index.html"), "<!-- version 2 -->\n");
+    execFileSync("python3", [path.join(shell, "stamp-page"), shell, copy]);
+    server = await serve(copy, port);
+    await page.goto(`${base}/`);
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting,
+                               { timeout: 60000, polling: 200 }).catch(() => {});
+    await page.reload();
+    // The page loads itself again once the new version has taken over: look until the game runs in it.
+    for (let tries = 0; tries < 150; ++tries) {
+      const done = await page.evaluate(() => !!window.qiluanPage && qiluanPage.frames >= 3 &&
+        document.documentElement.outerHTML.includes("version 2")).catch(() => false);
+      if (done) break;
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    const after = await cached();
+    const html = await page.evaluate(() => fetch("index.html").then((r) => r.text()));
+    const version = fs.readFileSync(path.join(copy, "sw.js"), "utf8").match(/const Version = "([0-9a-f]+)"/)[1];
+    check("after one file changed the new version is served whole, from one cache",
+          after.keys.length === 1 && after.keys[0] === `qiluan-${version}` && after.sizes[0] === first.sizes[0] &&
+          html.includes("version 2") && after.controlled,
+          `caches ${after.keys.join(", ")} (${after.sizes}), the page ${html.includes("version 2") ? "new" : "old"}`);
+  } finally {
+    await browser.close();
+    await stop().catch(() => {});
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// A second engine: Debian's Firefox ESR, driven over WebDriver BiDi, on an X server of its own (headless
+// Firefox has no WebGL): the title frame as natively, the prologue by touch and by mouse, the clear kept
+// across a reload.
+async function firefox() {
+  const names = ["the title, the prologue by touch and by mouse, the clear after a reload"];
+  const executable = process.env.QILUAN_FIREFOX || onPath("firefox-esr") || onPath("firefox");
+  const xvfb = onPath("Xvfb");
+  if (!executable || !xvfb) { names.forEach((n) => skip(`Firefox: ${n}`, `${executable ? "Xvfb" : "firefox-esr"} is not installed`)); return; }
+  const display = `:${90 + (process.pid % 500)}`;
+  const x = spawn(xvfb, [display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], { stdio: "ignore" });
+  const server = await serve(pageDir);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  let browser = null;
+  try {
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    browser = await puppeteer.launch({ browser: "firefox", executablePath: executable, headless: false,
+                                       env: { ...process.env, DISPLAY: display },
+                                       // Touch events on a machine without a touch screen (the taps below).
+                                       extraPrefsFirefox: { "dom.w3c_touch_events.enabled": 1 } });
+    const version = await browser.version();
+    // The title frame, captured by the engine in Firefox, against the native one.
+    {
+      const { context, page, bytes } = await captureInBrowser(browser, base, "", path.join(outDir, "firefox-title.png"));
+      await page.screenshot({ path: path.join(outDir, "shot-firefox-title.png") });
+      const native = captureNative("", path.join(outDir, "native-title.png"));
+      const d = difference(await decodePng(page, native), await decodePng(page, bytes));
+      check(`Firefox (${version}): the title frame matches the native capture`, d.within, describe(d));
+      await context.close();
+    }
+    // By touch, in the game's portrait frame.
+    {
+      const { context, page } = await newPage(browser);
+      await openGame(page, base, "--verbose --chapter 0");
+      await tapThePrologue(page, tapInPage(page));
+      let log = await page.evaluate(() => qiluanPage.log);
+      check("Firefox: four taps clear the prologue", log.includes(Cleared), log.filter((l) => l.startsWith("cleared")).join("; ") || "no clear in the log");
+      await page.waitForFunction(() => qiluanPage.syncs > 0 && !qiluanPage.syncPending(), { timeout: 10000 }).catch(() => {});
+      await page.reload();
+      await page.waitForFunction(() => window.qiluanPage && qiluanPage.frames >= 3, { timeout: 30000 });
+      log = await page.evaluate(() => qiluanPage.log);
+      check("Firefox: after a reload the game knows the prologue is cleared", log.includes(SavedClear),
+            log.filter((l) => l.startsWith("progress")).join("; ") || "no progress in the log");
+      await context.close();
+    }
+    // By mouse, in a wide window.
+    {
+      const { context, page } = await newPage(browser, { width: 1280, height: 720 });
+      await openGame(page, base, "--verbose --chapter 0");
+      const at = await frameToWindow(page);
+      await waitGameTime(page, 0.5);
+      for (const [fx, fy, wait] of Prologue) {
+        const [cx, cy] = at(fx, fy);
+        await page.mouse.click(cx, cy);
+        await waitGameTime(page, wait * 1.5);
+      }
+      const log = await page.evaluate(() => qiluanPage.log);
+      check("Firefox: four mouse clicks in a 1280x720 window clear the prologue", log.includes(Cleared),
+            log.filter((l) => l.startsWith("cleared")).join("; ") || "no clear in the log");
+      await context.close();
+    }
+  } catch (e) {
+    check("Firefox: the tests ran to their end", false, String(e && e.message || e).split("\n")[0]);
+  } finally {
+    if (browser) await browser.close().catch(() => {});
+    server.close();
+    x.kill();
+  }
+}
+
 // Figures, not checks (speed targets belong to benchmarks): what a player downloads, gzipped as a server
 // would send it; how long a fresh page takes to its first title frame; and the game's own CPU time in each
 // animation frame (on SwiftShader the GL calls' share of it is larger than on a phone's GPU).
 async function reportFigures(browser, base) {
-  const sizes = fs.readdirSync(pageDir).sort().map((name) => {
+  const sizes = fs.readdirSync(pageDir).sort().filter((name) => fs.statSync(path.join(pageDir, name)).isFile()).map((name) => {
     const bytes = fs.readFileSync(path.join(pageDir, name));
     return { name, raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
   });
   const kb = (n) => (n / 1024).toFixed(0) + " KB";
   for (const f of sizes) console.log(`  download: ${f.name} ${kb(f.raw)}, gzipped ${kb(f.gzip)}`);
   const sum = (list, key) => list.reduce((t, f) => t + f[key], 0);
-  const first = sizes.filter((f) => !f.name.startsWith("qiluan-music."));
+  const first = sizes.filter((f) => ["index.html", "qiluan-page.js", "qiluan.js", "qiluan.wasm", "qiluan.data"].includes(f.name));
   console.log(`  download before the first frame (page, wasm, JS, data with the font): ${kb(sum(first, "raw"))}, ` +
               `gzipped ${kb(sum(first, "gzip"))}`);
   console.log(`  download in all (with the music, fetched after the first frame): ${kb(sum(sizes, "raw"))}, ` +
@@ -496,6 +658,8 @@ async function reportFigures(browser, base) {
     await part("phone", () => phoneShapes(browser, base));
     await part("progress", () => slowDownload(browser, base));
     await part("no-webgl", () => withoutWebGl(base));
+    await part("offline", () => offlineApp());
+    await part("firefox", () => firefox());
     await part("figures", () => reportFigures(browser, base));
   } catch (e) {
     check("the browser test ran to its end", false, String(e && e.message || e).split("\n")[0]);
@@ -503,6 +667,6 @@ async function reportFigures(browser, base) {
     await browser.close();
     server.close();
   }
-  console.log(`browser: ${passed} passed, ${failed} failed`);
+  console.log(`browser: ${passed} passed, ${failed} failed, ${skipped} skipped`);
   process.exit(failed === 0 ? 0 : 1);
 })();

@@ -1,7 +1,8 @@
 // The page around the game: the first download's progress, the saves folder in IndexedDB (loaded before
 // the game starts, written through after every file the game replaces), the switches from the address
 // (?args=--verbose%20--chapter%200), a message in place of the game where the browser cannot run it, a
-// hint to turn a phone held sideways, and a few figures for the browser test (window.qiluanPage).
+// hint to turn a phone held sideways, the service worker that keeps the game offline (sw.js), and a few
+// figures for the browser test (window.qiluanPage).
 "use strict";
 
 (function () {
@@ -37,6 +38,7 @@
       page.firstFrameMs = end; // performance.now() counts from the navigation's start
       progress.done();
       fetchMusic();
+      registerWorker();
     }
   });
 
@@ -183,6 +185,30 @@
   addEventListener("resize", checkOrientation);
   checkOrientation();
 
+  // Offline play: sw.js keeps every file of this version (registered once the game has drawn, so that it
+  // does not compete with the start). A new version it has installed waits; it takes over at the next
+  // load, before the game starts, and the page loads itself again: one version's files throughout.
+  const workers = "serviceWorker" in navigator && window.isSecureContext ? navigator.serviceWorker : null;
+  function registerWorker() {
+    if (!workers) return;
+    workers.register("sw.js").then(() => {}, (e) => console.log("offline play is not available:", String(e)));
+  }
+  function loadGame() {
+    const script = document.createElement("script");
+    script.src = "qiluan.js";
+    script.async = true;
+    document.body.appendChild(script);
+  }
+  function startOrUpdate() {
+    if (!workers || !workers.controller) { loadGame(); return; }
+    workers.getRegistration().then((registration) => {
+      if (!registration || !registration.waiting) { loadGame(); return; }
+      page.updating = true;
+      workers.addEventListener("controllerchange", () => location.reload(), { once: true });
+      registration.waiting.postMessage("take-over");
+    }, loadGame);
+  }
+
   window.Module = {
     canvas: document.getElementById("canvas"),
     arguments: args ? args.split(" ").filter((a) => a.length > 0) : [],
@@ -206,4 +232,5 @@
             "或换用较新版本的 Chrome、Edge、Firefox、Safari 后刷新页面。");
     },
   };
+  startOrUpdate();
 })();
