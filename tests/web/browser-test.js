@@ -340,7 +340,12 @@ function watchConsole(page) {
   page.on("console", (m) => { if (["warn", "warning", "error", "assert"].includes(m.type())) said.push(`${m.type()}: ${m.text()}`); });
   page.on("pageerror", (e) => said.push(`exception: ${e.message}`));
   page.on("response", (r) => { if (r.status() >= 400) said.push(`HTTP ${r.status()}: ${new URL(r.url()).pathname}`); });
-  page.on("requestfailed", (r) => said.push(`failed: ${new URL(r.url()).pathname} ${r.failure() && r.failure().errorText}`));
+  // A request the browser itself called off (net::ERR_ABORTED, e.g. the service worker's precache when a
+  // newer fetch of the same file took its place) is no fault and puts nothing in the console.
+  page.on("requestfailed", (r) => {
+    const why = (r.failure() && r.failure().errorText) || "";
+    if (!why.includes("ERR_ABORTED")) said.push(`failed: ${new URL(r.url()).pathname} ${why}`);
+  });
   return said;
 }
 
