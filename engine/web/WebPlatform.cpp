@@ -5,16 +5,38 @@
 
 #include <glm/common.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string_view>
+
+// clang-format off
+// Where the canvas stands in the window, in CSS pixels: pointer events come with window coordinates
+// (a mouse release is heard on the whole document, so that a drag ending outside the canvas still ends).
+EM_JS(void, QiluanCanvasRect, (double* out), {
+    const r = Module.canvas.getBoundingClientRect();
+    HEAPF64[out >> 3] = r.left;
+    HEAPF64[(out >> 3) + 1] = r.top;
+    HEAPF64[(out >> 3) + 2] = r.width;
+    HEAPF64[(out >> 3) + 3] = r.height;
+});
+
+// The page shows the player why there is no game: there is nothing to draw into.
+EM_JS(void, QiluanReportNoWebGl, (), {
+    if (Module.qiluanNoWebGl) Module.qiluanNoWebGl();
+});
+// clang-format on
 
 namespace Qiluan::Engine {
 
 namespace {
 
 constexpr const char* Canvas = "#canvas";
+// The drawing buffer's shorter side at most: a phone at 3x would otherwise draw 1170 x 2532 with 4x
+// multisampling. The browser scales the frame up to the canvas's CSS box; the interface is laid out in the
+// frame's own pixels, so its text stays sharp at the smaller size.
+constexpr int MaxShorterSide = 1080;
 
 Key TranslateKey(const EmscriptenKeyboardEvent& e) {
     const std::string_view key(e.key);
@@ -129,6 +151,12 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(const AppConfig& config, std::s
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     p->_context = emscripten_webgl_create_context(Canvas, &attrs);
     if (p->_context <= 0) {
+        // Running on without a canvas would spin the game's frames on the browser's own thread and
+        // freeze the page: the page says what is missing instead, and the game stops here.
+        std::fprintf(stderr, "[Engine] no WebGL 2 context (error %d); the game cannot draw and stops\n",
+                     static_cast<int>(p->_context));
+        QiluanReportNoWebGl();
+        emscripten_force_exit(1);
         if (error) {
             *error = "no WebGL 2 context (error " + std::to_string(p->_context) + ")";
         }
@@ -177,10 +205,13 @@ Gl::GetProc WebPlatform::ProcLoader() const {
 void WebPlatform::FitCanvas() {
     double cssW = 0.0, cssH = 0.0;
     emscripten_get_element_css_size(Canvas, &cssW, &cssH);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    double ratio = emscripten_get_device_pixel_ratio();
+    const double shorter = std::min(cssW, cssH) * ratio;
+    if (shorter > MaxShorterSide) {
+        ratio *= MaxShorterSide / shorter;
+    }
     const glm::ivec2 size(std::max(1, static_cast<int>(std::lround(cssW * ratio))),
                           std::max(1, static_cast<int>(std::lround(cssH * ratio))));
-    _cssSize = glm::max(glm::dvec2(cssW, cssH), glm::dvec2(1.0));
     if (size != _drawable) {
         emscripten_set_canvas_element_size(Canvas, size.x, size.y);
         _drawable = size;
@@ -188,10 +219,14 @@ void WebPlatform::FitCanvas() {
     }
 }
 
-glm::vec2 WebPlatform::ToPixels(double cssX, double cssY) const {
-    // The page reports CSS pixels with y down; the game works in drawable pixels with y up.
-    const double px = cssX * static_cast<double>(_drawable.x) / _cssSize.x;
-    const double py = cssY * static_cast<double>(_drawable.y) / _cssSize.y;
+glm::vec2 WebPlatform::ToPixels(double clientX, double clientY) const {
+    // The page reports window CSS pixels with y down; the game works in drawable pixels with y up, from
+    // the canvas's own corner (it stands centred in a wide window).
+    double rect[4] = {0.0, 0.0, 1.0, 1.0};
+    QiluanCanvasRect(rect);
+    const double w = std::max(rect[2], 1.0), h = std::max(rect[3], 1.0);
+    const double px = (clientX - rect[0]) * static_cast<double>(_drawable.x) / w;
+    const double py = (clientY - rect[1]) * static_cast<double>(_drawable.y) / h;
     return {static_cast<float>(px), static_cast<float>(static_cast<double>(_drawable.y) - py)};
 }
 
@@ -206,7 +241,7 @@ void WebPlatform::QueueTouches(int type, const EmscriptenTouchEvent& e) {
                   : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? InputEvent::Kind::TouchMove
                   : type == EMSCRIPTEN_EVENT_TOUCHEND  ? InputEvent::Kind::TouchUp
                                                        : InputEvent::Kind::TouchCancel;
-        ie.Position = ToPixels(static_cast<double>(t.targetX), static_cast<double>(t.targetY));
+        ie.Position = ToPixels(static_cast<double>(t.clientX), static_cast<double>(t.clientY));
         ie.FingerId = static_cast<int>(t.identifier);
         _pending.push_back(ie);
     }
@@ -217,7 +252,7 @@ void WebPlatform::QueueMouse(int type, const EmscriptenMouseEvent& e) {
     ie.Type = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? InputEvent::Kind::MouseDown
               : type == EMSCRIPTEN_EVENT_MOUSEUP ? InputEvent::Kind::MouseUp
                                                  : InputEvent::Kind::MouseMove;
-    ie.Position = ToPixels(static_cast<double>(e.targetX), static_cast<double>(e.targetY));
+    ie.Position = ToPixels(static_cast<double>(e.clientX), static_cast<double>(e.clientY));
     ie.Button = e.button == 2   ? MouseButton::Secondary
                 : e.button == 1 ? MouseButton::Middle
                                 : MouseButton::Primary;

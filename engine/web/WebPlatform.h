@@ -1,4 +1,5 @@
-// The browser side of the app: the page's WebGL 2 canvas (sized to its CSS box times devicePixelRatio),
+// The browser side of the app: the page's WebGL 2 canvas (sized to its CSS box times devicePixelRatio,
+// up to a pixel budget),
 // the page's touch, mouse, key, resize, visibility and focus events, and the browser's animation frames
 // as the frame loop. Built only by the web preset.
 #pragma once
@@ -38,11 +39,10 @@ public:
 
 private:
     WebPlatform() = default;
-    glm::vec2 ToPixels(double cssX, double cssY) const;
+    glm::vec2 ToPixels(double clientX, double clientY) const;
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
     glm::ivec2 _drawable{1, 1};
-    glm::dvec2 _cssSize{1.0, 1.0};
     bool _resized = false;
     bool _contextRestored = false;
     std::vector<InputEvent> _pending;

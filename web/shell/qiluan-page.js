@@ -1,10 +1,15 @@
-// The page around the game: the saves folder in IndexedDB (loaded before the game starts, written through
-// after every file the game replaces), the switches from the address (?args=--verbose%20--chapter%200),
-// and a few figures for the browser test (window.qiluanPage).
+// The page around the game: the first download's progress, the saves folder in IndexedDB (loaded before
+// the game starts, written through after every file the game replaces), the switches from the address
+// (?args=--verbose%20--chapter%200), a message in place of the game where the browser cannot run it, a
+// hint to turn a phone held sideways, the service worker that keeps the game offline (sw.js), and a few
+// figures for the browser test (window.qiluanPage).
 "use strict";
 
 (function () {
   const SaveDir = "/qiluan-data";
+  // The page's files and their sizes, written in by the build (web/shell/stamp-page): the progress bar's
+  // total. Unstamped (null), the bar counts the bytes without knowing how many are to come.
+  const PageFiles = /*@PAGE_FILES@*/ null;
   const page = {
     log: [],            // every line the game printed
     firstFrameMs: null, // from the start of the page's navigation to the end of the game's first frame
@@ -17,8 +22,7 @@
   };
   window.qiluanPage = page;
 
-  const status = document.getElementById("status");
-  const say = (text) => { if (status) status.textContent = text; };
+  const $ = (id) => document.getElementById(id);
   const args = new URLSearchParams(location.search).get("args");
 
   // The game's animation frames, timed: the browser calls the main loop through requestAnimationFrame.
@@ -32,8 +36,9 @@
     if (page.frameCpuMs.length < 10000) page.frameCpuMs.push(end - start);
     if (page.firstFrameMs === null) {
       page.firstFrameMs = end; // performance.now() counts from the navigation's start
-      say("");
+      progress.done();
       fetchMusic();
+      registerWorker();
     }
   });
 
@@ -43,7 +48,7 @@
   function fetchMusic() {
     const script = document.createElement("script");
     script.src = "qiluan-music.js";
-    script.onerror = () => console.warn("the music could not be fetched; the game plays without it");
+    script.onerror = () => console.log("the music could not be fetched; the game plays without it");
     document.body.appendChild(script);
     const arrived = () => {
       if (FS.analyzePath("/resources/Audio").exists && FS.readdir("/resources/Audio").length > 2) {
@@ -92,11 +97,116 @@
       if (err) {
         // The game still runs; it starts from empty saves and says why in its log.
         page.syncError = String(err);
-        console.warn("saves could not be loaded from IndexedDB:", err);
+        console.log("saves could not be loaded from IndexedDB:", String(err));
       }
       page.savesLoaded = !err;
       Module.removeRunDependency("saves");
     });
+  }
+
+  // The first download (the wasm and the data with the font), in bytes: emscripten reports the data's
+  // progress through setStatus, the wasm's is counted here as it streams into the compiler. Once the game
+  // has drawn, the status is gone for good (the music package reports through setStatus too).
+  const progress = (() => {
+    const size = (name) => (PageFiles && PageFiles[name] ? PageFiles[name].size : 0);
+    const total = size("qiluan.wasm") + size("qiluan.data");
+    let wasm = 0, data = 0, finished = false;
+    const mb = (n) => (n / 1048576).toFixed(1);
+    const show = () => {
+      if (finished) return;
+      const loaded = wasm + data;
+      $("status-bar").value = total > 0 ? Math.min(1, loaded / total) : 0;
+      $("status-bytes").textContent = total > 0 ? `${mb(loaded)} / ${mb(total)} MB` : `${mb(loaded)} MB`;
+    };
+    return {
+      wasm: (n) => { wasm = n; show(); },
+      // "Downloading data... (loaded/total)": scaled to the file's own size (a compressed transfer
+      // counts its compressed bytes).
+      status: (text) => {
+        const m = /\((\d+)\/(\d+)\)/.exec(text || "");
+        if (m && Number(m[2]) > 0) { data = (size("qiluan.data") || Number(m[2])) * Number(m[1]) / Number(m[2]); show(); }
+      },
+      done: () => {
+        finished = true;
+        $("status").hidden = true;
+        $("status-text").textContent = "";
+        $("status-bytes").textContent = "";
+      },
+    };
+  })();
+  page.statusShown = () => !$("status").hidden || $("status").textContent.trim() !== "";
+
+  // The wasm, compiled while it streams in, with its bytes counted for the progress bar.
+  function instantiateWasm(imports, receive) {
+    fetch("qiluan.wasm", { credentials: "same-origin" }).then((response) => {
+      if (!response.ok) throw new Error(`qiluan.wasm: HTTP ${response.status}`);
+      let seen = 0;
+      const counted = new ReadableStream({
+        start(controller) {
+          const reader = response.body.getReader();
+          const pump = () => reader.read().then(({ done, value }) => {
+            if (done) { controller.close(); return; }
+            seen += value.length;
+            progress.wasm(seen);
+            controller.enqueue(value);
+            pump();
+          }, (e) => controller.error(e));
+          pump();
+        },
+      });
+      const streamed = new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+      return WebAssembly.instantiateStreaming(streamed, imports);
+    }).then((result) => receive(result.instance, result.module), (e) => {
+      fault("载入失败", "游戏文件没能下载完整（" + e + "）。请检查网络后刷新页面。");
+      console.error("the game could not be loaded:", String(e));
+    });
+    return {};
+  }
+
+  // In place of the game: what went wrong, in the player's words, and what to try.
+  function fault(title, text) {
+    progress.done();
+    $("fault-title").textContent = title;
+    $("fault-text").textContent = text;
+    $("fault").hidden = false;
+  }
+  page.fault = () => ($("fault").hidden ? null : $("fault").textContent);
+
+  // A phone held sideways shows the game as a narrow strip: say so, once per turn (a tap plays on).
+  const turn = $("turn");
+  let turnDismissed = false;
+  function checkOrientation() {
+    const phone = matchMedia("(pointer: coarse)").matches && Math.min(innerWidth, innerHeight) < 600;
+    const sideways = innerWidth > innerHeight;
+    if (!sideways) turnDismissed = false;
+    turn.hidden = !(phone && sideways && !turnDismissed);
+  }
+  turn.addEventListener("click", () => { turnDismissed = true; turn.hidden = true; });
+  addEventListener("resize", checkOrientation);
+  checkOrientation();
+
+  // Offline play: sw.js keeps every file of this version (registered once the game has drawn, so that it
+  // does not compete with the start). A new version it has installed waits; it takes over at the next
+  // load, before the game starts, and the page loads itself again: one version's files throughout.
+  const workers = "serviceWorker" in navigator && window.isSecureContext ? navigator.serviceWorker : null;
+  function registerWorker() {
+    if (!workers) return;
+    workers.register("sw.js").then(() => {}, (e) => console.log("offline play is not available:", String(e)));
+  }
+  function loadGame() {
+    const script = document.createElement("script");
+    script.src = "qiluan.js";
+    script.async = true;
+    document.body.appendChild(script);
+  }
+  function startOrUpdate() {
+    if (!workers || !workers.controller) { loadGame(); return; }
+    workers.getRegistration().then((registration) => {
+      if (!registration || !registration.waiting) { loadGame(); return; }
+      page.updating = true;
+      workers.addEventListener("controllerchange", () => location.reload(), { once: true });
+      registration.waiting.postMessage("take-over");
+    }, loadGame);
   }
 
   window.Module = {
@@ -104,10 +214,23 @@
     arguments: args ? args.split(" ").filter((a) => a.length > 0) : [],
     preRun: [mountSaves],
     print: (text) => { page.log.push(text); console.log(text); },
-    printErr: (text) => { page.log.push(text); console.warn(text); },
+    // The game's log goes to stderr; it is a log, not a warning.
+    printErr: (text) => { page.log.push(text); console.log(text); },
+    instantiateWasm,
     onRuntimeInitialized: () => { page.running = true; },
     onExit: (code) => { page.exited = code; page.running = false; },
-    onAbort: (what) => { page.aborted = String(what); say("出错了：" + what); },
-    setStatus: (text) => { if (text) say("载入中…"); },
+    onAbort: (what) => {
+      page.aborted = String(what);
+      fault("出错了", "游戏意外中止（" + what + "）。请刷新页面再试。");
+    },
+    setStatus: (text) => progress.status(text),
+    // The engine found no WebGL 2 context for the canvas: the game cannot draw and has stopped.
+    qiluanNoWebGl: () => {
+      page.noWebGl = true;
+      fault("无法显示游戏画面",
+            "这个浏览器没有提供 WebGL 2，游戏画面无法绘制。请在浏览器设置中打开“硬件加速”（或 WebGL），" +
+            "或换用较新版本的 Chrome、Edge、Firefox、Safari 后刷新页面。");
+    },
   };
+  startOrUpdate();
 })();
