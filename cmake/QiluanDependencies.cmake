@@ -6,7 +6,8 @@
 #   qiluan_dep_vorbisfile     Ogg Vorbis decoding
 #   qiluan_dep_freetype       FreeType
 #   qiluan_dep_fontconfig     fontconfig (desktop only; empty elsewhere)
-#   qiluan_dep_threads        the thread library (empty in the browser, which runs the game on one thread)
+#   qiluan_dep_threads        the thread library (empty in the browser, which runs the game on one thread,
+#                             and on Android, where the C library has the threads)
 foreach(dep stb pictures vorbisfile freetype fontconfig threads)
   add_library(qiluan_dep_${dep} INTERFACE)
 endforeach()
