@@ -59,7 +59,7 @@ private:
 class TapToggle : public Component {
 public:
     void Update(float) override {
-        Engine::Engine* engine = GetEngine();
+        Qiluan::Engine::Engine* engine = GetEngine();
         if (!engine) {
             return;
         }
@@ -120,7 +120,8 @@ std::shared_ptr<Texture> MakeSoftCircle(int size) {
 
 } // namespace
 
-SandboxObjects BuildSandboxScene(Engine::Engine& engine) {
+// Spelled in full: under the using-directive above, a bare Engine names both the namespace and its class.
+SandboxObjects BuildSandboxScene(Qiluan::Engine::Engine& engine) {
     Scene& scene = engine.GetScene();
     SandboxObjects out;
 

@@ -1,16 +1,20 @@
-# Compiles the game's Java callback class against stand-ins of the bridge, lets javac write the JNI header
-# for its native methods, and checks that the C++ bridge defines exactly those functions and that the
-# signature it calls matches the stand-in bridge's method.
+# Compiles the game's Java classes (the ad bridge, its callback, the safe-area report), lets javac write the
+# JNI headers for their native methods, and checks that the C++ side defines exactly those functions and that
+# the signature the C++ bridge calls matches the Java bridge's method.
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/classes" "${OUT}/headers")
-file(GLOB_RECURSE java_sources "${GAME_JAVA}/*.java" "${STAND_IN}/*.java")
+file(GLOB_RECURSE java_sources "${GAME_JAVA}/*.java")
 execute_process(COMMAND "${JAVAC}" -d "${OUT}/classes" -h "${OUT}/headers" ${java_sources}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "javac failed:\n${out}${err}")
 endif()
 file(GLOB headers "${OUT}/headers/*.h")
-file(READ "${BRIDGE_CPP}" bridge)
+set(bridge "")
+foreach(cpp IN LISTS NATIVE_CPP)
+  file(READ "${cpp}" text)
+  string(APPEND bridge "${text}")
+endforeach()
 set(count 0)
 foreach(h ${headers})
   file(STRINGS "${h}" names REGEX "JNICALL Java_")
@@ -19,12 +23,12 @@ foreach(h ${headers})
     math(EXPR count "${count} + 1")
     string(FIND "${bridge}" "${fn}(" at)
     if(at EQUAL -1)
-      message(FATAL_ERROR "the C++ bridge does not define ${fn}")
+      message(FATAL_ERROR "the C++ side (${NATIVE_CPP}) does not define ${fn}")
     endif()
   endforeach()
 endforeach()
-if(NOT count EQUAL 3)
-  message(FATAL_ERROR "expected 3 native methods, javac declared ${count}")
+if(NOT count EQUAL 4)
+  message(FATAL_ERROR "expected 4 native methods, javac declared ${count}")
 endif()
 execute_process(COMMAND "${JAVAP}" -s -cp "${OUT}/classes" com.brightmoss.qiluan.TapAdnBridge
                 OUTPUT_VARIABLE signatures RESULT_VARIABLE rc)

@@ -3,6 +3,7 @@
 #include "ServicesTestSupport.h"
 
 #include "services/android/JniRewardedVideoBridge.h"
+#include "services/android/JniSafeAreaInsets.h"
 
 using namespace Qiluan::Services;
 using namespace Qiluan::Services::Android;
@@ -52,4 +53,18 @@ TEST(JniBridge, EachHandleIsAnsweredOnceWhateverTheJavaSideCalls) {
     EXPECT_TRUE(DropPendingCallbacks(dropped));
     Java_com_brightmoss_qiluan_NativeTapAdnRewardCallback_nativeOnRewardVerified(nullptr, nullptr, dropped);
     EXPECT_EQ(heard.size(), 2u);
+}
+
+// The activity's safe-area report reaches the game as sent, the latest one winning; the desktop build's own
+// platform answer stays "none", since only Android's activity reports.
+TEST(JniSafeArea, TheLatestReportIsKeptAndTheDesktopPlatformReportsNone) {
+    Java_com_brightmoss_qiluan_SafeAreaInsets_nativeSetSafeAreaInsets(nullptr, nullptr, 0, 96, 0, 48);
+    Java_com_brightmoss_qiluan_SafeAreaInsets_nativeSetSafeAreaInsets(nullptr, nullptr, 12, 130, 12, 66);
+    const std::optional<SafeAreaInsets> insets = ReportedSafeAreaInsets();
+    ASSERT_TRUE(insets.has_value());
+    EXPECT_EQ(insets->Left, 12);
+    EXPECT_EQ(insets->Top, 130);
+    EXPECT_EQ(insets->Right, 12);
+    EXPECT_EQ(insets->Bottom, 66);
+    EXPECT_FALSE(PlatformSafeAreaInsets().has_value());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace Qiluan::Tools {
 
@@ -334,7 +335,10 @@ void PaintStarDragon(Canvas& c, const Colours& k, const Layout& l) {
         beads.Stroke({x, y + 6, x + 8, y + 22, x + 20, y + 26}, 5.0f, 1.5f);
         beads.Stroke({x + 8, y + 22, x + 4, y + 32}, 2.0f, 0.8f);
     }
-    const auto [hx, hy] = body(1.0f);
+    // Named floats rather than a structured binding: the lambdas below capture them, which clang before 16
+    // (the Android NDK's compiler among them) refuses for structured bindings.
+    const std::pair<float, float> head = body(1.0f);
+    const float hx = head.first, hy = head.second;
     // Head: a heavy brow and a blunt snout with the jaws open towards the pearl, antlers with tines swept
     // back, a mane streaming down the neck and long whiskers curling ahead. Eye and mouth are cut out of
     // the light, so the head reads as a face and not as a tangle of lines.
@@ -351,7 +355,8 @@ void PaintStarDragon(Canvas& c, const Colours& k, const Layout& l) {
     }
     for (int i = 0; i < 7; ++i) { // mane: locks streaming back along the neck, not standing off it like ribs
         const float t0 = 0.99f - i * 0.022f;
-        const auto [mx, my] = body(t0);
+        const std::pair<float, float> m = body(t0);
+        const float mx = m.first, my = m.second; // captured below: see hx, hy
         const auto [px, py] = body(t0 - 0.01f);
         const float len = std::hypot(mx - px, my - py);
         const float bx = (px - mx) / len, by = (py - my) / len; // back along the spine

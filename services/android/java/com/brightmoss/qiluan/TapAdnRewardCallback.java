@@ -1,6 +1,6 @@
 package com.brightmoss.qiluan;
 
-/** Stand-in for the ad bridge's callback interface, which the Android project supplies. */
+/** The answers to one rewarded video: exactly one of them is called, once, on any thread. */
 public interface TapAdnRewardCallback {
     void onRewardVerified();
 
