@@ -1,5 +1,7 @@
 #include "engine/CommandLine.h"
 
+#include "engine/DecimalText.h"
+
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -49,11 +51,11 @@ std::string CheckInt(const std::string& text, int64_t min, int64_t max) {
 }
 
 std::string CheckNumber(const std::string& text, double min, double max) {
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+    const std::optional<double> read = ReadDecimal(text);
+    if (!read) {
         return "needs a number, got " + Quoted(text);
     }
+    const double value = *read;
     if (!std::isfinite(value) || value < min || value > max) {
         std::ostringstream range;
         range << "needs a finite number from " << min << " to " << max << ", got " << Quoted(text);

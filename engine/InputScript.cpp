@@ -1,5 +1,7 @@
 #include "engine/InputScript.h"
 
+#include "engine/DecimalText.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -46,10 +48,11 @@ struct Words {
     }
     std::string Number(size_t i, double min, double& out) const {
         const std::string& w = List[i];
-        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-        if (ec != std::errc() || end != w.data() + w.size()) {
+        const std::optional<double> read = ReadDecimal(w);
+        if (!read) {
             return "'" + w + "' is not a number";
         }
+        out = *read;
         if (!std::isfinite(out)) {
             return "'" + w + "' is not a finite number";
         }

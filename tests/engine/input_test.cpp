@@ -164,6 +164,10 @@ TEST(InputScript, RefusesTrailingJunkAndNonFiniteNumbers) {
         {"frames -1", "line 1: bad arguments for 'frames': '-1' is below 0"},
         {"frames 2 3", "line 1: bad arguments for 'frames': needs COUNT, got 2 words"},
         {"wait 0.5s", "line 1: bad arguments for 'wait': '0.5s' is not a number"},
+        {"wait +1", "line 1: bad arguments for 'wait': '+1' is not a number"},
+        {"wait 0x10", "line 1: bad arguments for 'wait': '0x10' is not a number"},
+        {"wait 1e400", "line 1: bad arguments for 'wait': '1e400' is not a number"},
+        {"wait -0.5", "line 1: bad arguments for 'wait': '-0.5' is below 0"},
         {"wait inf", "line 1: bad arguments for 'wait': 'inf' is not a finite number"},
         {"wait nan", "line 1: bad arguments for 'wait': 'nan' is not a finite number"},
         {"tap 10 20 30", "line 1: bad arguments for 'tap': needs X Y, got 3 words"},
@@ -181,11 +185,12 @@ TEST(InputScript, RefusesTrailingJunkAndNonFiniteNumbers) {
         EXPECT_EQ(s.Errors[0], c.Error);
     }
     // Comments and spacing still pass.
-    const ParsedScript fine = ParseInputScript("  frames 3   # settle\nwait\t0.25\n");
+    const ParsedScript fine = ParseInputScript("  frames 3   # settle\nwait\t0.25\ntap -.5 1e2\n");
     EXPECT_TRUE(fine.Errors.empty());
-    ASSERT_EQ(fine.Commands.size(), 2u);
+    ASSERT_EQ(fine.Commands.size(), 3u);
     EXPECT_EQ(fine.Commands[0].FrameCount, 3);
     EXPECT_EQ(fine.Commands[1].Seconds, 0.25);
+    EXPECT_EQ(fine.Commands[2].From, glm::vec2(-0.5f, 100.0f));
 }
 
 TEST(ScriptedApp, AScriptWithABadLineIsRefusedNamingTheLine) {
