@@ -4,6 +4,7 @@
 #include "engine/GlRenderDevice.h"
 #include "engine/InputScript.h"
 #include "engine/Platform.h"
+#include "engine/QuitSignals.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -201,7 +202,7 @@ bool App::RunFrame() {
     DrainMainThreadQueue();
     if (_engine->Paused()) {
         // In the background nothing moves, draws or sounds (on a phone there is no surface to draw on).
-        if (_engine->QuitRequested() ||
+        if (_engine->QuitRequested() || QuitSignalReceived() ||
             (_config.MaxFrames > 0 && _engine->GetTime().FrameCount >= _config.MaxFrames)) {
             _quit = true;
         }
@@ -218,7 +219,9 @@ bool App::RunFrame() {
     Present();
 
     const Time& time = _engine->GetTime();
-    if (_engine->QuitRequested() || (_config.MaxFrames > 0 && time.FrameCount >= _config.MaxFrames)) {
+    // A SIGTERM or SIGINT ends the loop like a closed window: what the scene saves on the way out is saved.
+    if (_engine->QuitRequested() || QuitSignalReceived() ||
+        (_config.MaxFrames > 0 && time.FrameCount >= _config.MaxFrames)) {
         _quit = true;
     }
     WaitForFrameRate();

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/FrameParts.h"
 #include "engine/Image.h"
+#include "engine/QuitSignals.h"
 #include "engine/RenderDevice.h"
 
 #include <functional>
@@ -94,6 +95,7 @@ private:
     void WaitWhilePaused();
     bool HandleCapture();
 
+    QuitSignals _quitSignals; // first made, last gone: a kill at any point of the way is heard
     AppConfig _config;
     std::string _error;
     std::unique_ptr<Platform> _platform;

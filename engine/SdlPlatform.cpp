@@ -50,6 +50,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
     // the background event reaches our loop: the game could not save in time. Non-blocking, the loop sees
     // the event and pauses itself (App::RunFrame); elsewhere the hint does nothing.
     SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+    // SIGTERM and SIGINT are the app's own (engine/QuitSignals.h), heard in every mode, with or without SDL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         if (error) {
             *error = std::string("SDL video unavailable: ") + SDL_GetError();
