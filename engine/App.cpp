@@ -21,6 +21,11 @@ uint64_t NowMicros() {
                                      .count());
 }
 
+// What a player is told when there is no display for a window that must be seen.
+constexpr const char* NeedsDesktopText =
+    "The game's window needs a desktop session (X11 or Wayland). To run it without one, ask for offscreen "
+    "work: SDL_VIDEODRIVER=offscreen qiluan --frames 600 (or --headless, --capture PNG, --script FILE).";
+
 } // namespace
 
 App::App(AppConfig config) : _config(std::move(config)) {
@@ -59,6 +64,10 @@ App::App(AppConfig config) : _config(std::move(config)) {
             }
         }
         if (!_device) {
+            if (!_platform && _config.NeedsDisplay) {
+                _error = "no display to show the window on (" + error + "). " + std::string(NeedsDesktopText);
+                return;
+            }
             if (_config.Backend == RenderBackend::Gl) {
                 _error = error;
                 return;

@@ -4,6 +4,8 @@
 
 #include <glm/common.hpp>
 
+#include <string>
+
 namespace Qiluan::Engine {
 
 namespace {
@@ -59,6 +61,19 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
         return nullptr;
     }
     p->_sdlInitialised = true;
+    // With neither X11 nor Wayland, SDL falls back to a driver that draws offscreen, unasked: fine for
+    // captures and scripts, but a player's window would never be seen.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER); // SDL_VIDEODRIVER as well
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string current = driver != nullptr ? driver : "";
+    if (config.NeedsDisplay && (asked == nullptr || *asked == '\0') &&
+        (current == "offscreen" || current == "dummy" || current.empty())) {
+        if (error) {
+            *error = "SDL found no X11 or Wayland display" +
+                     (current.empty() ? std::string() : ", only its " + current + " driver");
+        }
+        return nullptr;
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.HiddenWindow ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
