@@ -189,10 +189,19 @@ std::optional<int> CommandLine::Finish(const std::function<void()>& parse, std::
         *err = _program + ": unknown argument " + words + "\n" + hint;
         return 2;
     } catch (const CLI::ArgumentMismatch& e) {
-        // "--chapter: 1 required INT missing" reads better as what the switch needs.
+        // "--chapter: 1 required INT missing" reads better as what the switch needs, and "--chapter: At Most
+        // 1 required but received 2" (the switch repeated) as what was wrong.
         const std::string what = e.what();
         const std::string name = what.substr(0, what.find(':'));
-        *err = _program + ": " + name + " needs a value\n" + hint;
+        const CLI::Option* option = _cli.get_option_no_throw(name);
+        const std::size_t given = option != nullptr ? option->count() : 0;
+        if (given > 1) {
+            *err = _program + ": " + name + " given " +
+                   (given == 2 ? "twice" : std::to_string(given) + " times") + " (it takes one value)\n" +
+                   hint;
+        } else {
+            *err = _program + ": " + name + " needs a value\n" + hint;
+        }
         return 2;
     } catch (const CLI::ParseError& e) {
         *err = _program + ": " + e.what() + "\n" + hint;
