@@ -89,9 +89,16 @@ App::App(AppConfig config) : _config(std::move(config)) {
         }
         ParsedScript parsed = ParseInputScript(*text);
         if (!parsed.Errors.empty()) {
+            // The first few wrong lines say what is wrong; a file that is no script at all would list
+            // thousands.
+            constexpr std::size_t ListedErrors = 10;
             _error = "input script " + _config.ScriptPath + " refused:";
-            for (const auto& e : parsed.Errors) {
-                _error += "\n  " + e;
+            for (std::size_t i = 0; i < parsed.Errors.size() && i < ListedErrors; ++i) {
+                _error += "\n  " + parsed.Errors[i];
+            }
+            if (parsed.Errors.size() > ListedErrors) {
+                _error += "\n  ... and " + std::to_string(parsed.Errors.size() - ListedErrors) +
+                          " more wrong lines";
             }
             return;
         }

@@ -193,6 +193,62 @@ TEST(InputScript, RefusesTrailingJunkAndNonFiniteNumbers) {
     EXPECT_EQ(fine.Commands[2].From, glm::vec2(-0.5f, 100.0f));
 }
 
+// A wrong word is quoted short and printable: a NUL or a binary file's bytes never reach the terminal raw,
+// and never cut the report short. A byte order mark before the first line is skipped.
+TEST(InputScript, QuotesWrongWordsShortAndEscapedAndSkipsAByteOrderMark) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string Text;
+        std::string Error; // empty: no error
+    };
+    const Case cases[] = {
+        {"ta\0p 1 2"s, "line 1: unknown command 'ta\\x00p'"},
+        {"wait 1\0x"s, "line 1: bad arguments for 'wait': '1\\x00x' is not a number"},
+        {"\x7f\x45LF\x02\x01\x01"s, "line 1: unknown command '\\x7fELF\\x02\\x01\\x01'"},
+        {"key \xe5\x9b\x9e"s, "line 1: unknown key '\\xe5\\x9b\\x9e'"},
+        {"tap C:\\x 1"s, "line 1: bad arguments for 'tap': 'C:\\\\x' is not a number"},
+        {std::string(5000, 'z'), "line 1: unknown command 'zzzzzzzzzzzzzzzzzzzzzzzz...'"},
+        {"\xef\xbb\xbfwait 0.5"s, ""},
+        {"\xef\xbb\xbf# a comment\nquit"s, ""},
+        // Only at the very start is it a mark; elsewhere it is a wrong word like any other.
+        {"wait 0.5\n\xef\xbb\xbfquit"s, "line 2: unknown command '\\xef\\xbb\\xbfquit'"},
+    };
+    for (const Case& c : cases) {
+        const ParsedScript s = ParseInputScript(c.Text);
+        if (c.Error.empty()) {
+            EXPECT_TRUE(s.Errors.empty()) << s.Errors.front();
+            EXPECT_FALSE(s.Commands.empty());
+        } else {
+            ASSERT_EQ(s.Errors.size(), 1u) << c.Error;
+            EXPECT_EQ(s.Errors[0], c.Error);
+        }
+    }
+}
+
+// A file that is no script at all is refused with its first few wrong lines, not all of them.
+TEST(ScriptedApp, ABinaryFileIsRefusedWithAShortReport) {
+    TempDir dir;
+    const auto script = dir.Path() / "binary.script";
+    {
+        std::ofstream out(script, std::ios::binary);
+        for (int i = 0; i < 4000; ++i) {
+            out << static_cast<char>(i * 37 % 256) << (i % 13 == 0 ? "\n" : "");
+        }
+    }
+    AppConfig cfg;
+    cfg.Backend = RenderBackend::Null;
+    cfg.DataDir = dir.Path().string();
+    cfg.ScriptPath = script.string();
+    App app(cfg);
+    ASSERT_FALSE(app.Ok());
+    const std::string& error = app.Error();
+    EXPECT_LT(error.size(), 2000u) << error;
+    EXPECT_NE(error.find("more wrong lines"), std::string::npos) << error;
+    for (const char c : error) {
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << int(static_cast<unsigned char>(c));
+    }
+}
+
 TEST(ScriptedApp, AScriptWithABadLineIsRefusedNamingTheLine) {
     TempDir dir;
     const auto script = dir.Path() / "bad.script";
