@@ -205,6 +205,7 @@ bool App::RunFrame() {
     double realDelta = static_cast<double>(now - _lastTicks) * 1e-6;
     _lastTicks = now;
     _frameStartTicks = now;
+    _runningFrame = _engine->GetTime().FrameCount + 1;
     if (_config.FixedDeltaTime > 0.0) {
         realDelta = _config.FixedDeltaTime;
     }
@@ -393,11 +394,26 @@ int App::Run() {
         _engine ? _engine->GetLog().Error("[Engine] " + _error) : void();
         return 2;
     }
-    if (_platform) {
-        _platform->RunLoop([this] { return RunFrame(); });
-    } else {
-        while (RunFrame()) {
+    // A frame that throws leaves the game in no state to go on, but what it holds is still worth keeping:
+    // the loop ends as on a quit, and the scene's tear-down saves. (The browser's platform catches inside
+    // its own loop: a page goes on with its next frame.)
+    std::string failure;
+    try {
+        if (_platform) {
+            _platform->RunLoop([this] { return RunFrame(); });
+        } else {
+            while (RunFrame()) {
+            }
         }
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "an unknown exception";
+    }
+    if (!failure.empty()) {
+        _engine->GetLog().Error("[Engine] frame " + std::to_string(_runningFrame) + " failed: " + failure +
+                                "; the game quits, saving first");
+        return FrameFailedExitCode;
     }
     return _captureFailed ? 1 : 0;
 }

@@ -38,4 +38,27 @@ TEST(QuitSignals, TermAndIntEndTheLoopAndTheAppSavesOnItsWayOut) {
     }
 }
 
+// A frame that throws is reported and ends the loop with its own exit code; the app still saves on its way
+// out, and nothing escapes Run (the desktop game would abort).
+TEST(AppRun, AFrameThatThrowsEndsTheLoopAndTheAppStillSaves) {
+    TempDir dir;
+    AppConfig config;
+    config.Backend = RenderBackend::Null;
+    config.DataDir = dir.Path().string();
+    config.FailFrame = 3;
+    config.MaxFrames = 10;
+    {
+        App app(config);
+        ASSERT_TRUE(app.Ok()) << app.Error();
+        app.GetEngine().GetSettings().SetInt("Unsaved", 7);
+        int code = 0;
+        EXPECT_NO_THROW(code = app.Run());
+        EXPECT_EQ(code, App::FrameFailedExitCode);
+        EXPECT_EQ(app.GetEngine().GetTime().FrameCount, 2);
+    }
+    const Log quiet(LogLevel::Silent);
+    Settings reread(dir.Path() / "settings.json", quiet);
+    EXPECT_EQ(reread.GetInt("Unsaved", 0), 7);
+}
+
 } // namespace
