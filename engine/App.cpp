@@ -44,6 +44,7 @@ App::App(AppConfig config) : _config(std::move(config)) {
     _engine = std::make_unique<Engine>(std::move(ec));
     _engine->AddPauseListener([this](bool paused) { OnPauseChanged(paused); });
     Log& log = _engine->GetLog();
+    _engine->NoteDataDirProblem(dataDirProblem);
     if (!dataDirProblem.empty()) {
         log.Error("[Engine] data directory " + _engine->DataDir().string() + " " + dataDirProblem +
                   ": settings and progress will not be saved");
