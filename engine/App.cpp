@@ -4,6 +4,7 @@
 #include "engine/GlRenderDevice.h"
 #include "engine/InputScript.h"
 #include "engine/Platform.h"
+#include "engine/QuitSignals.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -19,6 +20,11 @@ uint64_t NowMicros() {
                                      std::chrono::steady_clock::now().time_since_epoch())
                                      .count());
 }
+
+// What a player is told when there is no display for a window that must be seen.
+constexpr const char* NeedsDesktopText =
+    "The game's window needs a desktop session (X11 or Wayland). To run it without one, ask for offscreen "
+    "work: SDL_VIDEODRIVER=offscreen qiluan --frames 600 (or --headless, --capture PNG, --script FILE).";
 
 } // namespace
 
@@ -38,6 +44,7 @@ App::App(AppConfig config) : _config(std::move(config)) {
     _engine = std::make_unique<Engine>(std::move(ec));
     _engine->AddPauseListener([this](bool paused) { OnPauseChanged(paused); });
     Log& log = _engine->GetLog();
+    _engine->NoteDataDirProblem(dataDirProblem);
     if (!dataDirProblem.empty()) {
         log.Error("[Engine] data directory " + _engine->DataDir().string() + " " + dataDirProblem +
                   ": settings and progress will not be saved");
@@ -58,6 +65,10 @@ App::App(AppConfig config) : _config(std::move(config)) {
             }
         }
         if (!_device) {
+            if (!_platform && _config.NeedsDisplay) {
+                _error = "no display to show the window on (" + error + "). " + std::string(NeedsDesktopText);
+                return;
+            }
             if (_config.Backend == RenderBackend::Gl) {
                 _error = error;
                 return;
@@ -79,9 +90,16 @@ App::App(AppConfig config) : _config(std::move(config)) {
         }
         ParsedScript parsed = ParseInputScript(*text);
         if (!parsed.Errors.empty()) {
+            // The first few wrong lines say what is wrong; a file that is no script at all would list
+            // thousands.
+            constexpr std::size_t ListedErrors = 10;
             _error = "input script " + _config.ScriptPath + " refused:";
-            for (const auto& e : parsed.Errors) {
-                _error += "\n  " + e;
+            for (std::size_t i = 0; i < parsed.Errors.size() && i < ListedErrors; ++i) {
+                _error += "\n  " + parsed.Errors[i];
+            }
+            if (parsed.Errors.size() > ListedErrors) {
+                _error += "\n  ... and " + std::to_string(parsed.Errors.size() - ListedErrors) +
+                          " more wrong lines";
             }
             return;
         }
@@ -188,6 +206,7 @@ bool App::RunFrame() {
     double realDelta = static_cast<double>(now - _lastTicks) * 1e-6;
     _lastTicks = now;
     _frameStartTicks = now;
+    _runningFrame = _engine->GetTime().FrameCount + 1;
     if (_config.FixedDeltaTime > 0.0) {
         realDelta = _config.FixedDeltaTime;
     }
@@ -201,7 +220,7 @@ bool App::RunFrame() {
     DrainMainThreadQueue();
     if (_engine->Paused()) {
         // In the background nothing moves, draws or sounds (on a phone there is no surface to draw on).
-        if (_engine->QuitRequested() ||
+        if (_engine->QuitRequested() || QuitSignalReceived() ||
             (_config.MaxFrames > 0 && _engine->GetTime().FrameCount >= _config.MaxFrames)) {
             _quit = true;
         }
@@ -218,7 +237,9 @@ bool App::RunFrame() {
     Present();
 
     const Time& time = _engine->GetTime();
-    if (_engine->QuitRequested() || (_config.MaxFrames > 0 && time.FrameCount >= _config.MaxFrames)) {
+    // A SIGTERM or SIGINT ends the loop like a closed window: what the scene saves on the way out is saved.
+    if (_engine->QuitRequested() || QuitSignalReceived() ||
+        (_config.MaxFrames > 0 && time.FrameCount >= _config.MaxFrames)) {
         _quit = true;
     }
     WaitForFrameRate();
@@ -374,11 +395,26 @@ int App::Run() {
         _engine ? _engine->GetLog().Error("[Engine] " + _error) : void();
         return 2;
     }
-    if (_platform) {
-        _platform->RunLoop([this] { return RunFrame(); });
-    } else {
-        while (RunFrame()) {
+    // A frame that throws leaves the game in no state to go on, but what it holds is still worth keeping:
+    // the loop ends as on a quit, and the scene's tear-down saves. (The browser's platform catches inside
+    // its own loop: a page goes on with its next frame.)
+    std::string failure;
+    try {
+        if (_platform) {
+            _platform->RunLoop([this] { return RunFrame(); });
+        } else {
+            while (RunFrame()) {
+            }
         }
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "an unknown exception";
+    }
+    if (!failure.empty()) {
+        _engine->GetLog().Error("[Engine] frame " + std::to_string(_runningFrame) + " failed: " + failure +
+                                "; the game quits, saving first");
+        return FrameFailedExitCode;
     }
     return _captureFailed ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/FrameParts.h"
 #include "engine/Image.h"
+#include "engine/QuitSignals.h"
 #include "engine/RenderDevice.h"
 
 #include <functional>
@@ -36,9 +37,11 @@ public:
     const Gl* GL() const; // null without a GPU
     RenderDevice& Device() { return *_device; }
 
-    // Loops RunFrame until quit (window closed, Engine::RequestQuit, --frames, last capture, script quit).
-    // Returns the process exit code (non-zero when a capture failed).
+    // Loops RunFrame until quit (window closed, Engine::RequestQuit, --frames, last capture, script quit,
+    // SIGTERM or SIGINT). Returns the process exit code: 0, 1 when a capture failed, or FrameFailedExitCode
+    // when a frame threw, which is logged and ends the loop like a quit (the caller's tear-down still saves).
     int Run();
+    static constexpr int FrameFailedExitCode = 3;
     // One frame, always in this order: gather input, drain the main-thread queue, (nothing more while
     // paused) interface pointer handling, scene updates, tasks, late updates (and end-of-frame destruction),
     // interface layout and drawing, render (and capture), audio, present. False once the app wants to quit.
@@ -94,6 +97,7 @@ private:
     void WaitWhilePaused();
     bool HandleCapture();
 
+    QuitSignals _quitSignals; // first made, last gone: a kill at any point of the way is heard
     AppConfig _config;
     std::string _error;
     std::unique_ptr<Platform> _platform;
@@ -107,6 +111,7 @@ private:
     bool _captureFailed = false;
     uint64_t _lastTicks = 0;
     uint64_t _frameStartTicks = 0;
+    int64_t _runningFrame = 0; // the frame RunFrame is in (for the report of one that throws)
 };
 
 } // namespace Qiluan::Engine

@@ -21,6 +21,10 @@ struct AppConfig {
     bool FitToDisplay = false;
     bool Resizable = true;
     bool HiddenWindow = false; // offscreen rendering (capture tools, tests)
+    // A player's window, which must be seen: with no display to show it on (no desktop session, and no
+    // offscreen video driver asked for by SDL_VIDEODRIVER) the app refuses to start, saying so, instead of
+    // running unseen until killed.
+    bool NeedsDisplay = false;
     RenderBackend Backend = RenderBackend::Auto;
     bool Vsync = true;
     int MsaaSamples = 4;     // 0 or 1: no multisampling

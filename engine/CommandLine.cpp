@@ -1,5 +1,7 @@
 #include "engine/CommandLine.h"
 
+#include "engine/DecimalText.h"
+
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -49,11 +51,11 @@ std::string CheckInt(const std::string& text, int64_t min, int64_t max) {
 }
 
 std::string CheckNumber(const std::string& text, double min, double max) {
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+    const std::optional<double> read = ReadDecimal(text);
+    if (!read) {
         return "needs a number, got " + Quoted(text);
     }
+    const double value = *read;
     if (!std::isfinite(value) || value < min || value > max) {
         std::ostringstream range;
         range << "needs a finite number from " << min << " to " << max << ", got " << Quoted(text);
@@ -187,10 +189,19 @@ std::optional<int> CommandLine::Finish(const std::function<void()>& parse, std::
         *err = _program + ": unknown argument " + words + "\n" + hint;
         return 2;
     } catch (const CLI::ArgumentMismatch& e) {
-        // "--chapter: 1 required INT missing" reads better as what the switch needs.
+        // "--chapter: 1 required INT missing" reads better as what the switch needs, and "--chapter: At Most
+        // 1 required but received 2" (the switch repeated) as what was wrong.
         const std::string what = e.what();
         const std::string name = what.substr(0, what.find(':'));
-        *err = _program + ": " + name + " needs a value\n" + hint;
+        const CLI::Option* option = _cli.get_option_no_throw(name);
+        const std::size_t given = option != nullptr ? option->count() : 0;
+        if (given > 1) {
+            *err = _program + ": " + name + " given " +
+                   (given == 2 ? "twice" : std::to_string(given) + " times") + " (it takes one value)\n" +
+                   hint;
+        } else {
+            *err = _program + ": " + name + " needs a value\n" + hint;
+        }
         return 2;
     } catch (const CLI::ParseError& e) {
         *err = _program + ": " + e.what() + "\n" + hint;

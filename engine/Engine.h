@@ -18,6 +18,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Qiluan::Engine {
@@ -50,6 +51,10 @@ public:
     MainThreadQueue& MainThread() { return *_mainThread; }
     std::shared_ptr<MainThreadQueue> MainThreadHandle() { return _mainThread; }
     const std::filesystem::path& DataDir() const { return _config.DataDir; }
+    // Why the data directory could not hold files when the app started ("is not a directory", "cannot be
+    // written: Read-only file system"); empty when it could. The game tells the player once.
+    const std::string& DataDirProblemAtStart() const { return _dataDirProblem; }
+    void NoteDataDirProblem(std::string problem) { _dataDirProblem = std::move(problem); }
 
     // The frame rate the app loop aims for (the game asks for 60); 0 or less: as fast as vsync allows.
     void SetTargetFrameRate(int fps) { _targetFps = fps; }
@@ -90,6 +95,7 @@ private:
     Settings _settings;
     OverlayBatch _overlay;
     AppLifecycle _lifecycle;
+    std::string _dataDirProblem;
     std::shared_ptr<MainThreadQueue> _mainThread = std::make_shared<MainThreadQueue>();
     std::array<std::shared_ptr<Mesh>, 4> _primitives;
     std::shared_ptr<Material> _defaultMaterial;

@@ -1,5 +1,6 @@
 #include "engine/Image.h"
 
+#include "engine/BakedFiles.h"
 #include "engine/ResourceFile.h"
 
 // stb only writes (its writers are sound); reading is DecodeImage's (ImageDecode.cpp).
@@ -47,6 +48,13 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
 std::optional<Image> ReadImageFile(const std::filesystem::path& path, std::string* error) {
     const auto bytes = ReadResourceBytes(path, MaxPictureFileBytes, error);
     if (!bytes) {
+        return std::nullopt;
+    }
+    // A baked picture damaged mid-file may still decode, into garbled pixels: its manifest tells.
+    if (std::string damage = CheckBakedBytes(path, *bytes); !damage.empty()) {
+        if (error != nullptr) {
+            *error = std::move(damage);
+        }
         return std::nullopt;
     }
     return DecodeImage(bytes->data(), bytes->size(), error);

@@ -1,11 +1,14 @@
 #include "engine/InputScript.h"
 
+#include "engine/DecimalText.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +35,32 @@ std::optional<std::string> Refuse(std::string* error, std::string reason) {
     return std::nullopt;
 }
 
+// A word of the script as an error message quotes it: in single quotes, at most QuotedWordBytes of it (then
+// "..."), every byte that is not printable ASCII written \xNN, so that a NUL cannot cut the report short
+// and a binary file is not echoed to the terminal.
+constexpr std::size_t QuotedWordBytes = 24;
+
+std::string Quote(std::string_view word) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (std::size_t i = 0; i < word.size() && i < QuotedWordBytes; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += Hex[c >> 4];
+            out += Hex[c & 0xf];
+        }
+    }
+    if (word.size() > QuotedWordBytes) {
+        out += "...";
+    }
+    return out + "'";
+}
+
 // The words of one line after the command, read strictly: every word a whole number or a finite decimal,
 // nothing left over. Empty when sound, else what is wrong.
 struct Words {
@@ -46,15 +75,16 @@ struct Words {
     }
     std::string Number(size_t i, double min, double& out) const {
         const std::string& w = List[i];
-        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-        if (ec != std::errc() || end != w.data() + w.size()) {
-            return "'" + w + "' is not a number";
+        const std::optional<double> read = ReadDecimal(w);
+        if (!read) {
+            return Quote(w) + " is not a number";
         }
+        out = *read;
         if (!std::isfinite(out)) {
-            return "'" + w + "' is not a finite number";
+            return Quote(w) + " is not a finite number";
         }
         if (out < min) {
-            return "'" + w + "' is below " + std::to_string(static_cast<int>(min));
+            return Quote(w) + " is below " + std::to_string(static_cast<int>(min));
         }
         return {};
     }
@@ -62,7 +92,7 @@ struct Words {
         double value = 0.0;
         std::string wrong = Number(i, -std::numeric_limits<double>::max(), value);
         if (wrong.empty() && std::abs(value) > 1e7) {
-            wrong = "'" + List[i] + "' is outside the screen";
+            wrong = Quote(List[i]) + " is outside the screen";
         }
         out = static_cast<float>(value);
         return wrong;
@@ -71,13 +101,13 @@ struct Words {
         const std::string& w = List[i];
         const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
         if (ec == std::errc::result_out_of_range) {
-            return "'" + w + "' is too large";
+            return Quote(w) + " is too large";
         }
         if (ec != std::errc() || end != w.data() + w.size()) {
-            return "'" + w + "' is not a whole number";
+            return Quote(w) + " is not a whole number";
         }
         if (out < 0) {
-            return "'" + w + "' is below 0";
+            return Quote(w) + " is below 0";
         }
         return {};
     }
@@ -130,7 +160,9 @@ std::optional<std::string> ReadInputScriptFile(const std::filesystem::path& file
 
 ParsedScript ParseInputScript(const std::string& text) {
     ParsedScript out;
-    std::istringstream lines(text);
+    // A byte order mark, which some editors write at the start of a UTF-8 file, is no part of the first line.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream lines(text.rfind(ByteOrderMark, 0) == 0 ? text.substr(ByteOrderMark.size()) : text);
     std::string line;
     int number = 0;
     while (std::getline(lines, line)) {
@@ -178,7 +210,7 @@ ParsedScript ParseInputScript(const std::string& text) {
             if (wrong.empty()) {
                 c.KeyCode = KeyFromName(w.List[0]);
                 if (c.KeyCode == Key::None) {
-                    out.Errors.push_back(where + "unknown key '" + w.List[0] + "'");
+                    out.Errors.push_back(where + "unknown key " + Quote(w.List[0]));
                     continue;
                 }
             }
@@ -188,11 +220,11 @@ ParsedScript ParseInputScript(const std::string& text) {
                                            : ScriptCommand::Kind::Foreground;
             wrong = w.Count(0, "nothing after it");
         } else {
-            out.Errors.push_back(where + "unknown command '" + cmd + "'");
+            out.Errors.push_back(where + "unknown command " + Quote(cmd));
             continue;
         }
         if (!wrong.empty()) {
-            out.Errors.push_back(where + "bad arguments for '" + cmd + "': " + wrong);
+            out.Errors.push_back(where + "bad arguments for " + Quote(cmd) + ": " + wrong);
             continue;
         }
         out.Commands.push_back(c);

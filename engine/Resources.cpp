@@ -89,7 +89,14 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
     if (!file) {
         return std::nullopt;
     }
-    return ReadTextFile(*file);
+    // There but unusable (far too large, unreadable) is not the same as absent: whoever falls back should
+    // not do so unexplained.
+    std::string error;
+    std::optional<std::string> text = ReadTextFile(*file, &error);
+    if (!text) {
+        _log.Warning("[Engine] cannot read " + file->string() + " (" + error + "); using the fallback");
+    }
+    return text;
 }
 
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) const {

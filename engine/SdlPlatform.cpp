@@ -4,6 +4,8 @@
 
 #include <glm/common.hpp>
 
+#include <string>
+
 namespace Qiluan::Engine {
 
 namespace {
@@ -50,6 +52,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
     // the background event reaches our loop: the game could not save in time. Non-blocking, the loop sees
     // the event and pauses itself (App::RunFrame); elsewhere the hint does nothing.
     SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+    // SIGTERM and SIGINT are the app's own (engine/QuitSignals.h), heard in every mode, with or without SDL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         if (error) {
             *error = std::string("SDL video unavailable: ") + SDL_GetError();
@@ -57,6 +61,19 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
         return nullptr;
     }
     p->_sdlInitialised = true;
+    // With neither X11 nor Wayland, SDL falls back to a driver that draws offscreen, unasked: fine for
+    // captures and scripts, but a player's window would never be seen.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER); // SDL_VIDEODRIVER as well
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string current = driver != nullptr ? driver : "";
+    if (config.NeedsDisplay && (asked == nullptr || *asked == '\0') &&
+        (current == "offscreen" || current == "dummy" || current.empty())) {
+        if (error) {
+            *error = "SDL found no X11 or Wayland display" +
+                     (current.empty() ? std::string() : ", only its " + current + " driver");
+        }
+        return nullptr;
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.HiddenWindow ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

@@ -6,6 +6,8 @@
 namespace Qiluan::Gameplay::Texts {
 
 inline constexpr std::string_view ResetToast = "局势已复原，请再思天机";
+// A clear that could not be written (a full disk, a folder that takes no files), said once a session.
+inline constexpr std::string_view ProgressNotSaved = "进度无法保存：存档处无法写入";
 
 inline constexpr std::string_view GoalSealedNoPath = "天路未通，且尚有玉玺未启";
 inline constexpr std::string_view NoPath = "此路尚未贯通，试转机关以借视错觉成桥";

@@ -179,6 +179,17 @@ std::optional<ResumeRecord> ResumeStore::Load() const {
     if (read.Status == Engine::ReadStatus::Missing) {
         return std::nullopt;
     }
+    // Something that is not a file of ours (a directory, a device) is left where it is; a file of ours
+    // that is damaged is kept under another name, so that the next write cannot take what it still holds.
+    const auto setAside = [this] {
+        const std::filesystem::path aside = Engine::SetFileAside(_path);
+        return aside.empty() ? std::string("; it could not be moved aside")
+                             : "; kept as " + aside.filename().string();
+    };
+    if (read.Status == Engine::ReadStatus::TooLarge) {
+        _log.Warning("[Resume] Ignored the saved attempt: " + read.Error + setAside());
+        return std::nullopt;
+    }
     if (read.Status != Engine::ReadStatus::Ok) {
         _log.Warning("[Resume] Ignored the saved attempt: " + read.Error);
         return std::nullopt;
@@ -186,7 +197,7 @@ std::optional<ResumeRecord> ResumeStore::Load() const {
     std::string why;
     std::optional<ResumeRecord> record = ParseResumeRecord(read.Bytes, &why);
     if (!record) {
-        _log.Warning("[Resume] Ignored the saved attempt: " + why);
+        _log.Warning("[Resume] Ignored the saved attempt: " + why + setAside());
     }
     return record;
 }

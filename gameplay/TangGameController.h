@@ -188,6 +188,11 @@ private:
     void StartResumeRecords();
     void StopResumeRecords();
     void SaveAttemptForResume();
+    // Progress that cannot be written (a clear that failed, or a data directory found unusable at start):
+    // the log has said why; the player is told on screen once, when a chapter's play begins (the victory
+    // panel, where a failed clear is found, shows no toasts).
+    void ReportProgressNotSaved();
+    void ShowProgressNoticeIfDue();
     void DropAttemptForResume();
     void ApplyResumedAttempt(const ResumeRecord& record);
 
@@ -225,6 +230,8 @@ private:
     int _lastChapterIndexForResetTracking = -1;
     int _lastOpticalEdgeCount = 0;
     int _footstepCounter = 0;
+    bool _progressNotSavedDue = false;
+    bool _progressNotSavedShown = false; // the player is told once a session, not at every clear
 };
 
 } // namespace Qiluan::Gameplay

@@ -165,6 +165,7 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
     if (startPlayingImmediately) {
         ShowGameplayHud();
         RefreshGuidanceBeacon(level.IsTutorial);
+        ShowProgressNoticeIfDue();
     }
 }
 
@@ -173,6 +174,7 @@ void TangGameController::BeginPlayAfterIntro() {
     NoteStartOfPlay(_session.Nudges, RealtimeNow());
     ShowGameplayHud();
     RefreshGuidanceBeacon(true);
+    ShowProgressNoticeIfDue();
 }
 
 void TangGameController::ResetCurrentLevel() {

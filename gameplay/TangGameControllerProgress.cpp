@@ -7,6 +7,8 @@
 #include "services/SaveKeys.h"
 #include "services/TapPlatformService.h"
 
+#include <utility>
+
 namespace Qiluan::Gameplay {
 
 bool TangGameController::IsLevelCompletedSaved(int levelIndex) const {
@@ -22,7 +24,9 @@ int TangGameController::GetBestStepsSaved(int levelIndex) const {
 void TangGameController::SaveLevelCompleted(int levelIndex, int steps) {
     if (Engine::Settings* keys = Keys()) {
         Services::RecordClearInKeys(*keys, levelIndex, steps);
-        keys->Flush();
+        if (!keys->Flush()) {
+            ReportProgressNotSaved();
+        }
     }
     Services::TapPlatformService* platform = _services.Platform;
     if (platform == nullptr) {
@@ -38,6 +42,19 @@ void TangGameController::SaveLevelCompleted(int levelIndex, int steps) {
     platform->WriteLocalDiskSave(&merged);
     platform->SubmitScoresAsync(
         &snapshot, &_levels, [this](int index) { return GetOptimalSteps(index); }, nullptr);
+}
+
+void TangGameController::ReportProgressNotSaved() {
+    _progressNotSavedDue = true;
+}
+
+void TangGameController::ShowProgressNoticeIfDue() {
+    const Engine::Engine* engine = GetEngine();
+    const bool due = _progressNotSavedDue || (engine != nullptr && !engine->DataDirProblemAtStart().empty());
+    if (!due || std::exchange(_progressNotSavedShown, true)) {
+        return;
+    }
+    ShowToast(std::string(Texts::ProgressNotSaved));
 }
 
 Services::CloudSavePayloadV2 TangGameController::BuildCurrentSaveSnapshot() const {

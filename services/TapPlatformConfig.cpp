@@ -196,6 +196,9 @@ void ApplyOverlay(TapPlatformConfig& c, const TapRuntimeSecretOverlay& o) {
 TapPlatformConfig LoadConfigFromTexts(const std::string* configText, const std::string* overlayText,
                                       const Engine::Log& log) {
     TapPlatformConfig config;
+    if (configText && IsBlank(*configText)) {
+        log.Warning("[TapPlatform] TapPlatformConfig.json is empty; using the defaults");
+    }
     if (configText && !IsBlank(*configText)) {
         TapPlatformConfig parsed;
         const auto r = ParseTapPlatformConfig(*configText, parsed);
@@ -209,11 +212,22 @@ TapPlatformConfig LoadConfigFromTexts(const std::string* configText, const std::
             }
         }
     }
+    if (overlayText && IsBlank(*overlayText)) {
+        log.Warning("[TapPlatform] TapPlatformBuildOverlay.json is empty; no credentials applied");
+    }
     if (overlayText && !IsBlank(*overlayText)) {
         TapRuntimeSecretOverlay overlay;
-        // A damaged overlay is ignored quietly: it is optional and holds nothing but credentials.
-        if (ParseTapRuntimeSecretOverlay(*overlayText, overlay).Ok) {
+        // The overlay is optional, but one that is there and cannot be used is a broken build step: say so
+        // (where, never what: it holds credentials).
+        const auto r = ParseTapRuntimeSecretOverlay(*overlayText, overlay);
+        if (r.Ok) {
             ApplyOverlay(config, overlay);
+            if (!r.WrongTypes.empty()) {
+                log.Warning("[TapPlatform] TapPlatformBuildOverlay.json: wrong type for " +
+                            Joined(r.WrongTypes) + "; those fields not applied");
+            }
+        } else {
+            log.Warning("[TapPlatform] Ignored TapPlatformBuildOverlay.json: " + r.Error);
         }
     }
     return config;

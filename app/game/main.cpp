@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
     if (const auto exit = cli.Parse(argc, argv)) {
         return *exit;
     }
+#ifndef __EMSCRIPTEN__ // a page always has its canvas
+    // A player's window must be seen; runs that only compute, photograph or play a script need no display.
+    config.NeedsDisplay = config.Backend != Engine::RenderBackend::Null && config.CapturePath.empty() &&
+                          config.ScriptPath.empty() && config.MaxFrames == 0 && !config.HiddenWindow;
+#endif
     // Every sound effect is synthesized; start-up's share of that runs on its own thread while the window
     // and GL context open, so it keeps off the way to the first frame. (Without threads, in the browser,
     // it runs when the game first asks for the clips.)

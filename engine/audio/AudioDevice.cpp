@@ -59,6 +59,9 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(AudioMixer& mixer, const AudioDevic
     if (options.ForceNull) {
         return std::make_unique<NullAudioDevice>(mixer, rate, "requested");
     }
+    // SDL's audio brings its event loop, whose SIGTERM handler would only post an event that a headless run
+    // never reads: the app handles those signals itself (engine/QuitSignals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return std::make_unique<NullAudioDevice>(mixer, rate,
                                                  std::string("no audio driver: ") + SDL_GetError());

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioFile.h"
 
+#include "engine/BakedFiles.h"
 #include "engine/ResourceFile.h"
 
 #include <cstring>
@@ -43,6 +44,13 @@ std::optional<AudioClip> LoadAudioClipFile(const std::string& path, std::string*
 }
 
 AudioClipHandle OpenStreamedMusic(const std::string& path, std::string* error) {
+    // A baked track cut short still decodes, as a fragment the stream would loop: its manifest tells.
+    if (std::string damage = CheckBakedFile(path, MaxClipFileBytes); !damage.empty()) {
+        if (error != nullptr) {
+            *error = std::move(damage);
+        }
+        return nullptr;
+    }
     auto decoder = OpenOggVorbisDecoder(path, error);
     if (!decoder) {
         return nullptr;

@@ -2,8 +2,19 @@
 #   EXIT      "0" (must succeed) or "fail" (must exit non-zero)
 #   EXPECT    a regular expression the output (stdout and stderr together) must match
 #   FORBID    a path, relative to WORKDIR, that must not exist afterwards (a folder made of a switch)
+#   ENV_CHANGES  optional, comma-separated: NAME=VALUE sets a variable for the run, -NAME removes it
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
+if(DEFINED ENV_CHANGES AND NOT ENV_CHANGES STREQUAL "")
+  string(REPLACE "," ";" changes "${ENV_CHANGES}")
+  foreach(change IN LISTS changes)
+    if(change MATCHES "^-(.*)$")
+      unset(ENV{${CMAKE_MATCH_1}})
+    elseif(change MATCHES "^([^=]+)=(.*)$")
+      set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+endif()
 separate_arguments(arg_list UNIX_COMMAND "${ARGS}")
 execute_process(COMMAND "${PROGRAM}" ${arg_list} WORKING_DIRECTORY "${WORKDIR}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

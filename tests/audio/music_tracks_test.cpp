@@ -2,6 +2,7 @@
 // 90-180 s long, and a damaged copy in its place gives one warning and the drone instead.
 #include "audio/TangAudioEngine.h"
 #include "audio/TangMusicLoader.h"
+#include "engine/BakedFiles.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioStream.h"
@@ -76,12 +77,24 @@ TEST(MusicTracks, DamagedCopiesWarnOnceAndTheDronePlays) {
         scrambled[i] = static_cast<uint8_t>(i * 73 + 11);
     }
     copies.emplace_back("start overwritten", scrambled);
+    // Cut short at 8 KB the track still decodes, as a second of music the stream looped on and on; and
+    // garbage mid-file plays through a burst of noise. The folder's manifest knows both are not the track.
+    copies.emplace_back("cut at 8 KB", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8192));
+    std::vector<uint8_t> garbled = bytes;
+    for (size_t i = 0; i < 2048; ++i) {
+        garbled[bytes.size() / 2 + i] = static_cast<uint8_t>(i * 131 + 7);
+    }
+    copies.emplace_back("2 KB of garbage mid-file", garbled);
+    std::ifstream manifestIn(good.parent_path() / Qiluan::Engine::BakedFilesManifestName, std::ios::binary);
+    const std::string manifest{std::istreambuf_iterator<char>(manifestIn), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(manifest.empty());
     for (const auto& [how, copy] : copies) {
         SCOPED_TRACE(how);
         TempRoot root;
         {
             std::ofstream out(root.Path() / "Audio/BGM_L5_Taiji.ogg", std::ios::binary);
             out.write(reinterpret_cast<const char*>(copy.data()), static_cast<std::streamsize>(copy.size()));
+            std::ofstream(root.Path() / "Audio" / Qiluan::Engine::BakedFilesManifestName) << manifest;
         }
         std::vector<std::string> warnings;
         Log log{LogLevel::Warning};

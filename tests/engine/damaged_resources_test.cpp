@@ -4,6 +4,7 @@
 // through one door that takes regular files only, up to a cap.
 #include "TestSupport.h"
 
+#include "engine/BakedFiles.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/ResourceFile.h"
@@ -98,6 +99,61 @@ TEST(ShippedPictures, DamagedCopiesWarnOnceAndFallBack) {
                 EXPECT_NE(seen.Warnings[0].find(s.Path), std::string::npos) << seen.Warnings[0];
                 EXPECT_NE(seen.Warnings[0].find("fallback"), std::string::npos) << seen.Warnings[0];
             }
+        }
+    }
+}
+
+// Beside the manifest the bake wrote, a copy that is not the baked file is refused even where it would
+// still decode (2 KB of garbage mid-file gave a garbled picture and no word): one warning, no texture.
+TEST(ShippedPictures, ACopyUnlikeTheBakedOneIsRefusedByItsManifest) {
+    for (const Shipped& s : ShippedPictures) {
+        const auto source = Resources({QILUAN_TEST_RESOURCE_DIR}, Log{LogLevel::Silent})
+                                .Find(s.Path, Resources::PictureExtensions());
+        ASSERT_TRUE(source.has_value()) << s.Path;
+        const std::vector<uint8_t> good = ReadAll(*source);
+        const std::vector<uint8_t> manifest = ReadAll(source->parent_path() / BakedFilesManifestName);
+        ASSERT_FALSE(manifest.empty());
+        std::vector<uint8_t> garbled = good;
+        for (size_t i = 0; i < 2048; ++i) {
+            garbled[good.size() / 2 + i] = static_cast<uint8_t>(i * 131 + 7);
+        }
+        std::vector<uint8_t> longer = good;
+        longer.push_back(0);
+        const struct {
+            const char* How;
+            std::vector<uint8_t> Bytes;
+            const char* Says;
+        } cases[] = {
+            {"intact", good, nullptr},
+            {"2 KB of garbage mid-file", garbled, "damaged: its checksum differs from the one baked"},
+            {"cut in half", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2),
+             "cut short: "},
+            {"a byte longer", longer, " were baked"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(s.Path) + ": " + c.How);
+            TempDir dir;
+            const auto file = dir.Path() / (std::string(s.Path) + source->extension().string());
+            WriteAll(file, c.Bytes);
+            WriteAll(file.parent_path() / BakedFilesManifestName, manifest);
+            Collected seen;
+            Log log{LogLevel::Warning};
+            log.SetSink([&](LogLevel, std::string_view m) { seen.Warnings.emplace_back(m); });
+            Resources res({dir.Path()}, log);
+            const auto texture = res.LoadTexture(s.Path);
+            if (c.Says == nullptr) {
+                ASSERT_NE(texture, nullptr);
+                EXPECT_EQ(texture->Width(), s.Width);
+                EXPECT_TRUE(seen.Warnings.empty());
+                continue;
+            }
+            EXPECT_EQ(texture, nullptr);
+            ASSERT_EQ(seen.Warnings.size(), 1u);
+            EXPECT_NE(seen.Warnings[0].find(c.Says), std::string::npos) << seen.Warnings[0];
+            EXPECT_NE(seen.Warnings[0].find("using the fallback"), std::string::npos) << seen.Warnings[0];
+            std::string error;
+            EXPECT_FALSE(ReadImageFile(file, &error).has_value()); // the title's key art reads it so
+            EXPECT_NE(error.find(c.Says), std::string::npos) << error;
         }
     }
 }

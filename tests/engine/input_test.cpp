@@ -164,6 +164,10 @@ TEST(InputScript, RefusesTrailingJunkAndNonFiniteNumbers) {
         {"frames -1", "line 1: bad arguments for 'frames': '-1' is below 0"},
         {"frames 2 3", "line 1: bad arguments for 'frames': needs COUNT, got 2 words"},
         {"wait 0.5s", "line 1: bad arguments for 'wait': '0.5s' is not a number"},
+        {"wait +1", "line 1: bad arguments for 'wait': '+1' is not a number"},
+        {"wait 0x10", "line 1: bad arguments for 'wait': '0x10' is not a number"},
+        {"wait 1e400", "line 1: bad arguments for 'wait': '1e400' is not a number"},
+        {"wait -0.5", "line 1: bad arguments for 'wait': '-0.5' is below 0"},
         {"wait inf", "line 1: bad arguments for 'wait': 'inf' is not a finite number"},
         {"wait nan", "line 1: bad arguments for 'wait': 'nan' is not a finite number"},
         {"tap 10 20 30", "line 1: bad arguments for 'tap': needs X Y, got 3 words"},
@@ -181,11 +185,68 @@ TEST(InputScript, RefusesTrailingJunkAndNonFiniteNumbers) {
         EXPECT_EQ(s.Errors[0], c.Error);
     }
     // Comments and spacing still pass.
-    const ParsedScript fine = ParseInputScript("  frames 3   # settle\nwait\t0.25\n");
+    const ParsedScript fine = ParseInputScript("  frames 3   # settle\nwait\t0.25\ntap -.5 1e2\n");
     EXPECT_TRUE(fine.Errors.empty());
-    ASSERT_EQ(fine.Commands.size(), 2u);
+    ASSERT_EQ(fine.Commands.size(), 3u);
     EXPECT_EQ(fine.Commands[0].FrameCount, 3);
     EXPECT_EQ(fine.Commands[1].Seconds, 0.25);
+    EXPECT_EQ(fine.Commands[2].From, glm::vec2(-0.5f, 100.0f));
+}
+
+// A wrong word is quoted short and printable: a NUL or a binary file's bytes never reach the terminal raw,
+// and never cut the report short. A byte order mark before the first line is skipped.
+TEST(InputScript, QuotesWrongWordsShortAndEscapedAndSkipsAByteOrderMark) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string Text;
+        std::string Error; // empty: no error
+    };
+    const Case cases[] = {
+        {"ta\0p 1 2"s, "line 1: unknown command 'ta\\x00p'"},
+        {"wait 1\0x"s, "line 1: bad arguments for 'wait': '1\\x00x' is not a number"},
+        {"\x7f\x45LF\x02\x01\x01"s, "line 1: unknown command '\\x7fELF\\x02\\x01\\x01'"},
+        {"key \xe5\x9b\x9e"s, "line 1: unknown key '\\xe5\\x9b\\x9e'"},
+        {"tap C:\\x 1"s, "line 1: bad arguments for 'tap': 'C:\\\\x' is not a number"},
+        {std::string(5000, 'z'), "line 1: unknown command 'zzzzzzzzzzzzzzzzzzzzzzzz...'"},
+        {"\xef\xbb\xbfwait 0.5"s, ""},
+        {"\xef\xbb\xbf# a comment\nquit"s, ""},
+        // Only at the very start is it a mark; elsewhere it is a wrong word like any other.
+        {"wait 0.5\n\xef\xbb\xbfquit"s, "line 2: unknown command '\\xef\\xbb\\xbfquit'"},
+    };
+    for (const Case& c : cases) {
+        const ParsedScript s = ParseInputScript(c.Text);
+        if (c.Error.empty()) {
+            EXPECT_TRUE(s.Errors.empty()) << s.Errors.front();
+            EXPECT_FALSE(s.Commands.empty());
+        } else {
+            ASSERT_EQ(s.Errors.size(), 1u) << c.Error;
+            EXPECT_EQ(s.Errors[0], c.Error);
+        }
+    }
+}
+
+// A file that is no script at all is refused with its first few wrong lines, not all of them.
+TEST(ScriptedApp, ABinaryFileIsRefusedWithAShortReport) {
+    TempDir dir;
+    const auto script = dir.Path() / "binary.script";
+    {
+        std::ofstream out(script, std::ios::binary);
+        for (int i = 0; i < 4000; ++i) {
+            out << static_cast<char>(i * 37 % 256) << (i % 13 == 0 ? "\n" : "");
+        }
+    }
+    AppConfig cfg;
+    cfg.Backend = RenderBackend::Null;
+    cfg.DataDir = dir.Path().string();
+    cfg.ScriptPath = script.string();
+    App app(cfg);
+    ASSERT_FALSE(app.Ok());
+    const std::string& error = app.Error();
+    EXPECT_LT(error.size(), 2000u) << error;
+    EXPECT_NE(error.find("more wrong lines"), std::string::npos) << error;
+    for (const char c : error) {
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << int(static_cast<unsigned char>(c));
+    }
 }
 
 TEST(ScriptedApp, AScriptWithABadLineIsRefusedNamingTheLine) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -207,20 +208,40 @@ TEST(ResumeStore, WritesLoadsAndDropsTheRecord) {
     EXPECT_TRUE(log.Lines.empty());
 }
 
-// A damaged or misplaced file is ignored with one warning, and the next write replaces it.
+// A damaged or misplaced file is ignored with one warning, and the next write replaces it. A damaged file
+// of ours is first set aside (kept whole under another name, as the settings and the archive are).
 TEST(ResumeStore, DamagedFilesAreIgnoredWithAWarning) {
-    ScratchDir dir;
-    CollectingLog log;
-    ResumeStore store(dir.Path(), log.Log);
-    std::ofstream(store.Path(), std::ios::binary) << SerializeResumeRecord(Sample).substr(0, 30);
-    EXPECT_FALSE(store.Load().has_value());
-    ASSERT_EQ(log.Lines.size(), 1u);
-    EXPECT_EQ(log.Lines[0], "[Resume] Ignored the saved attempt: cut short (the last line has no end)");
-    ASSERT_TRUE(store.Write(Sample));
-    EXPECT_EQ(store.Load(), std::optional<ResumeRecord>(Sample));
+    struct Case {
+        std::string Bytes;
+        std::string Why;
+    };
+    const Case cases[] = {
+        {SerializeResumeRecord(Sample).substr(0, 30), "cut short (the last line has no end)"},
+        {std::string(MaxResumeBytes + 1, 'x'), "larger than"},
+        {std::string("\0\1\2garbage\n", 11), ""},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        CollectingLog log;
+        ResumeStore store(dir.Path(), log.Log);
+        std::ofstream(store.Path(), std::ios::binary) << c.Bytes;
+        EXPECT_FALSE(store.Load().has_value());
+        ASSERT_EQ(log.Lines.size(), 1u);
+        const std::string& line = log.Lines[0];
+        EXPECT_EQ(line.rfind("[Resume] Ignored the saved attempt: " + c.Why, 0), 0u) << line;
+        const std::string kept = std::string("; kept as ") + ResumeFileName + ".damaged-";
+        ASSERT_NE(line.find(kept), std::string::npos) << line;
+        const std::filesystem::path aside = dir.Path() / line.substr(line.find(kept) + 10);
+        std::ifstream in(aside, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.Bytes) << aside;
+        EXPECT_FALSE(std::filesystem::exists(store.Path()));
+        ASSERT_TRUE(store.Write(Sample));
+        EXPECT_EQ(store.Load(), std::optional<ResumeRecord>(Sample));
+    }
 
     // A directory where the file should be: refused on reading, left alone by a drop, a write fails.
     ScratchDir other;
+    CollectingLog log;
     ResumeStore blocked(other.Path(), log.Log);
     std::filesystem::create_directories(blocked.Path());
     log.Lines.clear();

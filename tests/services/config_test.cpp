@@ -82,11 +82,13 @@ TEST(PlatformConfig, StepsPerRewardBlankTextsAndOverlayTrimming) {
     EXPECT_EQ(c.TapAdnMediaKey, "keep");
     EXPECT_TRUE(c.HasTapSdkCredentials());
     EXPECT_TRUE(c.HasLiveAdConfig());
-    // A damaged overlay is ignored quietly.
+    // A damaged overlay is ignored, with a warning naming where it broke (never what it holds).
     CapturedLog quiet;
     const auto d = Load(R"({"tapAdnMediaId": "m"})", "{not json", quiet);
     EXPECT_EQ(d.TapAdnMediaId, "m");
-    EXPECT_TRUE(quiet.warnings.empty());
+    ASSERT_EQ(quiet.warnings.size(), 1u) << quiet.All();
+    EXPECT_EQ(quiet.warnings[0],
+              "[TapPlatform] Ignored TapPlatformBuildOverlay.json: invalid JSON near byte 3");
     // A media id without a reward space id is not a live configuration.
     EXPECT_FALSE(d.HasLiveAdConfig());
 }
