@@ -17,6 +17,9 @@ namespace {
 // handlers the app found are back once it is gone.
 TEST(QuitSignals, TermAndIntEndTheLoopAndTheAppSavesOnItsWayOut) {
     for (const int sig : {SIGTERM, SIGINT}) {
+        // What was there before the app (a job started in the background by a shell ignores SIGINT).
+        struct sigaction before {};
+        sigaction(sig, nullptr, &before);
         TempDir dir;
         AppConfig config;
         config.Backend = RenderBackend::Null;
@@ -34,7 +37,8 @@ TEST(QuitSignals, TermAndIntEndTheLoopAndTheAppSavesOnItsWayOut) {
         EXPECT_EQ(reread.GetInt("Unsaved", 0), 7) << "signal " << sig;
         struct sigaction now {};
         sigaction(sig, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << sig;
+        EXPECT_EQ(now.sa_handler, before.sa_handler)
+            << "signal " << sig << ": the handler before the app is back";
     }
 }
 
