@@ -19,9 +19,7 @@
 #include "services/CloudSavePayload.h"
 #include "services/Leaderboards.h"
 
-#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +41,6 @@ class TangGameController : public Engine::Component {
 public:
     static constexpr float IdleStuckThresholdSec = 25.0f;
     static constexpr float AutoAdModalCooldownSec = 45.0f;
-    static constexpr std::array<int, 6> VerifiedOptimalSteps{4, 27, 28, 29, 26, 42};
     static constexpr float PickRayLength = 200.0f;
 
     // `levels` is the chapter list, fixed from here on; empty: the six chapters of the catalog.
@@ -77,6 +74,7 @@ public:
     void Update(float deltaTime) override;
     void OnDestroy() override;
 
+    // The chapter's verified optimum (its level definition's); the boards' default for a chapter without one.
     int GetOptimalSteps(int levelIndex) const;
     void StartGameFromTitle();
     void StartLevel(int index, bool showPoemIntro);
@@ -146,7 +144,6 @@ public:
 
 private:
     // Lifecycle (TangGameControllerLifecycle.cpp)
-    void CacheOptimalSteps();
     void LoadLevelInternal(int index, bool showPoemIntro, bool startPlayingImmediately);
     int ClampLevelIndex(int index) const;
     float RealtimeNow() const;
@@ -207,7 +204,6 @@ private:
 
     // Chapters and the parts of the game in play.
     const std::vector<Core::LevelDefinition> _levels;
-    std::map<int, int> _optimalStepsCache;
     int _levelIndex = -1;
     PlaySession _session;
     std::optional<ChapterWorld> _world;

@@ -7,6 +7,7 @@
 #include "gameplay/GameplayTexts.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangAudioBridge.h"
+#include "services/Leaderboards.h"
 #include "services/SaveKeys.h"
 #include "services/TapPlatformService.h"
 #include "visuals/TangAtmosphereRig.h"
@@ -50,7 +51,6 @@ void TangGameController::Awake() {
     if (engine != nullptr) {
         engine->SetTargetFrameRate(60);
     }
-    CacheOptimalSteps();
     if (_services.Platform != nullptr && engine != nullptr) {
         _services.Platform->Initialize(engine->GetResources(), engine->DataDir());
     }
@@ -70,20 +70,14 @@ void TangGameController::OnDestroy() {
     ClearWorld();
 }
 
-void TangGameController::CacheOptimalSteps() {
-    _optimalStepsCache.clear();
-    for (size_t i = 0; i < _levels.size(); ++i) {
-        _optimalStepsCache[static_cast<int>(i)] =
-            i < VerifiedOptimalSteps.size() ? VerifiedOptimalSteps[i] : 25;
-    }
-}
-
 int TangGameController::GetOptimalSteps(int levelIndex) const {
-    if (levelIndex >= 0 && levelIndex < static_cast<int>(VerifiedOptimalSteps.size())) {
-        return VerifiedOptimalSteps[static_cast<size_t>(levelIndex)];
+    if (levelIndex >= 0 && levelIndex < static_cast<int>(_levels.size())) {
+        if (const int verified = _levels[static_cast<size_t>(levelIndex)].VerifiedOptimalSteps;
+            verified > 0) {
+            return verified;
+        }
     }
-    auto it = _optimalStepsCache.find(levelIndex);
-    return it != _optimalStepsCache.end() ? it->second : 25;
+    return Services::DefaultOptimalSteps;
 }
 
 int TangGameController::CountBits(int mask) {

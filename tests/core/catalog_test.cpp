@@ -404,13 +404,12 @@ TEST(TangLevelCatalog, OnlyTheListedTilesLeaveTheDefaults) {
 // The chapters are tuned puzzles: their shortest solutions have these lengths, and replaying a solution
 // never puts two tiles in one cell nor hides a walkable tile.
 TEST(TangLevelCatalog, EveryChapterIsSolvableInItsOptimalStepCount) {
-    const int32_t optimalSteps[] = {4, 27, 28, 29, 26, 42};
-    ASSERT_EQ(Levels().size(), std::size(optimalSteps));
+    ASSERT_EQ(Levels().size(), 6u);
     for (const LevelDefinition& level : Levels()) {
         SCOPED_TRACE(level.Id);
         const SolverReport& report = SolvedFromStart(level.Index);
         EXPECT_TRUE(report.Solvable);
-        EXPECT_EQ(report.ShortestMacroSteps, optimalSteps[level.Index]);
+        EXPECT_EQ(report.ShortestMacroSteps, level.VerifiedOptimalSteps);
         EXPECT_EQ(report.CollisionErrors, 0);
         EXPECT_EQ(report.OcclusionWarnings, 0);
         EXPECT_TRUE(report.Diagnostics.empty());

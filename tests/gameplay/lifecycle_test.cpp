@@ -1,5 +1,6 @@
 // Controller start-up, chapter loading, restarts and their nudges, keys and the idle nudge.
 #include "GameHarness.h"
+#include "core/TangLevelCatalog.h"
 
 #include "audio/TangAudioEngine.h"
 #include "engine/audio/AudioMixer.h"
@@ -47,14 +48,20 @@ TEST(ControllerLifecycle, StartFromTitleOpensTheFirstUnfinishedChapterWithItsInt
     }
 }
 
-TEST(ControllerLifecycle, OptimalStepsComeFromTheVerifiedTableWithFallback) {
+TEST(ControllerLifecycle, OptimalStepsComeFromTheChaptersWithFallback) {
     GameHarness game;
-    const int expected[] = {4, 27, 28, 29, 26, 42};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(game.Controller->GetOptimalSteps(i), expected[i]);
+    for (const Core::LevelDefinition& level : game.Controller->Levels()) {
+        ASSERT_GT(level.VerifiedOptimalSteps, 0) << level.Id;
+        EXPECT_EQ(game.Controller->GetOptimalSteps(level.Index), level.VerifiedOptimalSteps);
     }
     EXPECT_EQ(game.Controller->GetOptimalSteps(6), 25);
     EXPECT_EQ(game.Controller->GetOptimalSteps(-1), 25);
+    // A chapter nobody has verified gets the boards' default too.
+    std::vector<Core::LevelDefinition> unverified = Core::TangLevelCatalog::CreateAllLevels();
+    unverified[2].VerifiedOptimalSteps = 0;
+    GameHarness other(std::move(unverified));
+    EXPECT_EQ(other.Controller->GetOptimalSteps(2), 25);
+    EXPECT_EQ(other.Controller->GetOptimalSteps(3), 29);
     EXPECT_EQ(TangGameController::CountBits(0), 0);
     EXPECT_EQ(TangGameController::CountBits(0b1011), 3);
 }

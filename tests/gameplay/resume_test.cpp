@@ -113,7 +113,7 @@ TEST(ResumeMidChapter, QuitAndStartTheSameChapterAgainResumesTheAttempt) {
     second.PlayOptimalSteps(rest);
     EXPECT_TRUE(second.Controller->IsLevelCleared());
     EXPECT_EQ(second.Hud.LastVictoryMoves, moves + rest);
-    EXPECT_EQ(second.Hud.LastVictoryMoves, TangGameController::VerifiedOptimalSteps[1]);
+    EXPECT_EQ(second.Hud.LastVictoryMoves, second.Controller->Levels()[1].VerifiedOptimalSteps);
     EXPECT_FALSE(second.Saved().has_value()) << "a clear drops the record";
     EXPECT_TRUE(second.Warnings.empty());
 }
