@@ -239,10 +239,12 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
         _session.AdHintStepsRemaining = 0;
         _session.IsPlaying = false;
         _session.IsLevelCleared = true;
-        DropAttemptForResume();
         ClearHintNudge();
         RefreshGuidanceBeacon(false);
+        // The clear is on disk before the attempt's record goes: a kill in between leaves the chapter
+        // cleared, never neither.
         SaveLevelCompleted(level.Index, _session.MoveCount);
+        DropAttemptForResume();
         if (Engine::Engine* engine = GetEngine()) {
             engine->GetLog().Info("cleared: " + level.Id + " in " + std::to_string(_session.MoveCount) +
                                   " moves (optimum " + std::to_string(GetOptimalSteps(level.Index)) + ")");
