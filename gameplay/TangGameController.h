@@ -15,6 +15,7 @@
 #include "gameplay/DragGesture.h"
 #include "gameplay/GameServices.h"
 #include "gameplay/Guidance.h"
+#include "gameplay/MoveFeedback.h"
 #include "gameplay/PlaySession.h"
 #include "services/CloudSavePayload.h"
 #include "services/Leaderboards.h"
@@ -81,7 +82,6 @@ public:
     void LoadLevelForPreview(int index);
     void ResetCurrentLevel();
     void BeginPlayAfterIntro();
-    static int CountBits(int mask);
 
     // ---- Guidance and rewarded hints (TangGameControllerGuidance.cpp) ----
     using HintResultFn = std::function<void(bool granted, const std::string& message)>;
@@ -114,8 +114,6 @@ public:
     bool ExecuteMechanismStep(int mechId, int delta) { return TryPlayerOperateMechanism(mechId, delta); }
     void ExecuteWalkToNode(int targetNodeId) { TryPlayerWalkTo(targetNodeId); }
     bool IsBusyAnimating() const;
-    // The player's message for a refused move (`mech`: the mechanism operated, if any).
-    static std::string LocalizeFailReason(Core::MoveFailure failure, const Core::MechanismDef* mech);
 
     // ---- World queries ----
     // The world of the current chapter; null between ClearWorld and the next load.
@@ -158,6 +156,10 @@ private:
     // others with `otherDelta`.
     void AnimateChangedMechanisms(const std::vector<Core::MechanismChange>& changed, int movedId,
                                   int movedDelta, int otherDelta);
+    // The one place a move's cues reach the interface, the audio and the effects, in their order.
+    void PresentCues(const std::vector<FeedbackCue>& cues);
+    void PlayCueSound(CueSound sound, int value);
+    void ShowCueEffect(const FeedbackCue& cue, const Core::LevelDefinition* level);
     void ShowToast(const std::string& message);
     void ShowGameplayHud();
     IInteractiveVfx& Vfx() const;

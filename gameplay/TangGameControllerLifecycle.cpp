@@ -13,7 +13,6 @@
 #include "visuals/TangAtmosphereRig.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace Qiluan::Gameplay {
 
@@ -78,10 +77,6 @@ int TangGameController::GetOptimalSteps(int levelIndex) const {
         }
     }
     return Services::DefaultOptimalSteps;
-}
-
-int TangGameController::CountBits(int mask) {
-    return std::popcount(static_cast<unsigned>(mask));
 }
 
 const Core::LevelDefinition* TangGameController::CurrentLevel() const {

@@ -62,8 +62,8 @@ TEST(ControllerLifecycle, OptimalStepsComeFromTheChaptersWithFallback) {
     GameHarness other(std::move(unverified));
     EXPECT_EQ(other.Controller->GetOptimalSteps(2), 25);
     EXPECT_EQ(other.Controller->GetOptimalSteps(3), 29);
-    EXPECT_EQ(TangGameController::CountBits(0), 0);
-    EXPECT_EQ(TangGameController::CountBits(0b1011), 3);
+    EXPECT_EQ(CountBits(0), 0);
+    EXPECT_EQ(CountBits(0b1011), 3);
 }
 
 TEST(ControllerLifecycle, StartLevelClampsAndIntroStartsPlayWhenItEnds) {
