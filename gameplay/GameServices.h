@@ -31,6 +31,8 @@ class TapPlatformService;
 
 namespace Qiluan::Gameplay {
 
+class GameProgress;
+
 struct TangGameServices {
     // The camera the player looks through, framed by the atmosphere rig; the scene's main camera when
     // there is no rig.
@@ -43,6 +45,9 @@ struct TangGameServices {
     // the interface and exposed to it as Platform(). Without it progress lives in the settings keys only
     // and no rewarded hint can be asked for.
     Services::TapPlatformService* Platform = nullptr;
+    // Clears, best counts, the hint counter, archive, sync and boards over the same platform service; made
+    // by the controller from the engine's settings when not given.
+    std::shared_ptr<GameProgress> Progress;
     IGameHud* Hud = nullptr;
     // Makes the effect system of a freshly built world (parented to its root).
     std::function<std::unique_ptr<IInteractiveVfx>(Engine::Transform& worldRoot)> CreateVfx;

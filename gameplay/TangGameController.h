@@ -13,12 +13,11 @@
 #include "gameplay/AttemptResume.h"
 #include "gameplay/ChapterWorld.h"
 #include "gameplay/DragGesture.h"
+#include "gameplay/GameProgress.h"
 #include "gameplay/GameServices.h"
 #include "gameplay/Guidance.h"
 #include "gameplay/MoveFeedback.h"
 #include "gameplay/PlaySession.h"
-#include "services/CloudSavePayload.h"
-#include "services/Leaderboards.h"
 
 #include <functional>
 #include <memory>
@@ -59,7 +58,6 @@ public:
     bool IsPlaying() const { return _session.IsPlaying; }
     bool IsLevelCleared() const { return _session.IsLevelCleared; }
     int AdHintStepsRemaining() const { return _session.AdHintStepsRemaining; }
-    int TotalAdHintsUsed() const { return _guidanceState.TotalAdHintsUsed; }
     const std::optional<Core::SolverStep>& ActiveGuidedStep() const { return _session.ActiveGuidedStep; }
     bool IsGuidanceActive() const { return _session.ActiveGuidedStep.has_value(); }
     int ConsecutiveBlockedCount() const { return _session.Nudges.ConsecutiveBlockedCount; }
@@ -75,8 +73,6 @@ public:
     void Update(float deltaTime) override;
     void OnDestroy() override;
 
-    // The chapter's verified optimum (its level definition's); the boards' default for a chapter without one.
-    int GetOptimalSteps(int levelIndex) const;
     void StartGameFromTitle();
     void StartLevel(int index, bool showPoemIntro);
     void LoadLevelForPreview(int index);
@@ -98,17 +94,10 @@ public:
     // Where the last guided step or live count came from.
     GuideSource LastGuideSource() const { return _guidanceState.LastSource; }
 
-    // ---- Progress (TangGameControllerProgress.cpp); the settings keys are the authority ----
-    bool IsLevelCompletedSaved(int levelIndex) const;
-    int GetBestStepsSaved(int levelIndex) const;
-    // Records a clear in the keys and mirrors the progress into the archive file, merged with what the
-    // archive already holds.
-    void SaveLevelCompleted(int levelIndex, int steps);
-    Services::CloudSavePayloadV2 BuildCurrentSaveSnapshot() const;
-    // Writes the improvements of a merged record into the keys (never makes progress worse).
-    void ApplyMergedSaveSnapshot(const Services::CloudSavePayloadV2* merged);
-    void TriggerCloudSync(std::function<void(bool ok, const std::string& message)> onDone);
-    void FetchLeaderboard(bool stepsBoard, std::function<void(const Services::LeaderboardViewModel&)> onDone);
+    // ---- Progress: clears, best counts, the hint counter, the archive, sync and boards ----
+    // The composition's, or (composed without one) the controller's own over the engine's settings; made
+    // at start-up.
+    GameProgress& Progress() const { return *_progress; }
 
     // ---- Moves (the same path as player input) ----
     bool ExecuteMechanismStep(int mechId, int delta) { return TryPlayerOperateMechanism(mechId, delta); }
@@ -178,14 +167,23 @@ private:
     void ClearHintNudge();
     NudgeContext CurrentNudgeContext() const;
     bool GrantStillFits(const HintRequestTicket& ticket) const;
-    void CountGrantedHint();
-    // The settings store (null without an engine).
-    Engine::Settings* Keys() const;
+    // What a rewarded video is asked for: where (the placement's prefix), the answer when it may not be
+    // asked for, and what a grant of `steps` does (false: the attempt it was asked for has ended).
+    struct RewardedRequest {
+        std::string_view PlacementPrefix;
+        std::string_view NotAllowed;
+        bool AllowedOnceCleared = false;
+        std::function<bool(TangGameController& game, int steps)> Grant;
+        // Said after the grant has been put into play (empty: the beacon's prompt says it).
+        std::string_view GrantedToastFormat;
+    };
+    void RequestRewardedVideo(RewardedRequest request, HintResultFn onResult);
 
     // The resume record (TangGameControllerResume.cpp): saved after every accepted move, on going to the
     // background and on quit; dropped by a clear or a restart; taken up when that chapter is started again.
-    void StartResumeRecords();
-    void StopResumeRecords();
+    // The same listener gives a rewarded video's answer its grace on the way back from the background.
+    void StartLifecycle();
+    void StopLifecycle();
     void SaveAttemptForResume();
     void DropAttemptForResume();
     void ApplyResumedAttempt(const ResumeRecord& record);
@@ -198,6 +196,7 @@ private:
     };
     TangGameServices _services;
     mutable StandIns _standIns;
+    std::shared_ptr<GameProgress> _progress;
     std::unique_ptr<TangAudioBridge> _audioBridge;
     IGameAudio* _audio = nullptr;
     IGameHud* _hud = nullptr;

@@ -7,8 +7,6 @@
 #include "gameplay/GameplayTexts.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangAudioBridge.h"
-#include "services/Leaderboards.h"
-#include "services/SaveKeys.h"
 #include "services/TapPlatformService.h"
 #include "visuals/TangAtmosphereRig.h"
 
@@ -53,11 +51,13 @@ void TangGameController::Awake() {
     if (_services.Platform != nullptr && engine != nullptr) {
         _services.Platform->Initialize(engine->GetResources(), engine->DataDir());
     }
-    if (engine != nullptr) {
-        _guidanceState.TotalAdHintsUsed = engine->GetSettings().GetInt(Services::AdHintsUsedKey, 0);
+    _progress = _services.Progress;
+    if (!_progress) {
+        _progress = std::make_shared<GameProgress>(engine != nullptr ? &engine->GetSettings() : nullptr,
+                                                   _services.Platform, _levels);
     }
     _hud->Initialize(*this, AudioEngine());
-    StartResumeRecords();
+    StartLifecycle();
 
     LoadLevelInternal(0, false, false);
     _audio->PlayTitleMusic();
@@ -65,18 +65,8 @@ void TangGameController::Awake() {
 }
 
 void TangGameController::OnDestroy() {
-    StopResumeRecords(); // saves the attempt in play: this is the quit
+    StopLifecycle(); // saves the attempt in play: this is the quit
     ClearWorld();
-}
-
-int TangGameController::GetOptimalSteps(int levelIndex) const {
-    if (levelIndex >= 0 && levelIndex < static_cast<int>(_levels.size())) {
-        if (const int verified = _levels[static_cast<size_t>(levelIndex)].VerifiedOptimalSteps;
-            verified > 0) {
-            return verified;
-        }
-    }
-    return Services::DefaultOptimalSteps;
 }
 
 const Core::LevelDefinition* TangGameController::CurrentLevel() const {
@@ -93,7 +83,7 @@ float TangGameController::RealtimeNow() const {
 
 void TangGameController::StartGameFromTitle() {
     for (size_t i = 0; i < _levels.size(); ++i) {
-        if (!IsLevelCompletedSaved(static_cast<int>(i))) {
+        if (!_progress->IsLevelCompletedSaved(static_cast<int>(i))) {
             StartLevel(static_cast<int>(i), true);
             return;
         }

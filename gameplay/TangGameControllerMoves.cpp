@@ -148,14 +148,15 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
         RefreshGuidanceBeacon(false);
         // The clear is on disk before the attempt's record goes: a kill in between leaves the chapter
         // cleared, never neither.
-        SaveLevelCompleted(level.Index, _session.MoveCount);
+        _progress->SaveLevelCompleted(level.Index, _session.MoveCount);
         DropAttemptForResume();
         if (Engine::Engine* engine = GetEngine()) {
             engine->GetLog().Info("cleared: " + level.Id + " in " + std::to_string(_session.MoveCount) +
-                                  " moves (optimum " + std::to_string(GetOptimalSteps(level.Index)) + ")");
+                                  " moves (optimum " +
+                                  std::to_string(_progress->GetOptimalSteps(level.Index)) + ")");
         }
         PresentCues(feedback.Goal);
-        _hud->ShowVictoryScreen(level, _session.MoveCount, GetOptimalSteps(level.Index));
+        _hud->ShowVictoryScreen(level, _session.MoveCount, _progress->GetOptimalSteps(level.Index));
         return;
     }
     PresentCues(feedback.Goal);

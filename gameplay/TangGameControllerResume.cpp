@@ -3,24 +3,31 @@
 
 #include "engine/Engine.h"
 #include "gameplay/ProtagonistController.h"
+#include "services/TapPlatformService.h"
 
 namespace Qiluan::Gameplay {
 
-void TangGameController::StartResumeRecords() {
+void TangGameController::StartLifecycle() {
     Engine::Engine* engine = GetEngine();
-    if (engine == nullptr || engine->DataDir().empty()) {
-        return; // nowhere to keep it: every attempt starts over
+    if (engine == nullptr) {
+        return;
     }
-    _resume.emplace(engine->DataDir(), engine->GetLog());
-    // The OS may end a paused app without another word: the attempt is saved on the way out.
+    // Without a data directory there is nowhere to keep the attempt: every attempt starts over.
+    if (!engine->DataDir().empty()) {
+        _resume.emplace(engine->DataDir(), engine->GetLog());
+    }
     _pauseListener = engine->AddPauseListener([this](bool paused) {
         if (paused) {
+            // The OS may end a paused app without another word: the attempt is saved on the way out.
             SaveAttemptForResume();
+        } else if (_services.Platform != nullptr) {
+            // Back from the background, where a video plays: its answer gets a short grace to arrive.
+            _services.Platform->OnAppForeground();
         }
     });
 }
 
-void TangGameController::StopResumeRecords() {
+void TangGameController::StopLifecycle() {
     if (_pauseListener != 0) {
         if (Engine::Engine* engine = GetEngine()) {
             engine->RemovePauseListener(_pauseListener);

@@ -69,7 +69,7 @@ void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioE
     UI::HudGameModel model;
     for (const Core::LevelDefinition& level : game.Levels()) {
         UI::HudChapter chapter = UI::HudChapterFromLevel(level);
-        chapter.OptimalSteps = game.GetOptimalSteps(level.Index);
+        chapter.OptimalSteps = game.Progress().GetOptimalSteps(level.Index);
         model.Chapters.push_back(std::move(chapter));
     }
 
@@ -106,16 +106,17 @@ void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioE
         return _game->GetLiveRemainingOptimalSteps();
     };
     actions.FetchLeaderboard = [this](bool stepsBoard, auto onDone) {
-        _game->FetchLeaderboard(stepsBoard, std::move(onDone));
+        _game->Progress().FetchLeaderboard(stepsBoard, std::move(onDone));
     };
     actions.TriggerCloudSync = [this](auto onDone) {
-        _game->TriggerCloudSync([this, onDone = std::move(onDone)](bool ok, const std::string& message) {
-            // What the backup screen is about to show, for scripts and players' logs alike.
-            _engine.GetLog().Info(std::string("backup ") + (ok ? "done: " : "failed: ") + message);
-            if (onDone) {
-                onDone(ok, message);
-            }
-        });
+        _game->Progress().TriggerCloudSync(
+            [this, onDone = std::move(onDone)](bool ok, const std::string& message) {
+                // What the backup screen is about to show, for scripts and players' logs alike.
+                _engine.GetLog().Info(std::string("backup ") + (ok ? "done: " : "failed: ") + message);
+                if (onDone) {
+                    onDone(ok, message);
+                }
+            });
     };
 
     UI::TangHudSetup setup;
@@ -138,7 +139,7 @@ void HudBridge::SyncModel() {
     UI::HudGameModel& model = _hud.Model();
     const Engine::Settings& settings = _engine.GetSettings();
     for (UI::HudChapter& chapter : model.Chapters) {
-        chapter.Cleared = _game->IsLevelCompletedSaved(chapter.Index);
+        chapter.Cleared = _game->Progress().IsLevelCompletedSaved(chapter.Index);
         chapter.BestSteps = Services::BestStepsInKeys(settings, chapter.Index);
     }
     model.CurrentChapter = _game->CurrentLevelIndex();

@@ -60,12 +60,6 @@ int main(int argc, char** argv) {
     // Progress: the settings keys and the archive file in the data directory (the controller initialises
     // the service at start-up). Made after the app, whose log and main-thread queue it uses.
     Services::TapPlatformService platform(engine.GetLog(), engine.MainThreadHandle());
-    // Back from the background (where an ad plays), a video's answer gets a short grace to arrive.
-    app.AddPauseListener([&platform](bool paused) {
-        if (!paused) {
-            platform.OnAppForeground();
-        }
-    });
 
     // The interface: built by the controller at start-up, then fed the pointer and drawn by the app each
     // frame. Made after the app (it uses the engine) and gone before it; the game never calls it on the way
@@ -86,9 +80,9 @@ int main(int argc, char** argv) {
     };
     auto& controller = Game::ComposeTangGame(engine.GetScene(), std::move(options));
     for (const Core::LevelDefinition& level : controller.Levels()) {
-        if (controller.IsLevelCompletedSaved(level.Index)) {
+        if (controller.Progress().IsLevelCompletedSaved(level.Index)) {
             engine.GetLog().Info("progress: " + level.Id + " cleared, best " +
-                                 std::to_string(controller.GetBestStepsSaved(level.Index)));
+                                 std::to_string(controller.Progress().GetBestStepsSaved(level.Index)));
         }
     }
     if (app.Config().FixedDeltaTime > 0) { // --fixed-dt, or captures, which imply it

@@ -286,6 +286,8 @@ public:
     BeaconRecord Beacon;
     HeldPreviewAds PreviewAds;
     std::unique_ptr<Services::TapPlatformService> Platform;
+    // The platform service's real-time clock (its request time-outs): moved only by the test.
+    double PlatformSeconds = 0.0;
     StartupLog Startup;
     TangGameController* Controller = nullptr;
     std::vector<Engine::InputEvent> Queued;
@@ -303,7 +305,10 @@ protected:
         Engine::Scene& scene = engine.GetScene();
         scene.SetScreenSize(screen);
         Hud.Startup = &Startup;
-        Platform = std::make_unique<Services::TapPlatformService>(engine.GetLog(), engine.MainThreadHandle());
+        Platform = std::make_unique<Services::TapPlatformService>(
+            engine.GetLog(), engine.MainThreadHandle(), nullptr,
+            Services::ServiceClock{[this] { return PlatformSeconds; },
+                                   Services::ServiceClock::System().UnixSeconds});
         Platform->SetPreviewAdHandler(&PreviewAds);
         Engine::GameObject& obj = scene.CreateObject("GameController");
         Engine::GameObject& camObject = scene.CreateObject("Main Camera");

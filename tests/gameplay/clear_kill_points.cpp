@@ -94,9 +94,9 @@ TEST(ClearKilled, AtEveryFileOperationTheClearOrTheAttemptSurvives) {
         ++killPoints;
         SCOPED_TRACE("killed at file operation " + std::to_string(operation));
         GameHarness next = GameOn(dir.Path());
-        if (next.Controller->IsLevelCompletedSaved(Chapter)) {
+        if (next.Controller->Progress().IsLevelCompletedSaved(Chapter)) {
             ++cleared;
-            EXPECT_EQ(next.Controller->GetBestStepsSaved(Chapter), movesBeforeLast + 1);
+            EXPECT_EQ(next.Controller->Progress().GetBestStepsSaved(Chapter), movesBeforeLast + 1);
             continue;
         }
         next.Controller->StartLevel(Chapter, false);

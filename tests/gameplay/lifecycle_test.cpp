@@ -52,16 +52,16 @@ TEST(ControllerLifecycle, OptimalStepsComeFromTheChaptersWithFallback) {
     GameHarness game;
     for (const Core::LevelDefinition& level : game.Controller->Levels()) {
         ASSERT_GT(level.VerifiedOptimalSteps, 0) << level.Id;
-        EXPECT_EQ(game.Controller->GetOptimalSteps(level.Index), level.VerifiedOptimalSteps);
+        EXPECT_EQ(game.Controller->Progress().GetOptimalSteps(level.Index), level.VerifiedOptimalSteps);
     }
-    EXPECT_EQ(game.Controller->GetOptimalSteps(6), 25);
-    EXPECT_EQ(game.Controller->GetOptimalSteps(-1), 25);
+    EXPECT_EQ(game.Controller->Progress().GetOptimalSteps(6), 25);
+    EXPECT_EQ(game.Controller->Progress().GetOptimalSteps(-1), 25);
     // A chapter nobody has verified gets the boards' default too.
     std::vector<Core::LevelDefinition> unverified = Core::TangLevelCatalog::CreateAllLevels();
     unverified[2].VerifiedOptimalSteps = 0;
     GameHarness other(std::move(unverified));
-    EXPECT_EQ(other.Controller->GetOptimalSteps(2), 25);
-    EXPECT_EQ(other.Controller->GetOptimalSteps(3), 29);
+    EXPECT_EQ(other.Controller->Progress().GetOptimalSteps(2), 25);
+    EXPECT_EQ(other.Controller->Progress().GetOptimalSteps(3), 29);
     EXPECT_EQ(CountBits(0), 0);
     EXPECT_EQ(CountBits(0b1011), 3);
 }
@@ -317,7 +317,7 @@ TEST(ControllerLifecycle, WithoutAnyCollaboratorTheStandInsKeepTheGameWhole) {
         engine.RunScenePhases();
     }
     EXPECT_TRUE(controller.IsLevelCleared());
-    EXPECT_EQ(controller.MoveCount(), controller.GetOptimalSteps(0));
+    EXPECT_EQ(controller.MoveCount(), controller.Progress().GetOptimalSteps(0));
 }
 
 TEST(ControllerLifecycle, ARestartIsExactlyAFreshAttempt) {
