@@ -1,6 +1,6 @@
-// Everything the game controller works with but does not make: composed by app/ (or a test) and handed to
-// the controller before it starts. An empty slot means the game runs without that part, through its
-// do-nothing stand-in.
+// Everything the game controller works with but does not make: composed by game/ComposeTangGame (or a
+// test) and handed to the controller before it starts. An empty slot means the game runs without that part,
+// through its do-nothing stand-in.
 #pragma once
 
 #include "gameplay/GameCollaborators.h"
@@ -42,7 +42,7 @@ struct TangGameServices {
     Audio::TangAudioEngine* AudioEngine = nullptr;
     IGameAudio* Audio = nullptr;
     // Configuration, archive, boards and rewarded videos; initialised by the controller at start-up before
-    // the interface and exposed to it as Platform(). Without it progress lives in the settings keys only
+    // the interface and exposed as Platform(). Without it progress lives in the settings keys only
     // and no rewarded hint can be asked for.
     Services::TapPlatformService* Platform = nullptr;
     // Clears, best counts, the hint counter, archive, sync and boards over the same platform service; made

@@ -1,7 +1,9 @@
-// The component that runs the game: chapter lifecycle, pointer input and moves, and the feedback of every
-// move. It is the face of a few owned parts: the attempt in play (PlaySession), the built world
-// (ChapterWorld), the handle drag (DragGesture) and the guidance state, with its collaborators handed in
-// as TangGameServices. Implemented by concern in several TangGameController*.cpp files.
+// The component that runs the game: chapter lifecycle, pointer input and moves, guidance and rewarded
+// hints. It is the face of a few owned parts: the attempt in play (PlaySession), the built world
+// (ChapterWorld), the handle drag (DragGesture) and the guidance state; what a move shows comes from
+// FeedbackFor, progress is GameProgress, and the interface sees it only through IGameView. Its
+// collaborators are handed in as TangGameServices. Implemented by concern in several
+// TangGameController*.cpp files.
 #pragma once
 
 #include "core/LevelDefinition.h"
@@ -15,6 +17,7 @@
 #include "gameplay/DragGesture.h"
 #include "gameplay/GameProgress.h"
 #include "gameplay/GameServices.h"
+#include "gameplay/GameView.h"
 #include "gameplay/Guidance.h"
 #include "gameplay/MoveFeedback.h"
 #include "gameplay/PlaySession.h"
@@ -36,6 +39,10 @@ class TapPlatformService;
 namespace Qiluan::Gameplay {
 
 class TangAudioBridge;
+
+// The chapter list a controller plays: `levels`, or the six chapters of the catalog when it is empty, with
+// their lookup indices built.
+std::vector<Core::LevelDefinition> ChaptersOrCatalog(std::vector<Core::LevelDefinition> levels);
 
 class TangGameController : public Engine::Component {
 public:
@@ -80,7 +87,7 @@ public:
     void BeginPlayAfterIntro();
 
     // ---- Guidance and rewarded hints (TangGameControllerGuidance.cpp) ----
-    using HintResultFn = std::function<void(bool granted, const std::string& message)>;
+    using HintResultFn = IGameView::HintResultFn;
     // The optimal number of moves left from the current state: 0 without a chapter or once it is cleared,
     // -1 when no solution is known.
     int GetLiveRemainingOptimalSteps();
@@ -197,6 +204,8 @@ private:
     TangGameServices _services;
     mutable StandIns _standIns;
     std::shared_ptr<GameProgress> _progress;
+    // What the interface is handed (made with the progress part at start-up).
+    std::unique_ptr<TangGameView> _view;
     std::unique_ptr<TangAudioBridge> _audioBridge;
     IGameAudio* _audio = nullptr;
     IGameHud* _hud = nullptr;

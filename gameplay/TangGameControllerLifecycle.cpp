@@ -14,9 +14,7 @@
 
 namespace Qiluan::Gameplay {
 
-namespace {
-
-std::vector<Core::LevelDefinition> ChapterList(std::vector<Core::LevelDefinition> levels) {
+std::vector<Core::LevelDefinition> ChaptersOrCatalog(std::vector<Core::LevelDefinition> levels) {
     if (levels.empty()) {
         levels = Core::TangLevelCatalog::CreateAllLevels();
     }
@@ -26,10 +24,8 @@ std::vector<Core::LevelDefinition> ChapterList(std::vector<Core::LevelDefinition
     return levels;
 }
 
-} // namespace
-
 TangGameController::TangGameController(TangGameServices services, std::vector<Core::LevelDefinition> levels)
-    : _services(std::move(services)), _levels(ChapterList(std::move(levels))) {
+    : _services(std::move(services)), _levels(ChaptersOrCatalog(std::move(levels))) {
     if (_services.AudioEngine != nullptr) {
         _audioBridge = std::make_unique<TangAudioBridge>(_services.AudioEngine);
     }
@@ -56,7 +52,8 @@ void TangGameController::Awake() {
         _progress = std::make_shared<GameProgress>(engine != nullptr ? &engine->GetSettings() : nullptr,
                                                    _services.Platform, _levels);
     }
-    _hud->Initialize(*this, AudioEngine());
+    _view = std::make_unique<TangGameView>(*this, *_progress);
+    _hud->Initialize(*_view, AudioEngine());
     StartLifecycle();
 
     LoadLevelInternal(0, false, false);

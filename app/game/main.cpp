@@ -1,8 +1,6 @@
 // qiluan: opens the portrait window and starts the game on its title screen; --chapter N skips the title
 // and the chapter's intro and plays chapter N at once (designers, scripts). Also takes every engine switch
 // (--script, --capture, --data-dir, --size, --headless, ...).
-#include "app/game/ComposeTangGame.h"
-#include "app/game/HudBridge.h"
 #include "audio/TangMusicLoader.h"
 #include "engine/App.h"
 #include "engine/Background.h"
@@ -10,6 +8,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioOutput.h"
+#include "game/ComposeTangGame.h"
+#include "game/HudBridge.h"
 #include "services/TapPlatformService.h"
 
 #include <chrono>

@@ -25,7 +25,9 @@ TEST(ControllerLifecycle, StartUpBuildsChapterZeroBehindTheTitleScreen) {
     EXPECT_NE(game.Eng.GetScene().Find("World_" + c.CurrentLevel()->Id), nullptr);
     // The platform is ready before the interface is built, and the interface before the title shows.
     EXPECT_EQ(game.Startup, (StartupLog{"platform", "hud", "title screen"}));
-    EXPECT_EQ(game.Hud.InitializedWith, &c);
+    // The interface is handed the game's view, which answers for this controller.
+    ASSERT_NE(game.Hud.InitializedWith, nullptr);
+    EXPECT_EQ(&game.Hud.InitializedWith->Levels(), &c.Levels());
     EXPECT_EQ(c.Platform(), game.Platform.get());
 }
 

@@ -8,7 +8,6 @@
 #include "core/DistanceTable.h"
 #include "engine/App.h"
 #include "engine/Texture.h"
-#include "gameplay/TangEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -66,23 +65,15 @@ struct Footprint {
     size_t Heap = 0;
 };
 
-// The game as app/ composes it (real atmosphere and effects), with the recording interface.
+// The game as the app composes it (real atmosphere and effects), with the recording interface.
 class SoakGame {
 public:
     explicit SoakGame(const std::filesystem::path& dataDir) : _app(Config(dataDir)) {
         Engine::Scene& scene = _app.GetEngine().GetScene();
         scene.SetScreenSize({540, 960});
-        Engine::GameObject& host = scene.CreateObject("TangGame");
-        auto& cam = scene.CreateObject("Main Camera").AddComponent<Engine::Camera>();
-        scene.SetMainCamera(&cam);
-        auto& rig = scene.CreateObject("TangServices").AddComponent<Visuals::TangAtmosphereRig>();
-        rig.Initialize(&cam);
-        TangGameServices services;
-        services.Camera = &cam;
-        services.Atmosphere = &rig;
-        services.Hud = &Hud;
-        UseTangEffects(services);
-        Controller = &host.AddComponent<TangGameController>(std::move(services));
+        Game::TangGameOptions options;
+        options.Hud = &Hud;
+        Controller = &Game::ComposeTangGame(scene, std::move(options));
     }
 
     Engine::App& App() { return _app; }

@@ -1,6 +1,6 @@
 // The interface wired into the running game: the controller's calls become screens, the screens' actions
 // become controller calls, and the interface takes the pointer first each frame.
-#include "app/game/HudBridge.h"
+#include "game/HudBridge.h"
 
 #include "audio/TangAudioEngine.h"
 #include "engine/Engine.h"
@@ -9,7 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/Texture.h"
 #include "engine/ui/EventSystem.h"
-#include "gameplay/TangGameController.h"
+#include "gameplay/GameView.h"
 #include "services/SaveKeys.h"
 
 namespace Qiluan::Game {
@@ -62,14 +62,14 @@ DecodedPicture DecodeTitleKeyArt(const Engine::Resources& resources) {
 
 HudBridge::HudBridge(Engine::Engine& engine, HudBridgeOptions options) : _engine(engine), _options(options) {}
 
-void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioEngine* audio) {
+void HudBridge::Initialize(Gameplay::IGameView& game, Audio::TangAudioEngine* audio) {
     _game = &game;
     _audio = audio;
 
     UI::HudGameModel model;
     for (const Core::LevelDefinition& level : game.Levels()) {
         UI::HudChapter chapter = UI::HudChapterFromLevel(level);
-        chapter.OptimalSteps = game.Progress().GetOptimalSteps(level.Index);
+        chapter.OptimalSteps = game.GetOptimalSteps(level.Index);
         model.Chapters.push_back(std::move(chapter));
     }
 
@@ -106,17 +106,16 @@ void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioE
         return _game->GetLiveRemainingOptimalSteps();
     };
     actions.FetchLeaderboard = [this](bool stepsBoard, auto onDone) {
-        _game->Progress().FetchLeaderboard(stepsBoard, std::move(onDone));
+        _game->FetchLeaderboard(stepsBoard, std::move(onDone));
     };
     actions.TriggerCloudSync = [this](auto onDone) {
-        _game->Progress().TriggerCloudSync(
-            [this, onDone = std::move(onDone)](bool ok, const std::string& message) {
-                // What the backup screen is about to show, for scripts and players' logs alike.
-                _engine.GetLog().Info(std::string("backup ") + (ok ? "done: " : "failed: ") + message);
-                if (onDone) {
-                    onDone(ok, message);
-                }
-            });
+        _game->TriggerCloudSync([this, onDone = std::move(onDone)](bool ok, const std::string& message) {
+            // What the backup screen is about to show, for scripts and players' logs alike.
+            _engine.GetLog().Info(std::string("backup ") + (ok ? "done: " : "failed: ") + message);
+            if (onDone) {
+                onDone(ok, message);
+            }
+        });
     };
 
     UI::TangHudSetup setup;
@@ -139,7 +138,7 @@ void HudBridge::SyncModel() {
     UI::HudGameModel& model = _hud.Model();
     const Engine::Settings& settings = _engine.GetSettings();
     for (UI::HudChapter& chapter : model.Chapters) {
-        chapter.Cleared = _game->Progress().IsLevelCompletedSaved(chapter.Index);
+        chapter.Cleared = _game->IsLevelCompletedSaved(chapter.Index);
         chapter.BestSteps = Services::BestStepsInKeys(settings, chapter.Index);
     }
     model.CurrentChapter = _game->CurrentLevelIndex();
