@@ -106,9 +106,12 @@ public:
     // at start-up.
     GameProgress& Progress() const { return *_progress; }
 
-    // ---- Moves (the same path as player input) ----
-    bool ExecuteMechanismStep(int mechId, int delta) { return TryPlayerOperateMechanism(mechId, delta); }
-    void ExecuteWalkToNode(int targetNodeId) { TryPlayerWalkTo(targetNodeId); }
+    // ---- Moves: the path player input takes, open to tools and tests ----
+    // One step of a mechanism; false (with the refusal's feedback) when the rules refuse it, or silently
+    // while not playing or while she walks.
+    bool ExecuteMechanismStep(int mechId, int delta);
+    // Starts the walk to a tile (the move counts at once, the state changes on arrival).
+    void ExecuteWalkToNode(int targetNodeId);
     bool IsBusyAnimating() const;
 
     // ---- World queries ----
@@ -144,8 +147,6 @@ private:
 
     // Input and moves (TangGameControllerInput.cpp, TangGameControllerMoves.cpp)
     void ReleaseDrag(glm::vec2 pointer);
-    bool TryPlayerOperateMechanism(int mechId, int delta);
-    void TryPlayerWalkTo(int targetNodeId);
     void OnArrivalAtNode(const Core::MoveResult& walk);
     void FinishPortalWarp();
     // Sends every changed mechanism to its new state with a pulse; `movedId` eases with `movedDelta`, the

@@ -46,7 +46,7 @@ bool TangGameController::IsBusyAnimating() const {
     return _world->IsAnyMechanismAnimating();
 }
 
-bool TangGameController::TryPlayerOperateMechanism(int mechId, int delta) {
+bool TangGameController::ExecuteMechanismStep(int mechId, int delta) {
     const Core::LevelDefinition* level = CurrentLevel();
     ProtagonistController* hero = Protagonist();
     if (!_session.IsPlaying || level == nullptr || (hero != nullptr && hero->IsWalking())) {
@@ -72,7 +72,7 @@ bool TangGameController::TryPlayerOperateMechanism(int mechId, int delta) {
     return true;
 }
 
-void TangGameController::TryPlayerWalkTo(int targetNodeId) {
+void TangGameController::ExecuteWalkToNode(int targetNodeId) {
     const Core::LevelDefinition* level = CurrentLevel();
     if (!_session.IsPlaying || level == nullptr || IsBusyAnimating() ||
         targetNodeId == _session.State.PlayerNodeId()) {

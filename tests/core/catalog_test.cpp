@@ -430,17 +430,17 @@ TEST(TangLevelCatalog, TutorialOpensStepByStep) {
     }
     EXPECT_EQ(reachable, (std::vector<int32_t>{1, 2}));
 
-    PuzzleState next;
-    std::string reason;
-    EXPECT_FALSE(PuzzleGraphEngine::TryOperateMechanism(level, start, 0, 1, true, next, reason));
-    EXPECT_EQ(reason, "Mechanism is locked by seal");
+    const MoveResult locked = ApplyMove(level, start, Move::Operate(0, 1));
+    EXPECT_FALSE(locked.Ok());
+    EXPECT_EQ(locked.Reason(), "Mechanism is locked by seal");
 
     const PuzzleState onSeal = PuzzleGraphEngine::ApplyArrivalTrigger(level, start, 2);
-    ASSERT_TRUE(PuzzleGraphEngine::TryOperateMechanism(level, onSeal, 0, 1, true, next, reason)) << reason;
-    EXPECT_EQ(next.GetMechState(0), 2);
+    const MoveResult turned = ApplyMove(level, onSeal, Move::Operate(0, 1));
+    ASSERT_TRUE(turned.Ok()) << turned.Reason();
+    EXPECT_EQ(turned.After.GetMechState(0), 2);
 
     // With the bridge half-turned its far end is node 11, and the only optical seam of the route is 11 -> 20.
-    const auto route = PuzzleGraphEngine::FindWalkPath(level, next, 2, 21);
+    const auto route = PuzzleGraphEngine::FindWalkPath(level, turned.After, 2, 21);
     ASSERT_TRUE(route.has_value());
     std::vector<GraphEdge> seams;
     for (const GraphEdge& edge : *route) {

@@ -3,7 +3,7 @@
 // attempt up again at its last move. Its own program, since it interposes those operations.
 #include "FileOperationKills.h"
 #include "GameHarness.h"
-#include "ScratchDir.h"
+#include "tests/support/TempDir.h"
 
 #include "core/PuzzleSolver.h"
 
@@ -75,7 +75,7 @@ TEST(ClearKilled, AtEveryFileOperationTheClearOrTheAttemptSurvives) {
     int cleared = 0;
     int resumed = 0;
     for (int operation = 1;; ++operation) {
-        ScratchDir dir;
+        TestSupport::TempDir dir;
         const pid_t child = ::fork();
         if (child == 0) {
             PlayTheClear(dir.Path(), operation);

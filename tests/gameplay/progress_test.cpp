@@ -1,7 +1,7 @@
 // Progress bookkeeping in the running game: a clear reaches the keys and the archive (merged with what the
 // archive already holds), merged records only improve the keys, and the calls without platform services.
 #include "GameHarness.h"
-#include "ScratchDir.h"
+#include "tests/support/TempDir.h"
 
 #include "services/CloudSavePayload.h"
 
@@ -16,7 +16,7 @@ namespace {
 using Services::CloudSavePayloadV2;
 
 // A fresh data directory with the archive's path in it.
-class DataDir : public ScratchDir {
+class DataDir : public TestSupport::TempDir {
 public:
     std::filesystem::path Archive() const { return Path() / "qiluan_save_v2.json"; }
 };
