@@ -154,9 +154,9 @@ private:
     void AnimateChangedMechanisms(const std::vector<Core::MechanismChange>& changed, int movedId,
                                   int movedDelta, int otherDelta);
     // The one place a move's cues reach the interface, the audio and the effects, in their order.
-    void PresentCues(const std::vector<FeedbackCue>& cues);
+    void PresentCues(const Core::LevelDefinition& level, const std::vector<FeedbackCue>& cues);
     void PlayCueSound(CueSound sound, int value);
-    void ShowCueEffect(const FeedbackCue& cue, const Core::LevelDefinition* level);
+    void ShowCueEffect(const Core::LevelDefinition& level, const FeedbackCue& cue);
     void ShowToast(const std::string& message);
     void ShowGameplayHud();
     IInteractiveVfx& Vfx() const;

@@ -27,7 +27,7 @@ std::vector<Core::LevelDefinition> ChaptersOrCatalog(std::vector<Core::LevelDefi
 TangGameController::TangGameController(TangGameServices services, std::vector<Core::LevelDefinition> levels)
     : _services(std::move(services)), _levels(ChaptersOrCatalog(std::move(levels))) {
     if (_services.AudioEngine != nullptr) {
-        _audioBridge = std::make_unique<TangAudioBridge>(_services.AudioEngine);
+        _audioBridge = std::make_unique<TangAudioBridge>(*_services.AudioEngine);
     }
     _audio = _services.Audio != nullptr ? _services.Audio
              : _audioBridge             ? static_cast<IGameAudio*>(_audioBridge.get())

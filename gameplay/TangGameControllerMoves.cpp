@@ -55,7 +55,7 @@ bool TangGameController::ExecuteMechanismStep(int mechId, int delta) {
     const Core::MoveResult move = Core::ApplyMove(*level, _session.State, Core::Move::Operate(mechId, delta));
     const MoveFeedback feedback = FeedbackFor(*level, move);
     if (!move.Ok()) {
-        PresentCues(feedback.Move);
+        PresentCues(*level, feedback.Move);
         RecordBlockedAttempt();
         return false;
     }
@@ -64,7 +64,7 @@ bool TangGameController::ExecuteMechanismStep(int mechId, int delta) {
     AnimateChangedMechanisms(move.Changed, mechId, delta, 0);
     const bool spentLast = _session.SpendHintStep(level->IsTutorial);
     RecordValidProgress(spentLast);
-    PresentCues(feedback.Move);
+    PresentCues(*level, feedback.Move);
     RefreshAllVisuals(true);
     ShowGameplayHud();
     RefreshGuidanceBeacon(true);
@@ -80,7 +80,7 @@ void TangGameController::ExecuteWalkToNode(int targetNodeId) {
     }
     Core::MoveResult move = Core::ApplyMove(*level, _session.State, Core::Move::WalkTo(targetNodeId));
     if (!move.Ok()) {
-        PresentCues(FeedbackFor(*level, move).Move);
+        PresentCues(*level, FeedbackFor(*level, move).Move);
         RecordBlockedAttempt();
         return;
     }
@@ -123,7 +123,7 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
         _session.State = walk.After;
         _session.SpendHintStep(level.IsTutorial);
         SaveAttemptForResume();
-        PresentCues(feedback.Move);
+        PresentCues(level, feedback.Move);
         if (ProtagonistController* hero = Protagonist()) {
             hero->PlayPortalWarpEffect(FindNodeView(arrival.PartnerNodeId), [this] { FinishPortalWarp(); });
         } else {
@@ -134,7 +134,7 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
 
     _session.State = walk.After;
     AnimateChangedMechanisms(walk.Changed, -1, 1, 1);
-    PresentCues(feedback.Move);
+    PresentCues(level, feedback.Move);
 
     const bool spentLast = _session.SpendHintStep(level.IsTutorial);
     RefreshAllVisuals(arrival.Kind != ArrivalKind::Nothing);
@@ -155,11 +155,11 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
                                   " moves (optimum " +
                                   std::to_string(_progress->GetOptimalSteps(level.Index)) + ")");
         }
-        PresentCues(feedback.Goal);
+        PresentCues(level, feedback.Goal);
         _hud->ShowVictoryScreen(level, _session.MoveCount, _progress->GetOptimalSteps(level.Index));
         return;
     }
-    PresentCues(feedback.Goal);
+    PresentCues(level, feedback.Goal);
     if (walk.Goal == Core::GoalOutcome::StillLocked) {
         RecordBlockedAttempt();
     } else {
@@ -169,8 +169,8 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
     SaveAttemptForResume();
 }
 
-void TangGameController::PresentCues(const std::vector<FeedbackCue>& cues) {
-    const Core::LevelDefinition* level = CurrentLevel();
+void TangGameController::PresentCues(const Core::LevelDefinition& level,
+                                     const std::vector<FeedbackCue>& cues) {
     for (const FeedbackCue& cue : cues) {
         switch (cue.Kind) {
         case FeedbackCue::Kinds::Toast:
@@ -182,7 +182,7 @@ void TangGameController::PresentCues(const std::vector<FeedbackCue>& cues) {
         case FeedbackCue::Kinds::Effect:
             // Effects stand on a tile's view; a world without the tile (or none at all) shows nothing.
             if (FindNodeView(cue.NodeId) != nullptr) {
-                ShowCueEffect(cue, level);
+                ShowCueEffect(level, cue);
             }
             break;
         }
@@ -212,9 +212,9 @@ void TangGameController::PlayCueSound(CueSound sound, int value) {
     }
 }
 
-void TangGameController::ShowCueEffect(const FeedbackCue& cue, const Core::LevelDefinition* level) {
-    const Color gold = PaletteGold(level);
-    const Color jade = PaletteJade(level);
+void TangGameController::ShowCueEffect(const Core::LevelDefinition& level, const FeedbackCue& cue) {
+    const Color gold = PaletteGold(&level);
+    const Color jade = PaletteJade(&level);
     Color colour = gold;
     switch (cue.Colour) {
     case ColourRole::Gold:
