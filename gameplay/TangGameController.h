@@ -46,8 +46,7 @@ std::vector<Core::LevelDefinition> ChaptersOrCatalog(std::vector<Core::LevelDefi
 
 class TangGameController : public Engine::Component {
 public:
-    static constexpr float IdleStuckThresholdSec = 25.0f;
-    static constexpr float AutoAdModalCooldownSec = 45.0f;
+    // How far a pick ray reaches (the nudges' timings are the rules' own, in HintNudges.h).
     static constexpr float PickRayLength = 200.0f;
 
     // `levels` is the chapter list, fixed from here on; empty: the six chapters of the catalog.
