@@ -7,9 +7,8 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "gameplay/TangEffects.h"
+#include "game/ComposeTangGame.h"
 #include "gameplay/TangGameController.h"
-#include "visuals/TangAtmosphereRig.h"
 #include "visuals/TangEffectPrimitives.h"
 #include "visuals/TangInteractiveVfx.h"
 
@@ -37,22 +36,13 @@ struct EffectsGame {
         Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
         config.Backend = backend;
         App = std::make_unique<Engine::App>(config);
-        // Composed as the game is: the controller first, then the camera and the atmosphere rig (embers,
-        // lanterns and rings come from the rig; without it the frame would lack them).
-        Engine::Scene& scene = App->GetEngine().GetScene();
-        Engine::GameObject& host = scene.CreateObject("TangGame");
-        Engine::Camera* cam = scene.MainCamera();
-        if (cam == nullptr) {
-            cam = &scene.CreateObject("Main Camera").AddComponent<Engine::Camera>();
-            scene.SetMainCamera(cam);
-        }
-        auto& rig = scene.CreateObject("TangServices").AddComponent<Visuals::TangAtmosphereRig>();
-        rig.Initialize(cam);
-        Gameplay::TangGameServices services;
-        services.Camera = cam;
-        services.Atmosphere = &rig;
-        Gameplay::UseTangEffects(services, [this](Visuals::TangInteractiveVfx& vfx) { Current = &vfx; });
-        Controller = &host.AddComponent<Gameplay::TangGameController>(std::move(services));
+        // Composed as the game is (embers, lanterns and rings come from the atmosphere rig; without it the
+        // frame would lack them), told of each effects object so the burst can drive it.
+        Game::TangGameOptions options;
+        options.EffectsCreated = [this](Visuals::TangInteractiveVfx& vfx) {
+            Current = &vfx;
+        };
+        Controller = &Game::ComposeTangGame(App->GetEngine().GetScene(), std::move(options));
     }
     // A burst of one-shot effects at the goal and the start, and the beacon on the first tile.
     void SpawnBurst() {

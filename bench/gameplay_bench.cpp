@@ -2,10 +2,9 @@
 // the null backend and in offscreen GL, and building a chapter's world at load.
 #include "core/PuzzleSolver.h"
 #include "engine/App.h"
-#include "engine/Camera.h"
+#include "game/ComposeTangGame.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
-#include "visuals/TangAtmosphereRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,17 +23,11 @@ struct HeadlessGame {
         Engine::AppConfig config = Engine::OffscreenGlConfig(1080, 1920);
         config.Backend = backend;
         App = std::make_unique<Engine::App>(config);
-        // Composed as the game is: camera and atmosphere rig on objects after the controller's.
-        Engine::Scene& scene = App->GetEngine().GetScene();
-        Engine::GameObject& root = scene.CreateObject("TangGame");
-        auto& cam = scene.CreateObject("Main Camera").AddComponent<Engine::Camera>();
-        scene.SetMainCamera(&cam);
-        auto& rig = scene.CreateObject("TangServices").AddComponent<Visuals::TangAtmosphereRig>();
-        rig.Initialize(cam);
-        Gameplay::TangGameServices services;
-        services.Camera = &cam;
-        services.Atmosphere = &rig;
-        Controller = &root.AddComponent<Gameplay::TangGameController>(std::move(services));
+        // The world, sky and clouds as the game composes them; the effects of play are measured apart
+        // (effects_bench).
+        Game::TangGameOptions options;
+        options.PlayEffects = false;
+        Controller = &Game::ComposeTangGame(App->GetEngine().GetScene(), std::move(options));
     }
     std::unique_ptr<Engine::App> App;
     Gameplay::TangGameController* Controller = nullptr;

@@ -15,6 +15,7 @@ LevelDefinition TangLevelCatalog::BuildLevel4_InvertedHeaven() {
     LevelDefinition level;
     level.Id = "L4_InvertedHeaven";
     level.IsTutorial = false;
+    level.VerifiedOptimalSteps = 26;
     level.ChapterNumber = "第四回";
     level.Title = "乾坤倒影";
     level.Subtitle = "四面翻天 · 榫卯互锁";

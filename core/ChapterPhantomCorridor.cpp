@@ -15,6 +15,7 @@ LevelDefinition TangLevelCatalog::BuildLevel3_PhantomCorridor() {
     LevelDefinition level;
     level.Id = "L3_PhantomCorridor";
     level.IsTutorial = false;
+    level.VerifiedOptimalSteps = 29;
     level.ChapterNumber = "第三回";
     level.Title = "浮廊幻步";
     level.Subtitle = "朱门移影 · 跨界渡虚";

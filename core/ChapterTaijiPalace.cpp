@@ -15,6 +15,7 @@ LevelDefinition TangLevelCatalog::BuildLevel5_TaijiPalace() {
     LevelDefinition level;
     level.Id = "L5_TaijiPalace";
     level.IsTutorial = false;
+    level.VerifiedOptimalSteps = 42;
     level.ChapterNumber = "第五回";
     level.Title = "太极天宫";
     level.Subtitle = "三才归元 · 九霄幻阙";

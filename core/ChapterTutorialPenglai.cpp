@@ -13,6 +13,7 @@ LevelDefinition TangLevelCatalog::BuildLevel0_TutorialPenglai() {
     LevelDefinition level;
     level.Id = "L0_TutorialPenglai";
     level.IsTutorial = true;
+    level.VerifiedOptimalSteps = 4;
     level.ChapterNumber = "序回";
     level.Title = "初入蓬莱";
     level.Subtitle = "轻触引步 · 转轮成桥";

@@ -15,6 +15,7 @@ LevelDefinition TangLevelCatalog::BuildLevel2_TwinArmillary() {
     LevelDefinition level;
     level.Id = "L2_TwinArmillary";
     level.IsTutorial = false;
+    level.VerifiedOptimalSteps = 28;
     level.ChapterNumber = "第二回";
     level.Title = "璇玑双阙";
     level.Subtitle = "折檐翻云 · 九重天梯";

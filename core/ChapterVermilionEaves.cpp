@@ -15,6 +15,7 @@ LevelDefinition TangLevelCatalog::BuildLevel1_VermilionEaves() {
     LevelDefinition level;
     level.Id = "L1_VermilionEaves";
     level.IsTutorial = false;
+    level.VerifiedOptimalSteps = 27;
     level.ChapterNumber = "第一回";
     level.Title = "丹阙折檐";
     level.Subtitle = "阴阳离合 · 双重幻桥";

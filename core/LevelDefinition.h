@@ -135,6 +135,10 @@ struct LevelDefinition {
     int32_t RequiredAltarSealMask = 0;
     int32_t InitialToggleMask = 0;
     float CameraOrthoSize = 7.5f;
+    // The shortest solution from the initial state in macro steps, as the exact solver found it (0: not
+    // verified). The victory panel, the boards and the over-optimum nudge compare the player's moves to it;
+    // the catalog and solver tests check it against the solver.
+    int32_t VerifiedOptimalSteps = 0;
     std::vector<MechanismDef> Mechanisms;
     // List order is data: the walk graph and the occlusion audit visit nodes in this order.
     std::vector<NodeDef> Nodes;

@@ -87,10 +87,6 @@ public:
     static MoveFailure OperateMechanism(const LevelDefinition& level, PuzzleState state, int32_t mechId,
                                         int32_t delta, bool requirePlayerControllable,
                                         PuzzleState& nextState);
-    // The same with the failure's English reason (empty on success).
-    static bool TryOperateMechanism(const LevelDefinition& level, PuzzleState state, int32_t mechId,
-                                    int32_t delta, bool requirePlayerControllable, PuzzleState& nextState,
-                                    std::string& failReason);
     // True when two nodes (decorative ones included) share a cell.
     static bool Has3DCollision(const LevelDefinition& level, PuzzleState state);
 

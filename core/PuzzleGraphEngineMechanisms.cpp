@@ -135,15 +135,6 @@ MoveFailure PuzzleGraphEngine::OperateMechanism(const LevelDefinition& level, Pu
     return failure;
 }
 
-bool PuzzleGraphEngine::TryOperateMechanism(const LevelDefinition& level, PuzzleState state, int32_t mechId,
-                                            int32_t delta, bool requirePlayerControllable,
-                                            PuzzleState& nextState, std::string& failReason) {
-    const MoveFailure failure =
-        OperateMechanism(level, state, mechId, delta, requirePlayerControllable, nextState);
-    failReason = MoveFailureText(failure);
-    return failure == MoveFailure::None;
-}
-
 bool PuzzleGraphEngine::Has3DCollision(const LevelDefinition& level, PuzzleState state) {
     // Sorting the cells finds a repeat as surely as a hash set, with one small allocation.
     std::vector<uint64_t> cells;

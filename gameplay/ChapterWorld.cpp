@@ -316,7 +316,7 @@ void ChapterWorld::BuildProtagonist(Core::PuzzleState state) {
         }
     }
     auto& hero = obj.AddComponent<ProtagonistController>();
-    hero.Init(&visual.GetTransform(), &halo.GetTransform(), &ribbons.GetTransform());
+    hero.Init(visual.GetTransform(), halo.GetTransform(), ribbons.GetTransform());
     _protagonist = &hero;
     hero.SnapToNode(FindNodeView(state.PlayerNodeId()));
 }

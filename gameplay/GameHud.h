@@ -1,5 +1,6 @@
 // The interface as the game controller reaches it: screens, toasts, the hint bubble and modal, the victory
-// panel. The interface lives in ui/, which gameplay does not include: app/ bridges the two.
+// panel. The interface lives in ui/, which gameplay does not include: the game's composition (game/)
+// bridges the two.
 #pragma once
 
 #include "core/LevelDefinition.h"
@@ -15,13 +16,14 @@ class TangAudioEngine;
 
 namespace Qiluan::Gameplay {
 
-class TangGameController;
+class IGameView;
 
 class IGameHud {
 public:
     virtual ~IGameHud() = default;
-    // Builds the interface once at start-up; `audio` is null when the game runs without sound.
-    virtual void Initialize(TangGameController& game, Audio::TangAudioEngine* audio) = 0;
+    // Builds the interface once at start-up over the game's view (which outlives it); `audio` is null when
+    // the game runs without sound.
+    virtual void Initialize(IGameView& game, Audio::TangAudioEngine* audio) = 0;
     virtual void ShowTitleScreen() = 0;
     virtual void ShowChapterIntro(const Core::LevelDefinition& level, std::function<void()> onDone) = 0;
     // Shows (or refreshes) the gameplay interface: chapter, seals lit, move count.
@@ -45,7 +47,7 @@ public:
 // intro never ends there, so such a game starts chapters without one.
 class NullGameHud final : public IGameHud {
 public:
-    void Initialize(TangGameController&, Audio::TangAudioEngine*) override {}
+    void Initialize(IGameView&, Audio::TangAudioEngine*) override {}
     void ShowTitleScreen() override {}
     void ShowChapterIntro(const Core::LevelDefinition&, std::function<void()>) override {}
     void ShowGameplayHud(const Core::LevelDefinition&, Core::PuzzleState, int) override {}

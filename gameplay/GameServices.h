@@ -1,6 +1,6 @@
-// Everything the game controller works with but does not make: composed by app/ (or a test) and handed to
-// the controller before it starts. An empty slot means the game runs without that part, through its
-// do-nothing stand-in.
+// Everything the game controller works with but does not make: composed by game/ComposeTangGame (or a
+// test) and handed to the controller before it starts. An empty slot means the game runs without that part,
+// through its do-nothing stand-in.
 #pragma once
 
 #include "gameplay/GameCollaborators.h"
@@ -31,6 +31,8 @@ class TapPlatformService;
 
 namespace Qiluan::Gameplay {
 
+class GameProgress;
+
 struct TangGameServices {
     // The camera the player looks through, framed by the atmosphere rig; the scene's main camera when
     // there is no rig.
@@ -40,9 +42,12 @@ struct TangGameServices {
     Audio::TangAudioEngine* AudioEngine = nullptr;
     IGameAudio* Audio = nullptr;
     // Configuration, archive, boards and rewarded videos; initialised by the controller at start-up before
-    // the interface and exposed to it as Platform(). Without it progress lives in the settings keys only
+    // the interface and exposed as Platform(). Without it progress lives in the settings keys only
     // and no rewarded hint can be asked for.
     Services::TapPlatformService* Platform = nullptr;
+    // Clears, best counts, the hint counter, archive, sync and boards over the same platform service; made
+    // by the controller from the engine's settings when not given.
+    std::shared_ptr<GameProgress> Progress;
     IGameHud* Hud = nullptr;
     // Makes the effect system of a freshly built world (parented to its root).
     std::function<std::unique_ptr<IInteractiveVfx>(Engine::Transform& worldRoot)> CreateVfx;

@@ -20,8 +20,6 @@ struct HintRequestTicket {
 };
 
 struct GuidanceState {
-    // Hints ever granted, from the settings at start-up.
-    int TotalAdHintsUsed = 0;
     // Real time of the last hint modal opened by a nudge (far in the past: none yet).
     float LastAutoAdModalRealtime = NoAutoAdModalYet;
     // Exact next steps and remaining counts, one table per chapter once it has been loaded.

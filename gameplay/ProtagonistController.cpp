@@ -20,11 +20,11 @@ float Clamp01(float v) {
 
 } // namespace
 
-void ProtagonistController::Init(Engine::Transform* visualRoot, Engine::Transform* haloTransform,
-                                 Engine::Transform* ribbonsTransform) {
-    _visualRoot = visualRoot;
-    _haloTransform = haloTransform;
-    _ribbonsTransform = ribbonsTransform;
+void ProtagonistController::Init(Engine::Transform& visualRoot, Engine::Transform& haloTransform,
+                                 Engine::Transform& ribbonsTransform) {
+    _visualRoot = &visualRoot;
+    _haloTransform = &haloTransform;
+    _ribbonsTransform = &ribbonsTransform;
 }
 
 float ProtagonistController::EdgeDuration() const {

@@ -23,8 +23,8 @@ public:
 
     float MoveSpeed = 4.4f; // edges per second
 
-    void Init(Engine::Transform* visualRoot, Engine::Transform* haloTransform,
-              Engine::Transform* ribbonsTransform);
+    void Init(Engine::Transform& visualRoot, Engine::Transform& haloTransform,
+              Engine::Transform& ribbonsTransform);
     void SnapToNode(NodeView* nodeView);
     void WalkPath(std::vector<Core::GraphEdge> edges, NodeLookup getNodeView, StepFootCallback onStepFoot,
                   OpticalCrossCallback onOpticalCross, std::function<void()> onCompleted,

@@ -9,7 +9,7 @@ namespace Qiluan::Gameplay {
 
 class TangAudioBridge final : public IGameAudio {
 public:
-    explicit TangAudioBridge(Audio::TangAudioEngine* audio) : _audio(audio) {}
+    explicit TangAudioBridge(Audio::TangAudioEngine& audio) : _audio(&audio) {}
     Audio::TangAudioEngine* Get() const { return _audio.Get(); }
 
     void PlayTitleMusic() override {

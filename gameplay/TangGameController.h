@@ -1,7 +1,9 @@
-// The component that runs the game: chapter lifecycle, pointer input and moves, and the feedback of every
-// move. It is the face of a few owned parts: the attempt in play (PlaySession), the built world
-// (ChapterWorld), the handle drag (DragGesture) and the guidance state, with its collaborators handed in
-// as TangGameServices. Implemented by concern in several TangGameController*.cpp files.
+// The component that runs the game: chapter lifecycle, pointer input and moves, guidance and rewarded
+// hints. It is the face of a few owned parts: the attempt in play (PlaySession), the built world
+// (ChapterWorld), the handle drag (DragGesture) and the guidance state; what a move shows comes from
+// FeedbackFor, progress is GameProgress, and the interface sees it only through IGameView. Its
+// collaborators are handed in as TangGameServices. Implemented by concern in several
+// TangGameController*.cpp files.
 #pragma once
 
 #include "core/LevelDefinition.h"
@@ -13,15 +15,14 @@
 #include "gameplay/AttemptResume.h"
 #include "gameplay/ChapterWorld.h"
 #include "gameplay/DragGesture.h"
+#include "gameplay/GameProgress.h"
 #include "gameplay/GameServices.h"
+#include "gameplay/GameView.h"
 #include "gameplay/Guidance.h"
+#include "gameplay/MoveFeedback.h"
 #include "gameplay/PlaySession.h"
-#include "services/CloudSavePayload.h"
-#include "services/Leaderboards.h"
 
-#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,11 +40,13 @@ namespace Qiluan::Gameplay {
 
 class TangAudioBridge;
 
+// The chapter list a controller plays: `levels`, or the six chapters of the catalog when it is empty, with
+// their lookup indices built.
+std::vector<Core::LevelDefinition> ChaptersOrCatalog(std::vector<Core::LevelDefinition> levels);
+
 class TangGameController : public Engine::Component {
 public:
-    static constexpr float IdleStuckThresholdSec = 25.0f;
-    static constexpr float AutoAdModalCooldownSec = 45.0f;
-    static constexpr std::array<int, 6> VerifiedOptimalSteps{4, 27, 28, 29, 26, 42};
+    // How far a pick ray reaches (the nudges' timings are the rules' own, in HintNudges.h).
     static constexpr float PickRayLength = 200.0f;
 
     // `levels` is the chapter list, fixed from here on; empty: the six chapters of the catalog.
@@ -61,7 +64,6 @@ public:
     bool IsPlaying() const { return _session.IsPlaying; }
     bool IsLevelCleared() const { return _session.IsLevelCleared; }
     int AdHintStepsRemaining() const { return _session.AdHintStepsRemaining; }
-    int TotalAdHintsUsed() const { return _guidanceState.TotalAdHintsUsed; }
     const std::optional<Core::SolverStep>& ActiveGuidedStep() const { return _session.ActiveGuidedStep; }
     bool IsGuidanceActive() const { return _session.ActiveGuidedStep.has_value(); }
     int ConsecutiveBlockedCount() const { return _session.Nudges.ConsecutiveBlockedCount; }
@@ -77,16 +79,14 @@ public:
     void Update(float deltaTime) override;
     void OnDestroy() override;
 
-    int GetOptimalSteps(int levelIndex) const;
     void StartGameFromTitle();
     void StartLevel(int index, bool showPoemIntro);
     void LoadLevelForPreview(int index);
     void ResetCurrentLevel();
     void BeginPlayAfterIntro();
-    static int CountBits(int mask);
 
     // ---- Guidance and rewarded hints (TangGameControllerGuidance.cpp) ----
-    using HintResultFn = std::function<void(bool granted, const std::string& message)>;
+    using HintResultFn = IGameView::HintResultFn;
     // The optimal number of moves left from the current state: 0 without a chapter or once it is cleared,
     // -1 when no solution is known.
     int GetLiveRemainingOptimalSteps();
@@ -100,24 +100,18 @@ public:
     // Where the last guided step or live count came from.
     GuideSource LastGuideSource() const { return _guidanceState.LastSource; }
 
-    // ---- Progress (TangGameControllerProgress.cpp); the settings keys are the authority ----
-    bool IsLevelCompletedSaved(int levelIndex) const;
-    int GetBestStepsSaved(int levelIndex) const;
-    // Records a clear in the keys and mirrors the progress into the archive file, merged with what the
-    // archive already holds.
-    void SaveLevelCompleted(int levelIndex, int steps);
-    Services::CloudSavePayloadV2 BuildCurrentSaveSnapshot() const;
-    // Writes the improvements of a merged record into the keys (never makes progress worse).
-    void ApplyMergedSaveSnapshot(const Services::CloudSavePayloadV2* merged);
-    void TriggerCloudSync(std::function<void(bool ok, const std::string& message)> onDone);
-    void FetchLeaderboard(bool stepsBoard, std::function<void(const Services::LeaderboardViewModel&)> onDone);
+    // ---- Progress: clears, best counts, the hint counter, the archive, sync and boards ----
+    // The composition's, or (composed without one) the controller's own over the engine's settings; made
+    // at start-up.
+    GameProgress& Progress() const { return *_progress; }
 
-    // ---- Moves (the same path as player input) ----
-    bool ExecuteMechanismStep(int mechId, int delta) { return TryPlayerOperateMechanism(mechId, delta); }
-    void ExecuteWalkToNode(int targetNodeId) { TryPlayerWalkTo(targetNodeId); }
+    // ---- Moves: the path player input takes, open to tools and tests ----
+    // One step of a mechanism; false (with the refusal's feedback) when the rules refuse it, or silently
+    // while not playing or while she walks.
+    bool ExecuteMechanismStep(int mechId, int delta);
+    // Starts the walk to a tile (the move counts at once, the state changes on arrival).
+    void ExecuteWalkToNode(int targetNodeId);
     bool IsBusyAnimating() const;
-    // The player's message for a refused move (`mech`: the mechanism operated, if any).
-    static std::string LocalizeFailReason(Core::MoveFailure failure, const Core::MechanismDef* mech);
 
     // ---- World queries ----
     // The world of the current chapter; null between ClearWorld and the next load.
@@ -146,21 +140,22 @@ public:
 
 private:
     // Lifecycle (TangGameControllerLifecycle.cpp)
-    void CacheOptimalSteps();
     void LoadLevelInternal(int index, bool showPoemIntro, bool startPlayingImmediately);
     int ClampLevelIndex(int index) const;
     float RealtimeNow() const;
 
     // Input and moves (TangGameControllerInput.cpp, TangGameControllerMoves.cpp)
     void ReleaseDrag(glm::vec2 pointer);
-    bool TryPlayerOperateMechanism(int mechId, int delta);
-    void TryPlayerWalkTo(int targetNodeId);
     void OnArrivalAtNode(const Core::MoveResult& walk);
     void FinishPortalWarp();
     // Sends every changed mechanism to its new state with a pulse; `movedId` eases with `movedDelta`, the
     // others with `otherDelta`.
     void AnimateChangedMechanisms(const std::vector<Core::MechanismChange>& changed, int movedId,
                                   int movedDelta, int otherDelta);
+    // The one place a move's cues reach the interface, the audio and the effects, in their order.
+    void PresentCues(const Core::LevelDefinition& level, const std::vector<FeedbackCue>& cues);
+    void PlayCueSound(CueSound sound, int value);
+    void ShowCueEffect(const Core::LevelDefinition& level, const FeedbackCue& cue);
     void ShowToast(const std::string& message);
     void ShowGameplayHud();
     IInteractiveVfx& Vfx() const;
@@ -179,14 +174,23 @@ private:
     void ClearHintNudge();
     NudgeContext CurrentNudgeContext() const;
     bool GrantStillFits(const HintRequestTicket& ticket) const;
-    void CountGrantedHint();
-    // The settings store (null without an engine).
-    Engine::Settings* Keys() const;
+    // What a rewarded video is asked for: where (the placement's prefix), the answer when it may not be
+    // asked for, and what a grant of `steps` does (false: the attempt it was asked for has ended).
+    struct RewardedRequest {
+        std::string_view PlacementPrefix;
+        std::string_view NotAllowed;
+        bool AllowedOnceCleared = false;
+        std::function<bool(TangGameController& game, int steps)> Grant;
+        // Said after the grant has been put into play (empty: the beacon's prompt says it).
+        std::string_view GrantedToastFormat;
+    };
+    void RequestRewardedVideo(RewardedRequest request, HintResultFn onResult);
 
     // The resume record (TangGameControllerResume.cpp): saved after every accepted move, on going to the
     // background and on quit; dropped by a clear or a restart; taken up when that chapter is started again.
-    void StartResumeRecords();
-    void StopResumeRecords();
+    // The same listener gives a rewarded video's answer its grace on the way back from the background.
+    void StartLifecycle();
+    void StopLifecycle();
     void SaveAttemptForResume();
     // Progress that cannot be written (a clear that failed, or a data directory found unusable at start):
     // the log has said why; the player is told on screen once, when a chapter's play begins (the victory
@@ -204,6 +208,9 @@ private:
     };
     TangGameServices _services;
     mutable StandIns _standIns;
+    std::shared_ptr<GameProgress> _progress;
+    // What the interface is handed (made with the progress part at start-up).
+    std::unique_ptr<TangGameView> _view;
     std::unique_ptr<TangAudioBridge> _audioBridge;
     IGameAudio* _audio = nullptr;
     IGameHud* _hud = nullptr;
@@ -212,7 +219,6 @@ private:
 
     // Chapters and the parts of the game in play.
     const std::vector<Core::LevelDefinition> _levels;
-    std::map<int, int> _optimalStepsCache;
     int _levelIndex = -1;
     PlaySession _session;
     std::optional<ChapterWorld> _world;

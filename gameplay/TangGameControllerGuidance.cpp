@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "gameplay/GameplayTexts.h"
 #include "gameplay/GuidancePrompts.h"
-#include "services/SaveKeys.h"
 #include "services/TapPlatformService.h"
 
 #include <cmath>
@@ -18,11 +17,6 @@ namespace T = Texts;
 // Where a rewarded video is asked for, followed by the chapter's id (what the ad network reports on).
 constexpr std::string_view HintPlacementPrefix = "hint_";
 constexpr std::string_view RankRetryPlacementPrefix = "rank_retry_";
-
-Engine::Settings* TangGameController::Keys() const {
-    Engine::Engine* engine = GetEngine();
-    return engine != nullptr ? &engine->GetSettings() : nullptr;
-}
 
 NudgeContext TangGameController::CurrentNudgeContext() const {
     const Core::LevelDefinition* level = CurrentLevel();
@@ -124,7 +118,7 @@ int TangGameController::GetLiveRemainingOptimalSteps() {
 void TangGameController::RecordValidProgress(bool spentLastHintStep) {
     if (auto nudge = NudgeAfterValidProgress(_session.Nudges, CurrentNudgeContext(), spentLastHintStep,
                                              _session.State.Packed, _session.MoveCount,
-                                             GetOptimalSteps(_levelIndex), RealtimeNow())) {
+                                             _progress->GetOptimalSteps(_levelIndex), RealtimeNow())) {
         TriggerHintNudge(*nudge);
     }
 }
@@ -151,14 +145,6 @@ void TangGameController::ClearHintNudge() {
     _hud->HideHintNudge();
 }
 
-void TangGameController::CountGrantedHint() {
-    ++_guidanceState.TotalAdHintsUsed;
-    if (Engine::Settings* keys = Keys()) {
-        keys->SetInt(Services::AdHintsUsedKey, _guidanceState.TotalAdHintsUsed);
-        keys->Flush();
-    }
-}
-
 bool TangGameController::GrantStillFits(const HintRequestTicket& ticket) const {
     const Core::LevelDefinition* level = CurrentLevel();
     return level != nullptr && !level->IsTutorial && !_session.IsLevelCleared &&
@@ -166,79 +152,75 @@ bool TangGameController::GrantStillFits(const HintRequestTicket& ticket) const {
 }
 
 void TangGameController::RequestRewardedAdHint(HintResultFn onResult) {
-    const Core::LevelDefinition* level = CurrentLevel();
-    Services::TapPlatformService* platform = _services.Platform;
-    if (level == nullptr || level->IsTutorial || _session.IsLevelCleared || platform == nullptr) {
-        if (onResult) {
-            onResult(false, std::string(T::HintNotNeeded));
-        }
-        return;
-    }
     // The video's answer comes later (the preview overlay runs for seconds; R restarts meanwhile, the
     // chapter may even be left): it belongs to this attempt only.
     const HintRequestTicket ticket{_levelIndex, _session.Attempt};
-    Engine::ComponentRef<TangGameController> self(this);
-    platform->RequestRewardedHintAd(
-        std::string(HintPlacementPrefix) + level->Id,
-        [self, ticket, onResult = std::move(onResult)](bool granted, int steps, const std::string& message) {
-            TangGameController* game = self.Get();
-            if (game == nullptr) {
-                return;
+    RewardedRequest request;
+    request.PlacementPrefix = HintPlacementPrefix;
+    request.NotAllowed = T::HintNotNeeded;
+    request.Grant = [ticket](TangGameController& game, int steps) {
+        if (!game.GrantStillFits(ticket)) {
+            if (Engine::Engine* engine = game.GetEngine()) {
+                engine->GetLog().Info("hint grant for chapter " + std::to_string(ticket.ChapterIndex) +
+                                      " came after its attempt ended; dropped");
             }
-            if (granted && steps > 0) {
-                if (!game->GrantStillFits(ticket)) {
-                    if (Engine::Engine* engine = game->GetEngine()) {
-                        engine->GetLog().Info("hint grant for chapter " +
-                                              std::to_string(ticket.ChapterIndex) +
-                                              " came after its attempt ended; dropped");
-                    }
-                    if (onResult) {
-                        onResult(false, std::string(T::HintNotNeeded));
-                    }
-                    return;
-                }
-                game->_session.AdHintStepsRemaining += steps;
-                game->CountGrantedHint();
-                game->ClearHintNudge();
-                game->_audio->PlayOpticalAlign();
-                game->ShowGameplayHud();
-                game->RefreshGuidanceBeacon(true);
-            } else {
-                game->ShowToast(message);
-            }
-            if (onResult) {
-                onResult(granted, message);
-            }
-        });
+            return false;
+        }
+        game._session.AdHintStepsRemaining += steps;
+        return true;
+    };
+    RequestRewardedVideo(std::move(request), std::move(onResult));
 }
 
 void TangGameController::RequestRewardedAdRetryForRank(HintResultFn onResult) {
+    const int chapter = _levelIndex;
+    RewardedRequest request;
+    request.PlacementPrefix = RankRetryPlacementPrefix;
+    request.NotAllowed = T::RankRetryNotNeeded;
+    request.AllowedOnceCleared = true;
+    request.Grant = [chapter](TangGameController& game, int steps) {
+        game.LoadLevelInternal(chapter, false, true);
+        game._session.AdHintStepsRemaining = steps; // after the load, which starts at none
+        return true;
+    };
+    request.GrantedToastFormat = T::RankRetryStartedFormat;
+    RequestRewardedVideo(std::move(request), std::move(onResult));
+}
+
+void TangGameController::RequestRewardedVideo(RewardedRequest request, HintResultFn onResult) {
     const Core::LevelDefinition* level = CurrentLevel();
     Services::TapPlatformService* platform = _services.Platform;
-    if (level == nullptr || level->IsTutorial || platform == nullptr) {
+    if (level == nullptr || level->IsTutorial || (_session.IsLevelCleared && !request.AllowedOnceCleared) ||
+        platform == nullptr) {
         if (onResult) {
-            onResult(false, std::string(T::RankRetryNotNeeded));
+            onResult(false, std::string(request.NotAllowed));
         }
         return;
     }
-    const int chapter = _levelIndex;
     Engine::ComponentRef<TangGameController> self(this);
+    const std::string placement = std::string(request.PlacementPrefix) + level->Id;
     platform->RequestRewardedHintAd(
-        std::string(RankRetryPlacementPrefix) + level->Id,
-        [self, chapter, onResult = std::move(onResult)](bool granted, int steps, const std::string& message) {
+        placement, [self, request = std::move(request),
+                    onResult = std::move(onResult)](bool granted, int steps, const std::string& message) {
             TangGameController* game = self.Get();
             if (game == nullptr) {
                 return;
             }
             if (granted && steps > 0) {
-                game->CountGrantedHint();
-                game->LoadLevelInternal(chapter, false, true);
-                game->_session.AdHintStepsRemaining = steps; // after the load, which starts at none
+                if (!request.Grant(*game, steps)) {
+                    if (onResult) {
+                        onResult(false, std::string(request.NotAllowed));
+                    }
+                    return;
+                }
+                game->_progress->CountGrantedHint();
                 game->ClearHintNudge();
                 game->_audio->PlayOpticalAlign();
                 game->ShowGameplayHud();
                 game->RefreshGuidanceBeacon(true);
-                game->ShowToast(FormatPlaceholders(T::RankRetryStartedFormat, {std::to_string(steps)}));
+                if (!request.GrantedToastFormat.empty()) {
+                    game->ShowToast(FormatPlaceholders(request.GrantedToastFormat, {std::to_string(steps)}));
+                }
             } else {
                 game->ShowToast(message);
             }

@@ -78,7 +78,7 @@ void TangGameController::HandlePointerInput() {
                 auto* trigger = obj->GetComponent<MechanismHandleTrigger>();
                 if (trigger != nullptr && trigger->Owner) {
                     if (p.Secondary) {
-                        TryPlayerOperateMechanism(trigger->MechanismId, -1);
+                        ExecuteMechanismStep(trigger->MechanismId, -1);
                     } else {
                         _drag.Begin(trigger->MechanismId, p.Position);
                     }
@@ -89,7 +89,7 @@ void TangGameController::HandlePointerInput() {
                         if (Core::PuzzleGraphEngine::IsWalkableNode(view->Def) &&
                             Core::PuzzleGraphEngine::GetWorldNormal(*level, _session.State, view->Def) ==
                                 Core::Int3::Up) {
-                            TryPlayerWalkTo(view->NodeId);
+                            ExecuteWalkToNode(view->NodeId);
                             return;
                         }
                     }
@@ -100,7 +100,7 @@ void TangGameController::HandlePointerInput() {
     if (p.Held) {
         const float width = static_cast<float>(GetScene().ScreenSize().x);
         if (const std::optional<Core::Move> step = _drag.Drag(p.Position, width)) {
-            TryPlayerOperateMechanism(step->TargetId, step->Delta);
+            ExecuteMechanismStep(step->TargetId, step->Delta);
         }
         if (p.Up) {
             ReleaseDrag(p.Position);
@@ -112,14 +112,14 @@ void TangGameController::HandlePointerInput() {
 
 void TangGameController::ReleaseDrag(glm::vec2 pointer) {
     const std::optional<Core::Move> tap = _drag.Release(pointer);
-    if (!tap || TryPlayerOperateMechanism(tap->TargetId, tap->Delta)) {
+    if (!tap || ExecuteMechanismStep(tap->TargetId, tap->Delta)) {
         return;
     }
     // A tap on a mechanism at the end of its travel turns it back instead.
     const Core::LevelDefinition* level = CurrentLevel();
     const Core::MechanismDef* def = level != nullptr ? level->GetMechanism(tap->TargetId) : nullptr;
     if (def != nullptr && !def->WrapAround && _session.State.GetMechState(def->Id) >= def->StateCount - 1) {
-        TryPlayerOperateMechanism(def->Id, -1);
+        ExecuteMechanismStep(def->Id, -1);
     }
 }
 

@@ -7,18 +7,14 @@
 #include "gameplay/GameplayTexts.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangAudioBridge.h"
-#include "services/SaveKeys.h"
 #include "services/TapPlatformService.h"
 #include "visuals/TangAtmosphereRig.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace Qiluan::Gameplay {
 
-namespace {
-
-std::vector<Core::LevelDefinition> ChapterList(std::vector<Core::LevelDefinition> levels) {
+std::vector<Core::LevelDefinition> ChaptersOrCatalog(std::vector<Core::LevelDefinition> levels) {
     if (levels.empty()) {
         levels = Core::TangLevelCatalog::CreateAllLevels();
     }
@@ -28,12 +24,10 @@ std::vector<Core::LevelDefinition> ChapterList(std::vector<Core::LevelDefinition
     return levels;
 }
 
-} // namespace
-
 TangGameController::TangGameController(TangGameServices services, std::vector<Core::LevelDefinition> levels)
-    : _services(std::move(services)), _levels(ChapterList(std::move(levels))) {
+    : _services(std::move(services)), _levels(ChaptersOrCatalog(std::move(levels))) {
     if (_services.AudioEngine != nullptr) {
-        _audioBridge = std::make_unique<TangAudioBridge>(_services.AudioEngine);
+        _audioBridge = std::make_unique<TangAudioBridge>(*_services.AudioEngine);
     }
     _audio = _services.Audio != nullptr ? _services.Audio
              : _audioBridge             ? static_cast<IGameAudio*>(_audioBridge.get())
@@ -50,16 +44,19 @@ void TangGameController::Awake() {
     if (engine != nullptr) {
         engine->SetTargetFrameRate(60);
     }
-    CacheOptimalSteps();
     if (_services.Platform != nullptr && engine != nullptr) {
         _services.Platform->Initialize(engine->GetResources(), engine->DataDir());
     }
-    if (engine != nullptr) {
-        Services::AdoptArchiveProgress(engine->GetSettings(), _services.Platform, _levels);
-        _guidanceState.TotalAdHintsUsed = engine->GetSettings().GetInt(Services::AdHintsUsedKey, 0);
+    _progress = _services.Progress;
+    if (!_progress) {
+        _progress = std::make_shared<GameProgress>(engine != nullptr ? &engine->GetSettings() : nullptr,
+                                                   _services.Platform, _levels);
     }
-    _hud->Initialize(*this, AudioEngine());
-    StartResumeRecords();
+    // Before anything reads the keys: a clear only the archive holds counts from the first frame.
+    _progress->AdoptArchive();
+    _view = std::make_unique<TangGameView>(*this, *_progress);
+    _hud->Initialize(*_view, AudioEngine());
+    StartLifecycle();
 
     LoadLevelInternal(0, false, false);
     _audio->PlayTitleMusic();
@@ -67,28 +64,8 @@ void TangGameController::Awake() {
 }
 
 void TangGameController::OnDestroy() {
-    StopResumeRecords(); // saves the attempt in play: this is the quit
+    StopLifecycle(); // saves the attempt in play: this is the quit
     ClearWorld();
-}
-
-void TangGameController::CacheOptimalSteps() {
-    _optimalStepsCache.clear();
-    for (size_t i = 0; i < _levels.size(); ++i) {
-        _optimalStepsCache[static_cast<int>(i)] =
-            i < VerifiedOptimalSteps.size() ? VerifiedOptimalSteps[i] : 25;
-    }
-}
-
-int TangGameController::GetOptimalSteps(int levelIndex) const {
-    if (levelIndex >= 0 && levelIndex < static_cast<int>(VerifiedOptimalSteps.size())) {
-        return VerifiedOptimalSteps[static_cast<size_t>(levelIndex)];
-    }
-    auto it = _optimalStepsCache.find(levelIndex);
-    return it != _optimalStepsCache.end() ? it->second : 25;
-}
-
-int TangGameController::CountBits(int mask) {
-    return std::popcount(static_cast<unsigned>(mask));
 }
 
 const Core::LevelDefinition* TangGameController::CurrentLevel() const {
@@ -105,7 +82,7 @@ float TangGameController::RealtimeNow() const {
 
 void TangGameController::StartGameFromTitle() {
     for (size_t i = 0; i < _levels.size(); ++i) {
-        if (!IsLevelCompletedSaved(static_cast<int>(i))) {
+        if (!_progress->IsLevelCompletedSaved(static_cast<int>(i))) {
             StartLevel(static_cast<int>(i), true);
             return;
         }

@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Primitives.h"
-#include "gameplay/GameplayTexts.h"
 #include "gameplay/MechanismView.h"
 #include "gameplay/NodeView.h"
 #include "gameplay/ProtagonistController.h"
@@ -16,23 +15,6 @@ namespace Qiluan::Gameplay {
 using Core::ArrivalKind;
 using Core::MoveFailure;
 using Core::PuzzleGraphEngine;
-
-namespace {
-
-// Replaces "{0}", "{1}" … with the given numbers.
-std::string FormatCount(std::string_view pattern, std::initializer_list<int> values) {
-    std::string out(pattern);
-    int index = 0;
-    for (int v : values) {
-        const std::string key = "{" + std::to_string(index++) + "}";
-        for (size_t pos = out.find(key); pos != std::string::npos; pos = out.find(key, pos)) {
-            out.replace(pos, key.size(), std::to_string(v));
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 IInteractiveVfx& TangGameController::Vfx() const {
     if (_world) {
@@ -64,54 +46,16 @@ bool TangGameController::IsBusyAnimating() const {
     return _world->IsAnyMechanismAnimating();
 }
 
-std::string TangGameController::LocalizeFailReason(MoveFailure failure, const Core::MechanismDef* mech) {
-    const std::string name = mech != nullptr ? mech->Name : std::string();
-    auto bracketed = [&](std::string_view ending) {
-        return std::string(Texts::OpenBracket) + name + std::string(ending);
-    };
-    switch (failure) {
-    case MoveFailure::Locked:
-        if (mech != nullptr && mech->RequiredAltarMask != 0) {
-            return bracketed(Texts::LockedNeedsAltar);
-        }
-        if (mech != nullptr && mech->RequiredToggleMask != 0) {
-            return bracketed(Texts::LockedYinMechanism);
-        }
-        return bracketed(Texts::LockedYangMechanism);
-    case MoveFailure::StandingOn:
-    case MoveFailure::CoupledRide:
-        return bracketed(Texts::NoRiding);
-    case MoveFailure::Interlock:
-        return bracketed(Texts::Interlocked);
-    case MoveFailure::TravelLimit:
-    case MoveFailure::CoupledLimit:
-        return bracketed(Texts::TravelLimit);
-    case MoveFailure::Tilt:
-        return std::string(Texts::WouldTilt);
-    case MoveFailure::NoRoute:
-        return std::string(Texts::NoPath);
-    case MoveFailure::NoRouteToSealedGoal:
-        return std::string(Texts::GoalSealedNoPath);
-    case MoveFailure::None:
-    case MoveFailure::UnknownMechanism:
-    case MoveFailure::SealDriven:
-    case MoveFailure::Collision:
-    case MoveFailure::AlreadyThere:
-        break;
-    }
-    return std::string(Texts::MechanismBlocked);
-}
-
-bool TangGameController::TryPlayerOperateMechanism(int mechId, int delta) {
+bool TangGameController::ExecuteMechanismStep(int mechId, int delta) {
     const Core::LevelDefinition* level = CurrentLevel();
     ProtagonistController* hero = Protagonist();
     if (!_session.IsPlaying || level == nullptr || (hero != nullptr && hero->IsWalking())) {
         return false;
     }
     const Core::MoveResult move = Core::ApplyMove(*level, _session.State, Core::Move::Operate(mechId, delta));
+    const MoveFeedback feedback = FeedbackFor(*level, move);
     if (!move.Ok()) {
-        _audio->PlayBlocked();
-        ShowToast(LocalizeFailReason(move.Failure, level->GetMechanism(mechId)));
+        PresentCues(*level, feedback.Move);
         RecordBlockedAttempt();
         return false;
     }
@@ -120,7 +64,7 @@ bool TangGameController::TryPlayerOperateMechanism(int mechId, int delta) {
     AnimateChangedMechanisms(move.Changed, mechId, delta, 0);
     const bool spentLast = _session.SpendHintStep(level->IsTutorial);
     RecordValidProgress(spentLast);
-    _audio->PlayMechanismMove(move.After.GetMechState(mechId));
+    PresentCues(*level, feedback.Move);
     RefreshAllVisuals(true);
     ShowGameplayHud();
     RefreshGuidanceBeacon(true);
@@ -128,7 +72,7 @@ bool TangGameController::TryPlayerOperateMechanism(int mechId, int delta) {
     return true;
 }
 
-void TangGameController::TryPlayerWalkTo(int targetNodeId) {
+void TangGameController::ExecuteWalkToNode(int targetNodeId) {
     const Core::LevelDefinition* level = CurrentLevel();
     if (!_session.IsPlaying || level == nullptr || IsBusyAnimating() ||
         targetNodeId == _session.State.PlayerNodeId()) {
@@ -136,8 +80,7 @@ void TangGameController::TryPlayerWalkTo(int targetNodeId) {
     }
     Core::MoveResult move = Core::ApplyMove(*level, _session.State, Core::Move::WalkTo(targetNodeId));
     if (!move.Ok()) {
-        _audio->PlayBlocked();
-        ShowToast(LocalizeFailReason(move.Failure, nullptr));
+        PresentCues(*level, FeedbackFor(*level, move).Move);
         RecordBlockedAttempt();
         return;
     }
@@ -173,18 +116,14 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
         return;
     }
     const Core::LevelDefinition& level = *current;
-    const Color gold = PaletteGold(current);
-    const Color jade = PaletteJade(current);
+    const MoveFeedback feedback = FeedbackFor(level, walk);
     const Core::ArrivalEvent& arrival = walk.Arrival;
 
     if (arrival.Kind == ArrivalKind::PortalWarp) {
-        Vfx().SpawnPortalVortex(GetNodeWorldCenter(arrival.NodeId), GetNodeWorldCenter(arrival.PartnerNodeId),
-                                jade);
         _session.State = walk.After;
         _session.SpendHintStep(level.IsTutorial);
         SaveAttemptForResume();
-        _audio->PlayPortalWarp();
-        ShowToast(std::string(Texts::PortalWarp));
+        PresentCues(level, feedback.Move);
         if (ProtagonistController* hero = Protagonist()) {
             hero->PlayPortalWarpEffect(FindNodeView(arrival.PartnerNodeId), [this] { FinishPortalWarp(); });
         } else {
@@ -195,74 +134,124 @@ void TangGameController::OnArrivalAtNode(const Core::MoveResult& walk) {
 
     _session.State = walk.After;
     AnimateChangedMechanisms(walk.Changed, -1, 1, 1);
-
-    const int total = CountBits(level.RequiredAltarSealMask);
-    const int lit = CountBits(_session.State.AltarSealMask() & level.RequiredAltarSealMask);
-    const bool triggered = arrival.Kind != ArrivalKind::Nothing;
-    if (triggered) {
-        const glm::vec3 at = GetNodeWorldCenter(arrival.NodeId);
-        SpawnGoldenRipple(at, {0.35f, 0.95f, 0.78f, 1.0f});
-        switch (arrival.Kind) {
-        case ArrivalKind::PulseDriven:
-            Vfx().SpawnSealLightPillar(at, jade, false);
-            _audio->PlaySealActivate(false);
-            ShowToast(std::string(Texts::PulseSealFired));
-            break;
-        case ArrivalKind::AltarSealLit:
-            Vfx().SpawnSealLightPillar(at, gold, true);
-            _audio->PlaySealActivate(true);
-            if (lit < total) {
-                ShowToast(FormatCount(Texts::AltarSealLitFormat, {lit, total}));
-            } else {
-                if (FindNodeView(level.GoalNodeId) != nullptr) {
-                    Vfx().SpawnOpticalAlignResonance(GetNodeWorldCenter(level.GoalNodeId), gold, jade);
-                }
-                ShowToast(std::string(Texts::AllAltarSealsLit));
-            }
-            break;
-        case ArrivalKind::ToggleSwitched:
-            Vfx().SpawnSealLightPillar(at, arrival.ToggleOn ? gold : jade, false);
-            ShowToast(std::string(arrival.ToggleOn ? Texts::ToggleYin : Texts::ToggleYang));
-            _audio->PlaySealActivate(false);
-            break;
-        case ArrivalKind::Nothing:
-        case ArrivalKind::PortalWarp:
-            break;
-        }
-    }
+    PresentCues(level, feedback.Move);
 
     const bool spentLast = _session.SpendHintStep(level.IsTutorial);
-    RefreshAllVisuals(triggered);
+    RefreshAllVisuals(arrival.Kind != ArrivalKind::Nothing);
     ShowGameplayHud();
 
     if (walk.Goal == Core::GoalOutcome::Reached) {
         _session.AdHintStepsRemaining = 0;
         _session.IsPlaying = false;
         _session.IsLevelCleared = true;
-        DropAttemptForResume();
         ClearHintNudge();
         RefreshGuidanceBeacon(false);
-        SaveLevelCompleted(level.Index, _session.MoveCount);
+        // The clear is on disk before the attempt's record goes: a kill in between leaves the chapter
+        // cleared, never neither.
+        if (!_progress->SaveLevelCompleted(level.Index, _session.MoveCount)) {
+            ReportProgressNotSaved();
+        }
+        DropAttemptForResume();
         if (Engine::Engine* engine = GetEngine()) {
             engine->GetLog().Info("cleared: " + level.Id + " in " + std::to_string(_session.MoveCount) +
-                                  " moves (optimum " + std::to_string(GetOptimalSteps(level.Index)) + ")");
+                                  " moves (optimum " +
+                                  std::to_string(_progress->GetOptimalSteps(level.Index)) + ")");
         }
-        _audio->PlayVictory();
-        const glm::vec3 goal = GetNodeWorldCenter(level.GoalNodeId);
-        SpawnGoldenRipple(goal, {1.0f, 0.88f, 0.42f, 1.0f});
-        Vfx().SpawnVictoryLotusBloom(goal, gold, jade);
-        _hud->ShowVictoryScreen(level, _session.MoveCount, GetOptimalSteps(level.Index));
+        PresentCues(level, feedback.Goal);
+        _hud->ShowVictoryScreen(level, _session.MoveCount, _progress->GetOptimalSteps(level.Index));
         return;
     }
+    PresentCues(level, feedback.Goal);
     if (walk.Goal == Core::GoalOutcome::StillLocked) {
-        _audio->PlayBlocked();
-        ShowToast(FormatCount(Texts::GoalStillLockedFormat, {total - lit}));
         RecordBlockedAttempt();
     } else {
         RecordValidProgress(spentLast);
     }
     RefreshGuidanceBeacon(true);
     SaveAttemptForResume();
+}
+
+void TangGameController::PresentCues(const Core::LevelDefinition& level,
+                                     const std::vector<FeedbackCue>& cues) {
+    for (const FeedbackCue& cue : cues) {
+        switch (cue.Kind) {
+        case FeedbackCue::Kinds::Toast:
+            ShowToast(cue.Toast);
+            break;
+        case FeedbackCue::Kinds::Sound:
+            PlayCueSound(cue.Sound, cue.SoundValue);
+            break;
+        case FeedbackCue::Kinds::Effect:
+            // Effects stand on a tile's view; a world without the tile (or none at all) shows nothing.
+            if (FindNodeView(cue.NodeId) != nullptr) {
+                ShowCueEffect(level, cue);
+            }
+            break;
+        }
+    }
+}
+
+void TangGameController::PlayCueSound(CueSound sound, int value) {
+    switch (sound) {
+    case CueSound::Blocked:
+        _audio->PlayBlocked();
+        break;
+    case CueSound::MechanismMove:
+        _audio->PlayMechanismMove(value);
+        break;
+    case CueSound::SealActivate:
+        _audio->PlaySealActivate(false);
+        break;
+    case CueSound::AltarSealActivate:
+        _audio->PlaySealActivate(true);
+        break;
+    case CueSound::PortalWarp:
+        _audio->PlayPortalWarp();
+        break;
+    case CueSound::Victory:
+        _audio->PlayVictory();
+        break;
+    }
+}
+
+void TangGameController::ShowCueEffect(const Core::LevelDefinition& level, const FeedbackCue& cue) {
+    const Color gold = PaletteGold(&level);
+    const Color jade = PaletteJade(&level);
+    Color colour = gold;
+    switch (cue.Colour) {
+    case ColourRole::Gold:
+        break;
+    case ColourRole::Jade:
+        colour = jade;
+        break;
+    case ColourRole::SealRipple:
+        colour = {0.35f, 0.95f, 0.78f, 1.0f};
+        break;
+    case ColourRole::VictoryRipple:
+        colour = {1.0f, 0.88f, 0.42f, 1.0f};
+        break;
+    }
+    const glm::vec3 at = GetNodeWorldCenter(cue.NodeId);
+    switch (cue.Effect) {
+    case CueEffect::GoldenRipple:
+        SpawnGoldenRipple(at, colour);
+        break;
+    case CueEffect::SealLightPillar:
+        Vfx().SpawnSealLightPillar(at, colour, false);
+        break;
+    case CueEffect::AltarSealLightPillar:
+        Vfx().SpawnSealLightPillar(at, colour, true);
+        break;
+    case CueEffect::OpticalAlignResonance:
+        Vfx().SpawnOpticalAlignResonance(at, gold, jade);
+        break;
+    case CueEffect::VictoryLotusBloom:
+        Vfx().SpawnVictoryLotusBloom(at, gold, jade);
+        break;
+    case CueEffect::PortalVortex:
+        Vfx().SpawnPortalVortex(at, GetNodeWorldCenter(cue.ToNodeId), colour);
+        break;
+    }
 }
 
 void TangGameController::FinishPortalWarp() {

@@ -1,26 +1,37 @@
-// The resume record of the attempt in play: when it is saved, dropped and taken up again.
+// The resume record of the attempt in play: when it is saved, dropped and taken up again; and the one
+// notice a session gives when its progress cannot be saved.
 #include "gameplay/TangGameController.h"
 
 #include "engine/Engine.h"
+#include "gameplay/GameplayTexts.h"
 #include "gameplay/ProtagonistController.h"
+#include "services/TapPlatformService.h"
+
+#include <utility>
 
 namespace Qiluan::Gameplay {
 
-void TangGameController::StartResumeRecords() {
+void TangGameController::StartLifecycle() {
     Engine::Engine* engine = GetEngine();
-    if (engine == nullptr || engine->DataDir().empty()) {
-        return; // nowhere to keep it: every attempt starts over
+    if (engine == nullptr) {
+        return;
     }
-    _resume.emplace(engine->DataDir(), engine->GetLog());
-    // The OS may end a paused app without another word: the attempt is saved on the way out.
+    // Without a data directory there is nowhere to keep the attempt: every attempt starts over.
+    if (!engine->DataDir().empty()) {
+        _resume.emplace(engine->DataDir(), engine->GetLog());
+    }
     _pauseListener = engine->AddPauseListener([this](bool paused) {
         if (paused) {
+            // The OS may end a paused app without another word: the attempt is saved on the way out.
             SaveAttemptForResume();
+        } else if (_services.Platform != nullptr) {
+            // Back from the background, where a video plays: its answer gets a short grace to arrive.
+            _services.Platform->OnAppForeground();
         }
     });
 }
 
-void TangGameController::StopResumeRecords() {
+void TangGameController::StopLifecycle() {
     if (_pauseListener != 0) {
         if (Engine::Engine* engine = GetEngine()) {
             engine->RemovePauseListener(_pauseListener);
@@ -63,6 +74,19 @@ void TangGameController::ApplyResumedAttempt(const ResumeRecord& record) {
         engine->GetLog().Info("[Resume] Resumed " + record.ChapterId + " at move " +
                               std::to_string(record.MoveCount));
     }
+}
+
+void TangGameController::ReportProgressNotSaved() {
+    _progressNotSavedDue = true;
+}
+
+void TangGameController::ShowProgressNoticeIfDue() {
+    const Engine::Engine* engine = GetEngine();
+    const bool due = _progressNotSavedDue || (engine != nullptr && !engine->DataDirProblemAtStart().empty());
+    if (!due || std::exchange(_progressNotSavedShown, true)) {
+        return;
+    }
+    ShowToast(std::string(Texts::ProgressNotSaved));
 }
 
 } // namespace Qiluan::Gameplay

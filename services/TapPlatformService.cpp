@@ -187,8 +187,10 @@ void TapPlatformService::Update() {
 }
 
 void TapPlatformService::OnAppForeground() {
+    // The time away (a video and its end card may well take longer than the time-out) is not held against
+    // the request: from the return on, the answer has the grace to arrive, no less and no more.
     if (_request->InFlight) {
-        _request->Deadline = std::min(_request->Deadline, RealNow() + ForegroundGraceSeconds);
+        _request->Deadline = RealNow() + ForegroundGraceSeconds;
     }
 }
 

@@ -135,7 +135,8 @@ public:
     bool IsAdRequestInFlight() const { return _request->InFlight; }
     // Call once per frame: answers a request whose time is up.
     void Update();
-    // The app came back from the background: a pending answer gets ForegroundGraceSeconds, no more.
+    // The app came back from the background: a pending answer gets ForegroundGraceSeconds from now, however
+    // long the app was away (the time-out counts foreground time only: in the background no frame runs).
     void OnAppForeground();
 
 private:

@@ -5,7 +5,6 @@
 // close-up (the last two enlarged crops).
 //
 //   qiluan-world-captures [engine switches] [output directory]      (default "world-captures", 1080 × 1920)
-#include "app/game/ComposeTangGame.h"
 #include "core/PuzzleGraphEngine.h"
 #include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
@@ -14,6 +13,7 @@
 #include "engine/CommandLine.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
+#include "game/ComposeTangGame.h"
 #include "gameplay/ChapterWorld.h"
 #include "gameplay/MechanismView.h"
 #include "gameplay/NodeView.h"

@@ -1,8 +1,6 @@
 // qiluan: opens the portrait window and starts the game on its title screen; --chapter N skips the title
 // and the chapter's intro and plays chapter N at once (designers, scripts). Also takes every engine switch
 // (--script, --capture, --data-dir, --size, --headless, ...).
-#include "app/game/ComposeTangGame.h"
-#include "app/game/HudBridge.h"
 #include "audio/TangMusicLoader.h"
 #include "engine/App.h"
 #include "engine/Background.h"
@@ -10,6 +8,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioOutput.h"
+#include "game/ComposeTangGame.h"
+#include "game/HudBridge.h"
 #include "services/TapPlatformService.h"
 
 #include <chrono>
@@ -65,12 +65,6 @@ int main(int argc, char** argv) {
     // Progress: the settings keys and the archive file in the data directory (the controller initialises
     // the service at start-up). Made after the app, whose log and main-thread queue it uses.
     Services::TapPlatformService platform(engine.GetLog(), engine.MainThreadHandle());
-    // Back from the background (where an ad plays), a video's answer gets a short grace to arrive.
-    app.AddPauseListener([&platform](bool paused) {
-        if (!paused) {
-            platform.OnAppForeground();
-        }
-    });
 
     // The interface: built by the controller at start-up, then fed the pointer and drawn by the app each
     // frame. Made after the app (it uses the engine) and gone before it; the game never calls it on the way
@@ -91,9 +85,9 @@ int main(int argc, char** argv) {
     };
     auto& controller = Game::ComposeTangGame(engine.GetScene(), std::move(options));
     for (const Core::LevelDefinition& level : controller.Levels()) {
-        if (controller.IsLevelCompletedSaved(level.Index)) {
+        if (controller.Progress().IsLevelCompletedSaved(level.Index)) {
             engine.GetLog().Info("progress: " + level.Id + " cleared, best " +
-                                 std::to_string(controller.GetBestStepsSaved(level.Index)));
+                                 std::to_string(controller.Progress().GetBestStepsSaved(level.Index)));
         }
     }
     if (app.Config().FixedDeltaTime > 0) { // --fixed-dt, or captures, which imply it

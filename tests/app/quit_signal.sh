@@ -2,7 +2,8 @@
 # Ends a running game from outside and checks it quits as a closed window does: usage
 #   quit_signal.sh PROGRAM SIGNAL DATA_DIR SCRIPT [switch...]
 # The game plays SCRIPT (three moves of chapter 1, then the drawer opened) in DATA_DIR (emptied first) and
-# is sent SIGNAL once the drawer is logged; it must be gone within 3 s by its own way out, exit code 0 (a
+# is sent SIGNAL once the drawer is logged; it must be gone within 10 s (a loaded two-core machine is slow to
+# flush) by its own way out, exit code 0 (a
 # death by the signal would be 128 + its number), with the attempt in play saved (the resume record at move
 # 3). SCRIPT "-": no script, the signal comes after the first frame and no record is looked for (for the
 # slow software-rendered modes).
@@ -25,13 +26,13 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 kill -"$signal" "$pid"
-for _ in $(seq 1 30); do
+for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then
   kill -KILL "$pid"
-  echo "still running 3 s after SIG$signal"; cat "$log"; exit 1
+  echo "still running 10 s after SIG$signal"; cat "$log"; exit 1
 fi
 wait "$pid"
 rc=$?

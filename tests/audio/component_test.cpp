@@ -3,11 +3,11 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 namespace {
 
@@ -31,9 +31,8 @@ TEST(TangAudioComponent, CrossfadeFollowsRealTimeEvenWithGameTimeFrozen) {
 }
 
 TEST(TangMusicLoader, FindsTracksInTheResourceFoldersAndReportsMissingOnes) {
-    // A name of its own: other checkouts may run this suite on the same machine at the same time.
-    const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                       ("qiluan_music_loader_test_" + std::to_string(std::random_device{}()));
+    const Qiluan::TestSupport::TempDir dir("music_loader_test");
+    const std::filesystem::path& root = dir.Path();
     std::filesystem::create_directories(root / "Audio");
     const std::vector<float> samples(2 * 4410, 0.1f);
     ASSERT_TRUE(
@@ -54,7 +53,6 @@ TEST(TangMusicLoader, FindsTracksInTheResourceFoldersAndReportsMissingOnes) {
     EXPECT_EQ(audio.DeckB().Clip(), audio.FixedClips().FallbackAmbientClip);
     audio.PlayChapterMusic(2);
     EXPECT_EQ(audio.DeckA().Clip()->FrameCount, 4410);
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

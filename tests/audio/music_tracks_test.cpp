@@ -6,12 +6,12 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioStream.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 using Qiluan::Audio::TangAudioEngine;
 using namespace Qiluan::Engine;
@@ -26,21 +26,14 @@ std::vector<std::string> TrackNames() {
     return names;
 }
 
+// A resource root with its Audio folder.
 class TempRoot {
 public:
-    TempRoot() {
-        std::random_device rd;
-        _path = std::filesystem::temp_directory_path() / ("qiluan_music_" + std::to_string(rd()));
-        std::filesystem::create_directories(_path / "Audio");
-    }
-    ~TempRoot() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
+    TempRoot() { std::filesystem::create_directories(_dir.Path() / "Audio"); }
+    const std::filesystem::path& Path() const { return _dir.Path(); }
 
 private:
-    std::filesystem::path _path;
+    Qiluan::TestSupport::TempDir _dir{"music"};
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/LevelDefinition.h"
 #include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleMove.h"
 
 #include <string>
 
@@ -41,8 +42,17 @@ struct OpResult {
 inline OpResult Operate(const LevelDefinition& level, PuzzleState s, int32_t mechId, int32_t delta,
                         bool requirePlayerControllable = true) {
     OpResult r;
-    r.Ok = PuzzleGraphEngine::TryOperateMechanism(level, s, mechId, delta, requirePlayerControllable, r.Next,
-                                                  r.Reason);
+    if (requirePlayerControllable) {
+        const MoveResult move = ApplyMove(level, s, Move::Operate(mechId, delta));
+        r.Ok = move.Ok();
+        r.Next = move.After;
+        r.Reason = move.Reason();
+        return r;
+    }
+    // What the rules allow a seal's pulse as well: the mechanism check itself.
+    const MoveFailure failure = PuzzleGraphEngine::OperateMechanism(level, s, mechId, delta, false, r.Next);
+    r.Ok = failure == MoveFailure::None;
+    r.Reason = MoveFailureText(failure);
     return r;
 }
 

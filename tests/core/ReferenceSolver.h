@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleMove.h"
 #include "core/PuzzleSolver.h"
 
 #include <algorithm>
@@ -141,9 +142,9 @@ inline std::vector<std::pair<PuzzleState, SolverStep>> Moves(const LevelDefiniti
             continue;
         }
         for (const int delta : {1, -1}) {
-            PuzzleState next;
-            std::string reason;
-            if (PuzzleGraphEngine::TryOperateMechanism(level, cur, m.Id, delta, true, next, reason)) {
+            const MoveResult turned = ApplyMove(level, cur, Move::Operate(m.Id, delta));
+            if (turned.Ok()) {
+                const PuzzleState next = turned.After;
                 out.push_back({next,
                                {SolverActionKind::OperateMechanism, m.Id, delta, false,
                                 "Op(" + level.GetMechanism(m.Id)->Name + (delta > 0 ? " +1" : " -1") +

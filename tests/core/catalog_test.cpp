@@ -404,13 +404,12 @@ TEST(TangLevelCatalog, OnlyTheListedTilesLeaveTheDefaults) {
 // The chapters are tuned puzzles: their shortest solutions have these lengths, and replaying a solution
 // never puts two tiles in one cell nor hides a walkable tile.
 TEST(TangLevelCatalog, EveryChapterIsSolvableInItsOptimalStepCount) {
-    const int32_t optimalSteps[] = {4, 27, 28, 29, 26, 42};
-    ASSERT_EQ(Levels().size(), std::size(optimalSteps));
+    ASSERT_EQ(Levels().size(), 6u);
     for (const LevelDefinition& level : Levels()) {
         SCOPED_TRACE(level.Id);
         const SolverReport& report = SolvedFromStart(level.Index);
         EXPECT_TRUE(report.Solvable);
-        EXPECT_EQ(report.ShortestMacroSteps, optimalSteps[level.Index]);
+        EXPECT_EQ(report.ShortestMacroSteps, level.VerifiedOptimalSteps);
         EXPECT_EQ(report.CollisionErrors, 0);
         EXPECT_EQ(report.OcclusionWarnings, 0);
         EXPECT_TRUE(report.Diagnostics.empty());
@@ -431,17 +430,17 @@ TEST(TangLevelCatalog, TutorialOpensStepByStep) {
     }
     EXPECT_EQ(reachable, (std::vector<int32_t>{1, 2}));
 
-    PuzzleState next;
-    std::string reason;
-    EXPECT_FALSE(PuzzleGraphEngine::TryOperateMechanism(level, start, 0, 1, true, next, reason));
-    EXPECT_EQ(reason, "Mechanism is locked by seal");
+    const MoveResult locked = ApplyMove(level, start, Move::Operate(0, 1));
+    EXPECT_FALSE(locked.Ok());
+    EXPECT_EQ(locked.Reason(), "Mechanism is locked by seal");
 
     const PuzzleState onSeal = PuzzleGraphEngine::ApplyArrivalTrigger(level, start, 2);
-    ASSERT_TRUE(PuzzleGraphEngine::TryOperateMechanism(level, onSeal, 0, 1, true, next, reason)) << reason;
-    EXPECT_EQ(next.GetMechState(0), 2);
+    const MoveResult turned = ApplyMove(level, onSeal, Move::Operate(0, 1));
+    ASSERT_TRUE(turned.Ok()) << turned.Reason();
+    EXPECT_EQ(turned.After.GetMechState(0), 2);
 
     // With the bridge half-turned its far end is node 11, and the only optical seam of the route is 11 -> 20.
-    const auto route = PuzzleGraphEngine::FindWalkPath(level, next, 2, 21);
+    const auto route = PuzzleGraphEngine::FindWalkPath(level, turned.After, 2, 21);
     ASSERT_TRUE(route.has_value());
     std::vector<GraphEdge> seams;
     for (const GraphEdge& edge : *route) {

@@ -11,12 +11,11 @@ using namespace Qiluan::Core;
 
 TEST(DistanceTable, AgreesWithSolverOnEveryChapter) {
     const std::vector<LevelDefinition> levels = TangLevelCatalog::CreateAllLevels();
-    const int32_t optimal[] = {4, 27, 28, 29, 26, 42};
     for (size_t c = 0; c < levels.size(); ++c) {
         const LevelDefinition& level = levels[c];
         const DistanceTable table = DistanceTable::Build(level);
         const PuzzleState start = PuzzleState::CreateInitial(level);
-        EXPECT_EQ(table.DistanceToGoal(start), optimal[c]) << level.Id;
+        EXPECT_EQ(table.DistanceToGoal(start), level.VerifiedOptimalSteps) << level.Id;
         // A spread of states through the whole table, the start included.
         const int samples = c == 5 ? 12 : 40;
         uint32_t seed = 7u + static_cast<uint32_t>(c);

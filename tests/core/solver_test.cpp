@@ -131,13 +131,12 @@ TEST(Solver, FormatReport) {
 }
 
 TEST(SolverChapters, ShortestSolutionsReplayToTheGoal) {
-    const int32_t expectedSteps[] = {4, 27, 28, 29, 26, 42};
     ASSERT_EQ(Chapters().size(), 6u);
     for (size_t i = 0; i < Chapters().size(); ++i) {
         const LevelDefinition& level = Chapters()[i];
         const SolverReport r = PuzzleSolver::SolveExact(level, 10000000);
         ASSERT_TRUE(r.Solvable) << level.Id;
-        EXPECT_EQ(r.ShortestMacroSteps, expectedSteps[i]) << level.Id;
+        EXPECT_EQ(r.ShortestMacroSteps, level.VerifiedOptimalSteps) << level.Id;
         EXPECT_EQ(r.CollisionErrors, 0) << level.Id;
         PuzzleState s = PuzzleState::CreateInitial(level);
         for (const SolverStep& step : r.Solution) {

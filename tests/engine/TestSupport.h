@@ -2,33 +2,16 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace Qiluan::Engine::Testing {
 
-// A fresh directory under the system temp dir, removed again at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        _path = std::filesystem::temp_directory_path() /
-                ("qiluan_engine_test_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-        std::filesystem::create_directories(_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
+using TestSupport::TempDir;
 
 // How many temporary files of a durable write of `file` ("<file>.tmp-...") are lying beside it.
 inline size_t TemporariesOf(const std::filesystem::path& file) {

@@ -1,6 +1,6 @@
-// A headless game for tests: the engine services without a window, one controller, recording fakes for
-// sound, interface and effects, the real platform service with a preview overlay the test completes by
-// hand, and helpers that play pointer input through the real path.
+// A headless game for tests: the engine services without a window, the game composed as the app composes
+// it with recording fakes for sound, interface and effects, the real platform service with a preview
+// overlay the test completes by hand, and helpers that play pointer input through the real path.
 #pragma once
 
 #include "core/PuzzleGraphEngine.h"
@@ -8,13 +8,13 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
+#include "game/ComposeTangGame.h"
 #include "gameplay/MechanismHandleTrigger.h"
 #include "gameplay/MechanismView.h"
 #include "gameplay/NodeView.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
 #include "services/TapPlatformService.h"
-#include "visuals/TangAtmosphereRig.h"
 
 #include <algorithm>
 #include <functional>
@@ -52,7 +52,9 @@ using StartupLog = std::vector<std::string>;
 struct RecordingHud : IGameHud {
     std::vector<std::string> NudgeBubbles;
     StartupLog* Startup = nullptr;
-    TangGameController* InitializedWith = nullptr;
+    // The platform service the game was composed with, whose status line says when it is ready.
+    const Services::TapPlatformService* Platform = nullptr;
+    IGameView* InitializedWith = nullptr;
     // Presses inside this screen rectangle (min, max) land on the interface.
     std::optional<std::pair<glm::vec2, glm::vec2>> UiRect;
     std::vector<std::string> Toasts;
@@ -63,12 +65,12 @@ struct RecordingHud : IGameHud {
     int LastVictoryMoves = -1;
     int LastVictoryOptimum = -1;
     std::function<void()> PendingIntroDone;
-    void Initialize(TangGameController& game, Audio::TangAudioEngine*) override {
+    void Initialize(IGameView& game, Audio::TangAudioEngine*) override {
         InitializedWith = &game;
         if (Startup != nullptr) {
             // The platform service is ready once it has said so in its status line.
-            if (game.Platform() != nullptr &&
-                game.Platform()->LastSyncMessage() == std::string(Services::Texts::SyncEnabled)) {
+            if (Platform != nullptr &&
+                Platform->LastSyncMessage() == std::string(Services::Texts::SyncEnabled)) {
                 Startup->push_back("platform");
             }
             Startup->push_back("hud");
@@ -286,6 +288,8 @@ public:
     BeaconRecord Beacon;
     HeldPreviewAds PreviewAds;
     std::unique_ptr<Services::TapPlatformService> Platform;
+    // The platform service's real-time clock (its request time-outs): moved only by the test.
+    double PlatformSeconds = 0.0;
     StartupLog Startup;
     TangGameController* Controller = nullptr;
     std::vector<Engine::InputEvent> Queued;
@@ -294,36 +298,36 @@ public:
 
 protected:
     virtual Engine::Engine& EngineRef() const = 0;
-    // Composes the game as app/ does (camera and atmosphere rig on objects after the controller's) with
-    // the recording fakes; `levels` empty: the six chapters. `configure`, when given, adjusts the services
-    // last (effects, for instance).
+    // Composes the game as the app does, with the recording fakes for sound, interface and effects;
+    // `levels` empty: the six chapters. `configure`, when given, adjusts the services last (the real
+    // effects, for instance).
     void AttachController(Engine::Engine& engine, glm::ivec2 screen,
                           std::vector<Core::LevelDefinition> levels,
                           const std::function<void(TangGameServices&)>& configure = {}) {
         Engine::Scene& scene = engine.GetScene();
         scene.SetScreenSize(screen);
         Hud.Startup = &Startup;
-        Platform = std::make_unique<Services::TapPlatformService>(engine.GetLog(), engine.MainThreadHandle());
+        Platform = std::make_unique<Services::TapPlatformService>(
+            engine.GetLog(), engine.MainThreadHandle(), nullptr,
+            Services::ServiceClock{[this] { return PlatformSeconds; },
+                                   Services::ServiceClock::System().UnixSeconds});
         Platform->SetPreviewAdHandler(&PreviewAds);
-        Engine::GameObject& obj = scene.CreateObject("GameController");
-        Engine::GameObject& camObject = scene.CreateObject("Main Camera");
-        auto& cam = camObject.AddComponent<Engine::Camera>();
-        scene.SetMainCamera(&cam);
-        auto& rig = scene.CreateObject("TangServices").AddComponent<Visuals::TangAtmosphereRig>();
-        rig.Initialize(cam);
-        TangGameServices services;
-        services.Camera = &cam;
-        services.Atmosphere = &rig;
-        services.Audio = &Audio;
-        services.Hud = &Hud;
-        services.Platform = Platform.get();
-        services.CreateVfx = [this](Engine::Transform&) {
-            return std::make_unique<RecordingVfx>(&Beacon);
+        Hud.Platform = Platform.get();
+        Game::TangGameOptions options;
+        options.Platform = Platform.get();
+        options.Hud = &Hud;
+        options.Levels = std::move(levels);
+        options.PlayEffects = false;
+        options.AdjustServices = [this, configure](TangGameServices& services) {
+            services.Audio = &Audio;
+            services.CreateVfx = [this](Engine::Transform&) {
+                return std::make_unique<RecordingVfx>(&Beacon);
+            };
+            if (configure) {
+                configure(services);
+            }
         };
-        if (configure) {
-            configure(services);
-        }
-        Controller = &obj.AddComponent<TangGameController>(std::move(services), std::move(levels));
+        Controller = &Game::ComposeTangGame(scene, std::move(options));
     }
 };
 

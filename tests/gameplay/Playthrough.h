@@ -37,7 +37,7 @@ inline void PlayChapterByPointer(GameHarnessBase& game, int chapter) {
     const Core::SolverReport report =
         Core::PuzzleSolver::SolveFromState(level, PuzzleState::CreateInitial(level), 10'000'000, false);
     ASSERT_TRUE(report.Solvable) << level.Id;
-    ASSERT_EQ(report.ShortestMacroSteps, game.Controller->GetOptimalSteps(chapter));
+    ASSERT_EQ(report.ShortestMacroSteps, game.Controller->Progress().GetOptimalSteps(chapter));
     const std::vector<uint64_t> expected = ExpectedStates(level, report.Solution);
 
     std::vector<uint64_t> seen;
@@ -64,15 +64,15 @@ inline void PlayChapterByPointer(GameHarnessBase& game, int chapter) {
     }
     EXPECT_TRUE(game.Controller->IsLevelCleared());
     EXPECT_FALSE(game.Controller->IsPlaying());
-    EXPECT_EQ(game.Controller->MoveCount(), game.Controller->GetOptimalSteps(chapter));
+    EXPECT_EQ(game.Controller->MoveCount(), game.Controller->Progress().GetOptimalSteps(chapter));
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(game.Hud.VictoryShown, 1);
     EXPECT_EQ(game.Hud.LastVictoryMoves, game.Controller->MoveCount());
-    EXPECT_EQ(game.Hud.LastVictoryOptimum, game.Controller->GetOptimalSteps(chapter));
+    EXPECT_EQ(game.Hud.LastVictoryOptimum, game.Controller->Progress().GetOptimalSteps(chapter));
     EXPECT_EQ(game.Audio.Count("victory"), 1);
     EXPECT_GT(game.Audio.Count("footstep 0"), 0); // walks went through the protagonist's walk
-    EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(chapter));
-    EXPECT_EQ(game.Controller->GetBestStepsSaved(chapter), game.Controller->MoveCount());
+    EXPECT_TRUE(game.Controller->Progress().IsLevelCompletedSaved(chapter));
+    EXPECT_EQ(game.Controller->Progress().GetBestStepsSaved(chapter), game.Controller->MoveCount());
 }
 
 } // namespace Qiluan::Gameplay::Testing

@@ -1,6 +1,7 @@
 // Guidance from anywhere: the exact next step and remaining count from the chapters' distance tables, built
 // off the game thread, and the bounded search that answers until a table is ready.
 #include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleMove.h"
 #include "core/PuzzleMoveGenerator.h"
 #include "core/TangLevelCatalog.h"
 #include "gameplay/ChapterDistanceTables.h"
@@ -52,12 +53,11 @@ std::optional<PuzzleState> Apply(const LevelDefinition& level, PuzzleState s, co
         }
         return PuzzleGraphEngine::ApplyArrivalTrigger(level, s, step.TargetId);
     }
-    PuzzleState next;
-    std::string reason;
-    if (!PuzzleGraphEngine::TryOperateMechanism(level, s, step.TargetId, step.Delta, true, next, reason)) {
+    const Core::MoveResult turned = Core::ApplyMove(level, s, Core::Move::Operate(step.TargetId, step.Delta));
+    if (!turned.Ok()) {
         return std::nullopt;
     }
-    return next;
+    return turned.After;
 }
 
 // Checks the guidance at `s`: a solvable state gets a step, and the live count is the exact distance; with

@@ -93,7 +93,7 @@ TEST(PrologueGuidance, BeaconOnEveryStepAndThePromptsInOrder) {
                                             "踏过星桥 · 点亮蓬莱玉玺", "莲台已开 · 轻触金莲入阙破局"};
     EXPECT_EQ(prompts, expected);
     // The prologue's guidance is free and never nudges.
-    EXPECT_EQ(game.Controller->TotalAdHintsUsed(), 0);
+    EXPECT_EQ(game.Controller->Progress().TotalAdHintsUsed(), 0);
     EXPECT_TRUE(game.Hud.Nudges.empty());
 }
 
@@ -130,7 +130,7 @@ TEST(HintGuidance, AGrantAtChapterFivesStartShowsTheWayAndRunsOut) {
     EXPECT_TRUE(answers[0].first);
     EXPECT_EQ(answers[0].second, "天机指引已开启（+3 步最优破局）");
     EXPECT_EQ(game.Controller->AdHintStepsRemaining(), 3);
-    EXPECT_EQ(game.Controller->TotalAdHintsUsed(), 1);
+    EXPECT_EQ(game.Controller->Progress().TotalAdHintsUsed(), 1);
     EXPECT_EQ(game.Eng.GetSettings().GetInt("QLN_AdHintsUsed"), 1);
     EXPECT_EQ(game.Audio.Calls.back(), "optical");
 
@@ -243,7 +243,7 @@ TEST(HintGuidance, ALateGrantIsDroppedAndStillAnswered) {
         const bool lands = std::string(c.Name).rfind("nothing", 0) == 0;
         EXPECT_EQ(answers[0].first, lands);
         EXPECT_EQ(game.Controller->AdHintStepsRemaining(), lands ? 3 : 0);
-        EXPECT_EQ(game.Controller->TotalAdHintsUsed(), lands ? 1 : 0);
+        EXPECT_EQ(game.Controller->Progress().TotalAdHintsUsed(), lands ? 1 : 0);
         EXPECT_EQ(game.Controller->IsGuidanceActive(), lands);
         if (!lands) {
             EXPECT_EQ(answers[0].second, "当前无需激励指引");
@@ -251,6 +251,56 @@ TEST(HintGuidance, ALateGrantIsDroppedAndStillAnswered) {
         // The service is free for the next request either way.
         EXPECT_FALSE(game.Platform->IsAdRequestInFlight());
     }
+}
+
+// A video (with its end card) that keeps the game in the background longer than the request's time-out:
+// the time away does not count, the answer has its grace after the return, and a reward that comes then
+// lands in the attempt it was asked for. Without an answer the grace ends the request.
+TEST(HintGuidance, TimeInTheBackgroundDoesNotVoidAVideo) {
+    using Services::TapPlatformService;
+    GameHarness game;
+    game.Controller->StartLevel(1, false);
+    game.Frame();
+    std::vector<std::pair<bool, std::string>> answers;
+    auto ask = [&] {
+        game.Controller->RequestRewardedAdHint(
+            [&](bool granted, const std::string& m) { answers.emplace_back(granted, m); });
+    };
+    auto awayFor = [&](double seconds) {
+        game.Eng.SetPauseReason(Engine::PauseReason::Background, true);
+        game.PlatformSeconds += seconds; // no frame runs in the background
+        game.Eng.SetPauseReason(Engine::PauseReason::Background, false);
+    };
+    ask();
+    awayFor(TapPlatformService::RequestTimeoutSeconds + 30.0);
+    game.Frame();
+    EXPECT_TRUE(answers.empty()) << "answered on the first frame back";
+    game.PlatformSeconds += TapPlatformService::ForegroundGraceSeconds - 0.5;
+    game.Frame();
+    game.PreviewAds.Grant();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].first);
+    EXPECT_EQ(game.Controller->AdHintStepsRemaining(), 3);
+    EXPECT_EQ(game.Controller->Progress().TotalAdHintsUsed(), 1);
+    for (const std::string& toast : game.Hud.Toasts) {
+        EXPECT_NE(toast, "广告暂不可用：等待超时");
+    }
+
+    answers.clear();
+    ask();
+    awayFor(200.0);
+    game.Frame();
+    EXPECT_TRUE(answers.empty());
+    game.PlatformSeconds += TapPlatformService::ForegroundGraceSeconds + 0.1;
+    game.Frame();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::make_pair(false, std::string("广告暂不可用：等待超时")));
+    EXPECT_EQ(game.Hud.Toasts.back(), "广告暂不可用：等待超时");
+    EXPECT_EQ(game.Controller->AdHintStepsRemaining(), 3) << "the first grant stays";
+    // The video that never answered is over: a reward it sends after all finds its session closed.
+    game.PreviewAds.Grant();
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(game.Controller->AdHintStepsRemaining(), 3);
 }
 
 TEST(HintGuidance, RequestsThatCannotBeGrantedSayWhy) {
@@ -311,7 +361,7 @@ TEST(HintGuidance, RetryForRankRestartsTheClearedChapterWithGuidance) {
     EXPECT_TRUE(game.Controller->IsPlaying());
     EXPECT_EQ(game.Controller->MoveCount(), 0);
     EXPECT_EQ(game.Controller->AdHintStepsRemaining(), 3);
-    EXPECT_EQ(game.Controller->TotalAdHintsUsed(), 1);
+    EXPECT_EQ(game.Controller->Progress().TotalAdHintsUsed(), 1);
     const auto first = Core::DistanceTable::Build(level).NextStep(Core::PuzzleState::CreateInitial(level));
     ASSERT_TRUE(first.has_value());
     ExpectBeaconOn(game, *first);

@@ -221,8 +221,7 @@ TEST(FailReasonText, EveryReasonMapsToItsMessage) {
         {F::NoRouteToSealedGoal, nullptr, "天路未通，且尚有玉玺未启"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TangGameController::LocalizeFailReason(c.Failure, c.Mech), c.Expected)
-            << Core::MoveFailureText(c.Failure);
+        EXPECT_EQ(LocalizeFailReason(c.Failure, c.Mech), c.Expected) << Core::MoveFailureText(c.Failure);
     }
 }
 

@@ -1,5 +1,6 @@
 // Controller start-up, chapter loading, restarts and their nudges, keys and the idle nudge.
 #include "GameHarness.h"
+#include "core/TangLevelCatalog.h"
 
 #include "audio/TangAudioEngine.h"
 #include "engine/audio/AudioMixer.h"
@@ -24,7 +25,9 @@ TEST(ControllerLifecycle, StartUpBuildsChapterZeroBehindTheTitleScreen) {
     EXPECT_NE(game.Eng.GetScene().Find("World_" + c.CurrentLevel()->Id), nullptr);
     // The platform is ready before the interface is built, and the interface before the title shows.
     EXPECT_EQ(game.Startup, (StartupLog{"platform", "hud", "title screen"}));
-    EXPECT_EQ(game.Hud.InitializedWith, &c);
+    // The interface is handed the game's view, which answers for this controller.
+    ASSERT_NE(game.Hud.InitializedWith, nullptr);
+    EXPECT_EQ(&game.Hud.InitializedWith->Levels(), &c.Levels());
     EXPECT_EQ(c.Platform(), game.Platform.get());
 }
 
@@ -47,16 +50,22 @@ TEST(ControllerLifecycle, StartFromTitleOpensTheFirstUnfinishedChapterWithItsInt
     }
 }
 
-TEST(ControllerLifecycle, OptimalStepsComeFromTheVerifiedTableWithFallback) {
+TEST(ControllerLifecycle, OptimalStepsComeFromTheChaptersWithFallback) {
     GameHarness game;
-    const int expected[] = {4, 27, 28, 29, 26, 42};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(game.Controller->GetOptimalSteps(i), expected[i]);
+    for (const Core::LevelDefinition& level : game.Controller->Levels()) {
+        ASSERT_GT(level.VerifiedOptimalSteps, 0) << level.Id;
+        EXPECT_EQ(game.Controller->Progress().GetOptimalSteps(level.Index), level.VerifiedOptimalSteps);
     }
-    EXPECT_EQ(game.Controller->GetOptimalSteps(6), 25);
-    EXPECT_EQ(game.Controller->GetOptimalSteps(-1), 25);
-    EXPECT_EQ(TangGameController::CountBits(0), 0);
-    EXPECT_EQ(TangGameController::CountBits(0b1011), 3);
+    EXPECT_EQ(game.Controller->Progress().GetOptimalSteps(6), 25);
+    EXPECT_EQ(game.Controller->Progress().GetOptimalSteps(-1), 25);
+    // A chapter nobody has verified gets the boards' default too.
+    std::vector<Core::LevelDefinition> unverified = Core::TangLevelCatalog::CreateAllLevels();
+    unverified[2].VerifiedOptimalSteps = 0;
+    GameHarness other(std::move(unverified));
+    EXPECT_EQ(other.Controller->Progress().GetOptimalSteps(2), 25);
+    EXPECT_EQ(other.Controller->Progress().GetOptimalSteps(3), 29);
+    EXPECT_EQ(CountBits(0), 0);
+    EXPECT_EQ(CountBits(0b1011), 3);
 }
 
 TEST(ControllerLifecycle, StartLevelClampsAndIntroStartsPlayWhenItEnds) {
@@ -310,7 +319,7 @@ TEST(ControllerLifecycle, WithoutAnyCollaboratorTheStandInsKeepTheGameWhole) {
         engine.RunScenePhases();
     }
     EXPECT_TRUE(controller.IsLevelCleared());
-    EXPECT_EQ(controller.MoveCount(), controller.GetOptimalSteps(0));
+    EXPECT_EQ(controller.MoveCount(), controller.Progress().GetOptimalSteps(0));
 }
 
 TEST(ControllerLifecycle, ARestartIsExactlyAFreshAttempt) {

@@ -1,6 +1,6 @@
 // The prologue played by pointer input in a real offscreen GL window, with its frames read back.
 #include "Playthrough.h"
-#include "ScratchDir.h"
+#include "tests/support/TempDir.h"
 
 #include "engine/App.h"
 #include "engine/Image.h"
@@ -21,7 +21,7 @@ namespace {
 class AppHarness : public GameHarnessBase {
 public:
     static std::unique_ptr<AppHarness> TryCreate(glm::ivec2 size) {
-        auto dataDir = std::make_unique<ScratchDir>();
+        auto dataDir = std::make_unique<TestSupport::TempDir>();
         Engine::AppConfig config = Engine::OffscreenGlConfig(size.x, size.y);
         config.FixedDeltaTime = 1.0 / 60.0;
         config.MsaaSamples = 0;
@@ -45,11 +45,11 @@ protected:
     Engine::Engine& EngineRef() const override { return _app->GetEngine(); }
 
 private:
-    AppHarness(std::unique_ptr<ScratchDir> dataDir, std::unique_ptr<Engine::App> app)
+    AppHarness(std::unique_ptr<TestSupport::TempDir> dataDir, std::unique_ptr<Engine::App> app)
         : _dataDir(std::move(dataDir)), _app(std::move(app)) {
         AttachController(_app->GetEngine(), _app->GetEngine().GetScene().ScreenSize(), {});
     }
-    std::unique_ptr<ScratchDir> _dataDir; // outlives the app, which saves on its way out
+    std::unique_ptr<TestSupport::TempDir> _dataDir; // outlives the app, which saves on its way out
     std::unique_ptr<Engine::App> _app;
 };
 

@@ -2,7 +2,7 @@
 // could not be saved (a full disk, a data folder gone read-only), or a data folder found unusable at start.
 // The victory panel shows no toasts, so the word comes when the next chapter's play begins.
 #include "GameHarness.h"
-#include "ScratchDir.h"
+#include "tests/support/TempDir.h"
 
 #include "gameplay/GameplayTexts.h"
 
@@ -15,7 +15,7 @@
 namespace Qiluan::Gameplay::Testing {
 namespace {
 
-Engine::EngineConfig WithDataDir(const ScratchDir& dir) {
+Engine::EngineConfig WithDataDir(const TestSupport::TempDir& dir) {
     Engine::EngineConfig config;
     config.DataDir = dir.Path();
     return config;
@@ -39,7 +39,7 @@ long Notices(const GameHarness& game) {
 }
 
 TEST(ProgressNotice, AClearThatCannotBeWrittenIsToldOnceWhenPlayNextBegins) {
-    ScratchDir dir;
+    TestSupport::TempDir dir;
     GameHarness game({720, 1280}, {}, WithDataDir(dir));
     game.Frame();
     // The folder stops taking files mid-session: here a plain file stands where it was.
@@ -59,7 +59,7 @@ TEST(ProgressNotice, AClearThatCannotBeWrittenIsToldOnceWhenPlayNextBegins) {
 }
 
 TEST(ProgressNotice, AFolderUnusableAtStartIsToldAtTheFirstChapter) {
-    ScratchDir dir;
+    TestSupport::TempDir dir;
     GameHarness game({720, 1280}, {}, WithDataDir(dir));
     game.Eng.NoteDataDirProblem("cannot be written: Read-only file system");
     game.Frame();
@@ -72,7 +72,7 @@ TEST(ProgressNotice, AFolderUnusableAtStartIsToldAtTheFirstChapter) {
 }
 
 TEST(ProgressNotice, SavedProgressIsNeverToldAbout) {
-    ScratchDir dir;
+    TestSupport::TempDir dir;
     GameHarness game({720, 1280}, {}, WithDataDir(dir));
     ClearChapter(game, 0);
     game.Controller->StartLevel(1, false);

@@ -1,7 +1,7 @@
 // Progress bookkeeping in the running game: a clear reaches the keys and the archive (merged with what the
 // archive already holds), merged records only improve the keys, and the calls without platform services.
 #include "GameHarness.h"
-#include "ScratchDir.h"
+#include "tests/support/TempDir.h"
 
 #include "services/CloudSavePayload.h"
 
@@ -16,7 +16,7 @@ namespace {
 using Services::CloudSavePayloadV2;
 
 // A fresh data directory with the archive's path in it.
-class DataDir : public ScratchDir {
+class DataDir : public TestSupport::TempDir {
 public:
     std::filesystem::path Archive() const { return Path() / "qiluan_save_v2.json"; }
 };
@@ -57,8 +57,8 @@ TEST(Progress, AClearReachesTheKeysAndTheArchiveBeforeTheVictoryPanel) {
     DataDir dir;
     GameHarness game({720, 1280}, {}, WithDataDir(dir));
     Clear(game, 0);
-    EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(0));
-    EXPECT_EQ(game.Controller->GetBestStepsSaved(0), 4);
+    EXPECT_TRUE(game.Controller->Progress().IsLevelCompletedSaved(0));
+    EXPECT_EQ(game.Controller->Progress().GetBestStepsSaved(0), 4);
     EXPECT_FALSE(game.Eng.GetSettings().Dirty()) << "the keys are flushed at the clear";
     const CloudSavePayloadV2 archive = ReadArchive(dir);
     ASSERT_EQ(archive.Chapters.size(), 6u);
@@ -92,8 +92,8 @@ TEST(Progress, AClearKeepsWhatOnlyTheArchiveKnows) {
     ASSERT_NE(after.Find("ZZ_FromANewerBuild"), nullptr);
     EXPECT_EQ(after.Find("L0_TutorialPenglai")->BestSteps, 4);
     // The archive's chapter 3 reached the keys when the game started.
-    EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(3));
-    EXPECT_EQ(game.Controller->GetBestStepsSaved(3), 31);
+    EXPECT_TRUE(game.Controller->Progress().IsLevelCompletedSaved(3));
+    EXPECT_EQ(game.Controller->Progress().GetBestStepsSaved(3), 31);
 }
 
 TEST(Progress, AWorseClearKeepsTheBestButStillRewritesTheArchive) {
@@ -101,17 +101,17 @@ TEST(Progress, AWorseClearKeepsTheBestButStillRewritesTheArchive) {
     GameHarness game({720, 1280}, {}, WithDataDir(dir));
     game.Eng.GetSettings().SetInt("QLN_Clear_3", 1);
     game.Eng.GetSettings().SetInt("QLN_Best_3", 18);
-    game.Controller->SaveLevelCompleted(3, 20);
-    EXPECT_EQ(game.Controller->GetBestStepsSaved(3), 18);
+    game.Controller->Progress().SaveLevelCompleted(3, 20);
+    EXPECT_EQ(game.Controller->Progress().GetBestStepsSaved(3), 18);
     ASSERT_TRUE(std::filesystem::exists(dir.Archive()));
     EXPECT_EQ(ReadArchive(dir).Find("L3_PhantomCorridor")->BestSteps, 18);
-    game.Controller->SaveLevelCompleted(3, 17);
-    EXPECT_EQ(game.Controller->GetBestStepsSaved(3), 17);
+    game.Controller->Progress().SaveLevelCompleted(3, 17);
+    EXPECT_EQ(game.Controller->Progress().GetBestStepsSaved(3), 17);
     EXPECT_EQ(ReadArchive(dir).Find("L3_PhantomCorridor")->BestSteps, 17);
     // A stored best of 0 means none: any clear sets it.
     game.Eng.GetSettings().SetInt("QLN_Best_4", 0);
-    game.Controller->SaveLevelCompleted(4, 40);
-    EXPECT_EQ(game.Controller->GetBestStepsSaved(4), 40);
+    game.Controller->Progress().SaveLevelCompleted(4, 40);
+    EXPECT_EQ(game.Controller->Progress().GetBestStepsSaved(4), 40);
 }
 
 TEST(Progress, AMergedRecordOnlyImprovesTheKeys) {
@@ -124,20 +124,20 @@ TEST(Progress, AMergedRecordOnlyImprovesTheKeys) {
     merged.AdHintsUsed = 5;
     merged.Chapters = {
         {"L1_VermilionEaves", false, 28}, {"L2_TwinArmillary", true, 40}, {"ZZ_Unknown", true, 1}};
-    game.Controller->ApplyMergedSaveSnapshot(&merged);
-    EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(1)) << "an uncleared entry never clears a key";
-    EXPECT_EQ(game.Controller->GetBestStepsSaved(1), 28);
-    EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(2));
-    EXPECT_EQ(game.Controller->GetBestStepsSaved(2), 40);
-    EXPECT_EQ(game.Controller->TotalAdHintsUsed(), 5);
+    game.Controller->Progress().ApplyMergedSaveSnapshot(merged);
+    EXPECT_TRUE(game.Controller->Progress().IsLevelCompletedSaved(1))
+        << "an uncleared entry never clears a key";
+    EXPECT_EQ(game.Controller->Progress().GetBestStepsSaved(1), 28);
+    EXPECT_TRUE(game.Controller->Progress().IsLevelCompletedSaved(2));
+    EXPECT_EQ(game.Controller->Progress().GetBestStepsSaved(2), 40);
+    EXPECT_EQ(game.Controller->Progress().TotalAdHintsUsed(), 5);
     EXPECT_EQ(keys.GetInt("QLN_AdHintsUsed"), 5);
     EXPECT_FALSE(keys.Dirty());
     merged.AdHintsUsed = 2;
     merged.Chapters = {{"L1_VermilionEaves", true, 35}};
-    game.Controller->ApplyMergedSaveSnapshot(&merged);
-    EXPECT_EQ(game.Controller->GetBestStepsSaved(1), 28);
-    EXPECT_EQ(game.Controller->TotalAdHintsUsed(), 5);
-    game.Controller->ApplyMergedSaveSnapshot(nullptr); // nothing at all
+    game.Controller->Progress().ApplyMergedSaveSnapshot(merged);
+    EXPECT_EQ(game.Controller->Progress().GetBestStepsSaved(1), 28);
+    EXPECT_EQ(game.Controller->Progress().TotalAdHintsUsed(), 5);
 }
 
 TEST(Progress, ASyncMergesTheArchiveIntoTheKeys) {
@@ -148,17 +148,18 @@ TEST(Progress, ASyncMergesTheArchiveIntoTheKeys) {
     WriteArchive(dir, archive);
     GameHarness game({720, 1280}, {}, WithDataDir(dir));
     std::vector<std::pair<bool, std::string>> answers;
-    game.Controller->TriggerCloudSync([&](bool ok, const std::string& m) { answers.emplace_back(ok, m); });
+    game.Controller->Progress().TriggerCloudSync(
+        [&](bool ok, const std::string& m) { answers.emplace_back(ok, m); });
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].first);
     EXPECT_EQ(answers[0].second, "本机离线存档已安全备份");
-    EXPECT_TRUE(game.Controller->IsLevelCompletedSaved(2));
-    EXPECT_EQ(game.Controller->GetBestStepsSaved(2), 33);
-    EXPECT_EQ(game.Controller->TotalAdHintsUsed(), 4);
+    EXPECT_TRUE(game.Controller->Progress().IsLevelCompletedSaved(2));
+    EXPECT_EQ(game.Controller->Progress().GetBestStepsSaved(2), 33);
+    EXPECT_EQ(game.Controller->Progress().TotalAdHintsUsed(), 4);
     EXPECT_EQ(ReadArchive(dir).Chapters.size(), 6u);
 
     bool boardHeard = false;
-    game.Controller->FetchLeaderboard(true, [&](const Services::LeaderboardViewModel& vm) {
+    game.Controller->Progress().FetchLeaderboard(true, [&](const Services::LeaderboardViewModel& vm) {
         boardHeard = true;
         EXPECT_TRUE(vm.IsStepsBoard);
     });
@@ -168,20 +169,20 @@ TEST(Progress, ASyncMergesTheArchiveIntoTheKeys) {
 TEST(Progress, WithoutPlatformServicesOnlyTheKeysAreKept) {
     Engine::Engine engine;
     auto& game = engine.GetScene().CreateObject("TangGame").AddComponent<TangGameController>();
-    game.SaveLevelCompleted(2, 30);
-    EXPECT_TRUE(game.IsLevelCompletedSaved(2));
-    EXPECT_EQ(game.GetBestStepsSaved(2), 30);
-    const CloudSavePayloadV2 snapshot = game.BuildCurrentSaveSnapshot();
+    game.Progress().SaveLevelCompleted(2, 30);
+    EXPECT_TRUE(game.Progress().IsLevelCompletedSaved(2));
+    EXPECT_EQ(game.Progress().GetBestStepsSaved(2), 30);
+    const CloudSavePayloadV2 snapshot = game.Progress().BuildCurrentSaveSnapshot();
     EXPECT_EQ(snapshot.Version, 2);
     EXPECT_TRUE(snapshot.Chapters.empty());
-    game.TriggerCloudSync({}); // no callback: nothing at all
+    game.Progress().TriggerCloudSync({}); // no callback: nothing at all
     std::vector<std::pair<bool, std::string>> answers;
-    game.TriggerCloudSync([&](bool ok, const std::string& m) { answers.emplace_back(ok, m); });
+    game.Progress().TriggerCloudSync([&](bool ok, const std::string& m) { answers.emplace_back(ok, m); });
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0].first);
     EXPECT_EQ(answers[0].second, "平台服务未就绪");
     bool heard = false;
-    game.FetchLeaderboard(false, [&](const Services::LeaderboardViewModel& vm) {
+    game.Progress().FetchLeaderboard(false, [&](const Services::LeaderboardViewModel& vm) {
         heard = true;
         EXPECT_EQ(vm.BoardTitle, "绮鸾天机总榜");
         EXPECT_EQ(vm.StatusNote, "平台服务未就绪");
@@ -198,7 +199,7 @@ TEST(Progress, TheTitleStartsTheFirstUnclearedChapter) {
     for (const auto& k : cases) {
         GameHarness game;
         for (int chapter : k.Cleared) {
-            game.Controller->SaveLevelCompleted(chapter, 50);
+            game.Controller->Progress().SaveLevelCompleted(chapter, 50);
         }
         game.Eng.GetSettings().SetInt("QLN_Clear_9", 1); // not a chapter of this catalog
         game.Controller->StartGameFromTitle();

@@ -27,7 +27,7 @@ protected:
         Engine::GameObject& halo = scene.CreateObject("Halo", &visual.GetTransform());
         Engine::GameObject& ribbons = scene.CreateObject("Ribbons", &visual.GetTransform());
         hero = &obj.AddComponent<ProtagonistController>();
-        hero->Init(&visual.GetTransform(), &halo.GetTransform(), &ribbons.GetTransform());
+        hero->Init(visual.GetTransform(), halo.GetTransform(), ribbons.GetTransform());
         visualRoot = &visual.GetTransform();
         haloT = &halo.GetTransform();
         hero->SnapToNode(tiles[0]);

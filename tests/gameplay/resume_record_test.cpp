@@ -1,7 +1,8 @@
-#include "ScratchDir.h"
+#include "tests/support/TempDir.h"
 
 #include "core/DistanceTable.h"
 #include "core/PuzzleGraphEngine.h"
+#include "core/PuzzleMove.h"
 #include "core/TangLevelCatalog.h"
 #include "engine/Log.h"
 #include "gameplay/ResumeRecord.h"
@@ -16,7 +17,7 @@
 
 using namespace Qiluan;
 using namespace Qiluan::Gameplay;
-using Qiluan::Gameplay::Testing::ScratchDir;
+using Qiluan::TestSupport::TempDir;
 
 namespace {
 
@@ -141,11 +142,10 @@ TEST(ResumeRecord, FitsOnlyItsChapterAndAStateTheChapterReaches) {
         const auto step = table.NextStep(moved);
         ASSERT_TRUE(step.has_value());
         if (step->Kind == Core::SolverActionKind::OperateMechanism) {
-            Core::PuzzleState next;
-            std::string reason;
-            ASSERT_TRUE(Core::PuzzleGraphEngine::TryOperateMechanism(level, moved, step->TargetId,
-                                                                     step->Delta, true, next, reason));
-            moved = next;
+            const Core::MoveResult turned =
+                Core::ApplyMove(level, moved, Core::Move::Operate(step->TargetId, step->Delta));
+            ASSERT_TRUE(turned.Ok()) << turned.Reason();
+            moved = turned.After;
         } else {
             moved = Core::PuzzleGraphEngine::ApplyArrivalTrigger(level, moved.WithPlayer(step->TargetId),
                                                                  step->TargetId);
@@ -175,7 +175,7 @@ TEST(ResumeRecord, FitsOnlyItsChapterAndAStateTheChapterReaches) {
 }
 
 TEST(ResumeStore, WritesLoadsAndDropsTheRecord) {
-    ScratchDir dir;
+    TempDir dir;
     CollectingLog log;
     ResumeStore store(dir.Path(), log.Log);
     EXPECT_FALSE(store.Load().has_value()) << "no file yet";
@@ -221,7 +221,7 @@ TEST(ResumeStore, DamagedFilesAreIgnoredWithAWarning) {
         {std::string("\0\1\2garbage\n", 11), ""},
     };
     for (const Case& c : cases) {
-        ScratchDir dir;
+        TempDir dir;
         CollectingLog log;
         ResumeStore store(dir.Path(), log.Log);
         std::ofstream(store.Path(), std::ios::binary) << c.Bytes;
@@ -240,7 +240,7 @@ TEST(ResumeStore, DamagedFilesAreIgnoredWithAWarning) {
     }
 
     // A directory where the file should be: refused on reading, left alone by a drop, a write fails.
-    ScratchDir other;
+    TempDir other;
     CollectingLog log;
     ResumeStore blocked(other.Path(), log.Log);
     std::filesystem::create_directories(blocked.Path());

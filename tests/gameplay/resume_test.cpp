@@ -1,7 +1,7 @@
 // Resuming a chapter the player left mid-attempt: through a quit, the background, a restart and a clear.
 #include "GameHarness.h"
-#include "ScratchDir.h"
 #include "services/SaveKeys.h"
+#include "tests/support/TempDir.h"
 
 #include "core/PuzzleSolver.h"
 #include "core/TangLevelCatalog.h"
@@ -70,7 +70,7 @@ private:
 // Moves made, the game quit: the next run starting that chapter (from the title or the drawer, with the
 // intro) finds the attempt where it was left, and it plays on to the clear with the moves counted.
 TEST(ResumeMidChapter, QuitAndStartTheSameChapterAgainResumesTheAttempt) {
-    ScratchDir dir;
+    TestSupport::TempDir dir;
     Core::PuzzleState left{};
     int moves = 0;
     {
@@ -113,7 +113,7 @@ TEST(ResumeMidChapter, QuitAndStartTheSameChapterAgainResumesTheAttempt) {
     second.PlayOptimalSteps(rest);
     EXPECT_TRUE(second.Controller->IsLevelCleared());
     EXPECT_EQ(second.Hud.LastVictoryMoves, moves + rest);
-    EXPECT_EQ(second.Hud.LastVictoryMoves, TangGameController::VerifiedOptimalSteps[1]);
+    EXPECT_EQ(second.Hud.LastVictoryMoves, second.Controller->Levels()[1].VerifiedOptimalSteps);
     EXPECT_FALSE(second.Saved().has_value()) << "a clear drops the record";
     EXPECT_TRUE(second.Warnings.empty());
 }
@@ -121,7 +121,7 @@ TEST(ResumeMidChapter, QuitAndStartTheSameChapterAgainResumesTheAttempt) {
 // Another chapter started and left untouched keeps the record; a restart drops it; starting the chapter
 // from the drawer without the intro resumes it too.
 TEST(ResumeMidChapter, AnotherChapterKeepsTheRecordAndARestartDropsIt) {
-    ScratchDir dir;
+    TestSupport::TempDir dir;
     {
         GameRun first(dir.Path());
         first.Controller->StartLevel(2, true);
@@ -148,7 +148,7 @@ TEST(ResumeMidChapter, AnotherChapterKeepsTheRecordAndARestartDropsIt) {
 // Going to the background saves the attempt; a walk under way then is not counted (the state changes only
 // on arrival), and the hint steps still granted are kept.
 TEST(ResumeMidChapter, BackgroundSavesAndAWalkUnderWayIsNotCountedYet) {
-    ScratchDir dir;
+    TestSupport::TempDir dir;
     GameRun run(dir.Path());
     run.Controller->StartLevel(1, false);
     run.PlayOptimalSteps(2);
@@ -205,7 +205,7 @@ TEST(ResumeMidChapter, RecordsThatDoNotFitStartTheChapterAfresh) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ScratchDir dir;
+        TestSupport::TempDir dir;
         std::ofstream(dir.Path() / ResumeFileName, std::ios::binary) << c.Bytes;
         GameRun run(dir.Path());
         run.Controller->StartLevel(1, false);
@@ -227,7 +227,7 @@ TEST(ResumeMidChapter, RecordsThatDoNotFitStartTheChapterAfresh) {
 
 // The nudges' idle timer counts time in the foreground only: an hour in the background is no idling.
 TEST(ResumeMidChapter, TheIdleTimerStandsStillInTheBackground) {
-    ScratchDir dir;
+    TestSupport::TempDir dir;
     GameRun run(dir.Path());
     run.Controller->StartLevel(1, false);
     for (int i = 0; i < 20 * 4; ++i) {
@@ -290,7 +290,7 @@ TEST(ResumeMidChapter, TheResumedWorldStandsAsTheMovesLeftIt) {
     };
     for (const Case c : {Case{0, 2}, Case{1, 9}, Case{2, 6}, Case{5, 7}}) {
         SCOPED_TRACE("chapter " + std::to_string(c.Chapter) + " after " + std::to_string(c.Moves) + " moves");
-        ScratchDir dir;
+        TestSupport::TempDir dir;
         WorldPose played;
         Core::PuzzleState left{};
         {

@@ -3,12 +3,11 @@
 // and trips to the background. Nothing may crash, the state must always be one the chapter's rules reach,
 // and live objects, textures, materials and the heap must not grow from the first chapter load to the last.
 #include "GameHarness.h"
-#include "ScratchDir.h"
+#include "tests/support/TempDir.h"
 
 #include "core/DistanceTable.h"
 #include "engine/App.h"
 #include "engine/Texture.h"
-#include "gameplay/TangEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +18,11 @@
 #include <map>
 #include <random>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QILUAN_SOAK_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QILUAN_SOAK_UNDER_ASAN 1
-#endif
-#endif
-
-#ifdef QILUAN_SOAK_UNDER_ASAN
-// Declared here: GCC ships the sanitizer runtime's allocator statistics without their header.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
 #include <malloc.h>
-#endif
+
+// The AddressSanitizer runtime's heap statistics, when it is linked in (declared here: GCC ships the
+// function without its header). Weak: null in a build without it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 using namespace Qiluan;
 using namespace Qiluan::Gameplay;
@@ -40,23 +30,18 @@ using namespace Qiluan::Gameplay::Testing;
 
 namespace {
 
-#ifndef QILUAN_SOAK_FRAMES
-#ifdef QILUAN_SOAK_UNDER_ASAN
-// The sanitizers make every frame several times slower: a fifth of the frames, the same kinds of play.
-#define QILUAN_SOAK_FRAMES 20000
-#else
-#define QILUAN_SOAK_FRAMES 100000
-#endif
-#endif
-constexpr int SoakFrames = QILUAN_SOAK_FRAMES;
+bool UnderAddressSanitizer() {
+    return __sanitizer_get_current_allocated_bytes != nullptr;
+}
+
+// The sanitizers make every frame several times slower: there, a fifth of the frames, the same kinds of
+// play.
+const int SoakFrames = UnderAddressSanitizer() ? 20000 : 100000;
 constexpr int FramesPerChapter = 2500;
 
 size_t HeapInUse() {
-#ifdef QILUAN_SOAK_UNDER_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
+    // Under the sanitizer the C library's allocator is not the one in use.
+    return UnderAddressSanitizer() ? __sanitizer_get_current_allocated_bytes() : mallinfo2().uordblks;
 }
 
 struct Footprint {
@@ -66,23 +51,15 @@ struct Footprint {
     size_t Heap = 0;
 };
 
-// The game as app/ composes it (real atmosphere and effects), with the recording interface.
+// The game as the app composes it (real atmosphere and effects), with the recording interface.
 class SoakGame {
 public:
     explicit SoakGame(const std::filesystem::path& dataDir) : _app(Config(dataDir)) {
         Engine::Scene& scene = _app.GetEngine().GetScene();
         scene.SetScreenSize({540, 960});
-        Engine::GameObject& host = scene.CreateObject("TangGame");
-        auto& cam = scene.CreateObject("Main Camera").AddComponent<Engine::Camera>();
-        scene.SetMainCamera(&cam);
-        auto& rig = scene.CreateObject("TangServices").AddComponent<Visuals::TangAtmosphereRig>();
-        rig.Initialize(&cam);
-        TangGameServices services;
-        services.Camera = &cam;
-        services.Atmosphere = &rig;
-        services.Hud = &Hud;
-        UseTangEffects(services);
-        Controller = &host.AddComponent<TangGameController>(std::move(services));
+        Game::TangGameOptions options;
+        options.Hud = &Hud;
+        Controller = &Game::ComposeTangGame(scene, std::move(options));
     }
 
     Engine::App& App() { return _app; }
@@ -126,7 +103,7 @@ private:
 } // namespace
 
 TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
-    ScratchDir dir;
+    TestSupport::TempDir dir;
     SoakGame game(dir.Path());
     TangGameController& ctl = *game.Controller;
     const auto& levels = ctl.Levels();

@@ -4,35 +4,18 @@
 
 #include "engine/Log.h"
 #include "services/Leaderboards.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace Qiluan::Services::Testing {
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        _path = std::filesystem::temp_directory_path() /
-                ("qiluan_services_test_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-        std::filesystem::create_directories(_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(_path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
+using TestSupport::TempDir;
 
 struct CapturedLog {
     Engine::Log log{Engine::LogLevel::Info};

@@ -283,6 +283,24 @@ TEST(RewardedHint, ComingBackToTheForegroundGivesAPendingAnswerAGraceThenClearsI
     EXPECT_EQ(rig.results.size(), 2u);
 }
 
+// The time-out counts the time the game is in front: a video that keeps it in the background for longer is
+// answered by its reward after the return, within the grace.
+TEST(RewardedHint, AVideoLongerThanTheTimeOutIsStillHeardAfterTheReturn) {
+    Rig rig(LiveConfig());
+    rig.Request();
+    rig.now = TapPlatformService::RequestTimeoutSeconds + 40.0; // back from the video's activity
+    rig.svc->OnAppForeground();
+    rig.svc->Update();
+    EXPECT_TRUE(rig.svc->IsAdRequestInFlight());
+    EXPECT_TRUE(rig.results.empty());
+    rig.now += TapPlatformService::ForegroundGraceSeconds - 0.1;
+    rig.svc->Update();
+    rig.bridge->callbacks.OnRewardVerified();
+    rig.queue->Drain();
+    ASSERT_EQ(rig.results.size(), 1u);
+    EXPECT_TRUE(rig.results[0].granted);
+}
+
 TEST(RewardedHint, AnOverlayThatDropsItsSessionIsAnsweredByTheTimeOut) {
     Rig rig;
     rig.Request();

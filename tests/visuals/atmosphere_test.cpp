@@ -1,7 +1,7 @@
 #include "visuals/CoreToScene.h"
 #include "visuals/TangAtmosphereRig.h"
 
-#include "FreshTempDir.h"
+#include "tests/support/TempDir.h"
 
 #include "core/PuzzleGraphEngine.h"
 #include "core/PuzzleState.h"
@@ -304,7 +304,6 @@ TEST_F(AtmosphereRigTest, MissingLevelOrPaletteChangesNothing) {
 class AtmosphereBackdropPictureTest : public AtmosphereRigTest {
 protected:
     void SetUp() override {
-        root = Visuals::Testing::FreshTempDir("atmosphere_pictures");
         std::filesystem::create_directories(root / "Backdrops");
         WritePicture("BG_Wide", 8, 4);
         WritePicture("BG_Strip", 4, 1);
@@ -314,7 +313,6 @@ protected:
         }
         Build(roots);
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     void WritePicture(const std::string& name, int w, int h) {
         Engine::Image image;
@@ -329,7 +327,8 @@ protected:
         return level;
     }
 
-    std::filesystem::path root;
+    const TestSupport::TempDir rootDir{"atmosphere_pictures"};
+    const std::filesystem::path root = rootDir.Path();
 };
 
 TEST_F(AtmosphereBackdropPictureTest, ALoadedPictureReplacesTheGradient) {
@@ -419,8 +418,8 @@ TEST_F(AtmosphereRigTest, FramingFollowsTheScreenEveryFrame) {
 // ---- Failures and release ----
 
 TEST_F(AtmosphereRigTest, MissingShadersRemoveTheirLayersQuietly) {
-    const auto empty = Visuals::Testing::FreshTempDir("atmosphere_no_shaders");
-    Build({empty});
+    const TestSupport::TempDir empty("atmosphere_no_shaders");
+    Build({empty.Path()});
     EXPECT_EQ(rig->SkyMaterial(), nullptr);
     EXPECT_EQ(rig->CloudMaterial(), nullptr);
     EXPECT_EQ(rig->MythicAccentMaterial(), nullptr);
@@ -433,7 +432,6 @@ TEST_F(AtmosphereRigTest, MissingShadersRemoveTheirLayersQuietly) {
     rig->ApplyLevelAtmosphere(FramingLevel());
     rig->Update(0.016f);
     EXPECT_NEAR(cam->OrthographicSize, (3.0f / Sqrt2 + 1.55f) / 0.5625f, 1e-4f);
-    std::filesystem::remove_all(empty);
 }
 
 TEST(AtmosphereRigBare, WorksWithoutEngineServicesOrCamera) {
@@ -520,10 +518,7 @@ protected:
         rig = &scene.CreateObject("Rig").AddComponent<TangAtmosphereRig>();
         rig->Initialize(cam);
     }
-    void TearDown() override {
-        app.reset();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { app.reset(); }
 
     Engine::Image Render(const Core::LevelDefinition& level) {
         rig->ApplyLevelAtmosphere(level);
@@ -541,7 +536,8 @@ protected:
     }
     static float Luma(glm::vec3 c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); }
 
-    std::filesystem::path root = Visuals::Testing::FreshTempDir("atmosphere_render");
+    const TestSupport::TempDir rootDir{"atmosphere_render"};
+    const std::filesystem::path root = rootDir.Path();
     std::unique_ptr<Engine::App> app;
     Engine::Camera* cam = nullptr;
     TangAtmosphereRig* rig = nullptr;

@@ -1,7 +1,7 @@
 #include "visuals/TangEffectPrimitives.h"
 #include "visuals/TangInteractiveVfx.h"
 
-#include "FreshTempDir.h"
+#include "tests/support/TempDir.h"
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -466,7 +466,8 @@ TEST_F(EffectsTest, DisposeAllLeavesWhatStillDrawsThisFrameIntact) {
 }
 
 TEST_F(EffectsTest, WithoutSpriteShaderPiecesAnimateButNothingDraws) {
-    Build({Visuals::Testing::FreshTempDir("effects")});
+    const TestSupport::TempDir empty("effects");
+    Build({empty.Path()});
     EXPECT_EQ(vfx->AdditiveMaterial(), nullptr);
     EXPECT_EQ(vfx->AlphaMaterial(), nullptr);
     Engine::GameObject& hero = Scene().CreateObject("YunShang", &root->GetTransform());

@@ -1,7 +1,7 @@
 #include "visuals/TangAtmosphereRig.h"
 #include "visuals/TangInteractiveVfx.h"
 
-#include "FreshTempDir.h"
+#include "tests/support/TempDir.h"
 
 #include "core/TangLevelCatalog.h"
 #include "core/TangPaletteUtil.h"
@@ -224,7 +224,8 @@ TEST_F(SetPieceTest, ASecondLevelReplacesTheFirstsSetPieces) {
 }
 
 TEST_F(SetPieceTest, WithoutSpriteShaderEmbersExistButNeverDraw) {
-    Build({Visuals::Testing::FreshTempDir("setpieces")});
+    const TestSupport::TempDir empty("setpieces");
+    Build({empty.Path()});
     ASSERT_NE(rig->EmberParticles(), nullptr);
     EXPECT_EQ(rig->EmberMaterial(), nullptr);
     EXPECT_EQ(rig->EmberParticles()->GetMaterial(), nullptr);

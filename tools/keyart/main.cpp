@@ -7,9 +7,9 @@
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/Transform.h"
+#include "game/ComposeTangGame.h"
 #include "gameplay/ProtagonistController.h"
 #include "gameplay/TangGameController.h"
-#include "visuals/TangAtmosphereRig.h"
 
 #include <webp/encode.h>
 
@@ -52,17 +52,9 @@ int main(int argc, char** argv) {
     }
     // The world with its camera and sky only: no sound, and none of the effects of play (a trail, a
     // beacon) that would tie the picture to a moment of a game.
-    Engine::Scene& scene = app.GetEngine().GetScene();
-    Engine::GameObject& root = scene.CreateObject("TangGame");
-    Engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
-    auto& sceneCamera = cameraObject.AddComponent<Engine::Camera>();
-    scene.SetMainCamera(&sceneCamera);
-    auto& rig = scene.CreateObject("TangServices").AddComponent<Visuals::TangAtmosphereRig>();
-    rig.Initialize(&sceneCamera);
-    Gameplay::TangGameServices services;
-    services.Camera = &sceneCamera;
-    services.Atmosphere = &rig;
-    auto& game = root.AddComponent<Gameplay::TangGameController>(std::move(services));
+    Game::TangGameOptions options;
+    options.PlayEffects = false;
+    auto& game = Game::ComposeTangGame(app.GetEngine().GetScene(), std::move(options));
     game.StartLevel(DuskChapter, false);
     for (int i = 0; i < 45; ++i) {
         app.RunFrame();

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioFile.h"
 
 #include "OggFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -234,7 +235,8 @@ TEST(AudioFiles, UnknownFormatAndMissingFile) {
 }
 
 TEST(AudioFiles, DirectoryLoaderFindsWavAndReportsMissingAsEmpty) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "qiluan_audio_loader_test";
+    const Qiluan::TestSupport::TempDir dir("audio_loader_test");
+    const std::filesystem::path& root = dir.Path();
     std::filesystem::create_directories(root / "Audio");
     const std::vector<float> signal = TestSignal();
     ASSERT_TRUE(WriteWavFile((root / "Audio/Present.wav").string(), signal.data(), 4, 2, 44100));
@@ -250,7 +252,6 @@ TEST(AudioFiles, DirectoryLoaderFindsWavAndReportsMissingAsEmpty) {
     EXPECT_FALSE(load("Audio/Missing"));
     EXPECT_FALSE(load("Audio/Broken"));
     EXPECT_FALSE(load("../etc/passwd"));
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

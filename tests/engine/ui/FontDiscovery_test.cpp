@@ -2,12 +2,13 @@
 // against a stand-in /system/fonts made of this machine's fonts, and the same choices as fontconfig.
 #include "engine/ui/Font.h"
 #include "engine/ui/FontDiscovery.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -92,14 +93,11 @@ protected:
                 GTEST_SKIP() << f << " is not installed";
             }
         }
-        std::random_device rd;
-        _root = fs::temp_directory_path() / ("qiluan_fonts_" + std::to_string(rd()) + std::to_string(rd()));
+        _dir.emplace("fonts");
+        _root = _dir->Path();
         fs::create_directories(FontDir());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(_root, ec);
-    }
+    void TearDown() override { _dir.reset(); }
     fs::path FontDir() const { return _root / "system" / "fonts"; }
     void Link(const fs::path& target, const char* name) const {
         fs::create_symlink(target, FontDir() / name);
@@ -113,6 +111,7 @@ protected:
         return FontLibrary(64, 256, MakeAndroidFontDiscovery(xml, FontDir()));
     }
 
+    std::optional<Qiluan::TestSupport::TempDir> _dir;
     fs::path _root;
 };
 

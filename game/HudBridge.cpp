@@ -1,6 +1,6 @@
 // The interface wired into the running game: the controller's calls become screens, the screens' actions
 // become controller calls, and the interface takes the pointer first each frame.
-#include "app/game/HudBridge.h"
+#include "game/HudBridge.h"
 
 #include "audio/TangAudioEngine.h"
 #include "engine/Engine.h"
@@ -9,7 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/Texture.h"
 #include "engine/ui/EventSystem.h"
-#include "gameplay/TangGameController.h"
+#include "gameplay/GameView.h"
 #include "services/SaveKeys.h"
 
 namespace Qiluan::Game {
@@ -62,7 +62,7 @@ DecodedPicture DecodeTitleKeyArt(const Engine::Resources& resources) {
 
 HudBridge::HudBridge(Engine::Engine& engine, HudBridgeOptions options) : _engine(engine), _options(options) {}
 
-void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioEngine* audio) {
+void HudBridge::Initialize(Gameplay::IGameView& game, Audio::TangAudioEngine* audio) {
     _game = &game;
     _audio = audio;
 

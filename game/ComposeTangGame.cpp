@@ -1,9 +1,11 @@
 // The game's composition: which collaborators exist, in which order they are made, and where they live.
-#include "app/game/ComposeTangGame.h"
+#include "game/ComposeTangGame.h"
 
 #include "audio/TangAudioEngine.h"
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "gameplay/GameProgress.h"
 #include "gameplay/TangEffects.h"
 #include "visuals/TangAtmosphereRig.h"
 
@@ -21,12 +23,18 @@ Gameplay::TangGameController& ComposeTangGame(Engine::Scene& scene, TangGameOpti
     auto& rig = services.AddComponent<Visuals::TangAtmosphereRig>();
     rig.Initialize(cam);
 
+    std::vector<Core::LevelDefinition> levels = Gameplay::ChaptersOrCatalog(std::move(options.Levels));
+    Engine::Engine* engine = scene.GetEngine();
     Gameplay::TangGameServices game;
     game.Camera = cam;
     game.Atmosphere = &rig;
     game.Platform = options.Platform;
     game.Hud = options.Hud;
-    Gameplay::UseTangEffects(game);
+    game.Progress = std::make_shared<Gameplay::GameProgress>(
+        engine != nullptr ? &engine->GetSettings() : nullptr, options.Platform, levels);
+    if (options.PlayEffects) {
+        Gameplay::UseTangEffects(game, std::move(options.EffectsCreated));
+    }
     if (options.Mixer != nullptr) {
         auto& audio =
             services.AddComponent<Audio::TangAudioEngine>(*options.Mixer, std::move(options.MusicLoader));
@@ -37,7 +45,10 @@ Gameplay::TangGameController& ComposeTangGame(Engine::Scene& scene, TangGameOpti
         }
         game.AudioEngine = &audio;
     }
-    return host.AddComponent<Gameplay::TangGameController>(std::move(game));
+    if (options.AdjustServices) {
+        options.AdjustServices(game);
+    }
+    return host.AddComponent<Gameplay::TangGameController>(std::move(game), std::move(levels));
 }
 
 } // namespace Qiluan::Game

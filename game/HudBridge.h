@@ -1,6 +1,8 @@
 // The game's interface in the running app: the game controller's IGameHud, answered by the code-built
-// interface of ui/ (which never sees the controller), and the app's FrameInterface, so the interface takes
-// its pointer before the world does and draws over the frame.
+// interface of ui/ (which never sees the game, only its model and actions), and the app's FrameInterface,
+// so the interface takes its pointer before the world does and draws over the frame. Three rules live
+// here: a press on the interface never reaches the world, Back on the bare title screen quits, and the
+// screen and modal names that scripts check in the log.
 #pragma once
 
 #include "engine/FrameParts.h"
@@ -49,7 +51,7 @@ public:
     HudBridge& operator=(const HudBridge&) = delete;
 
     // ---- IGameHud ----
-    void Initialize(Gameplay::TangGameController& game, Audio::TangAudioEngine* audio) override;
+    void Initialize(Gameplay::IGameView& game, Audio::TangAudioEngine* audio) override;
     void ShowTitleScreen() override;
     void ShowChapterIntro(const Core::LevelDefinition& level, std::function<void()> onDone) override;
     void ShowGameplayHud(const Core::LevelDefinition& level, Core::PuzzleState state, int moveCount) override;
@@ -86,7 +88,7 @@ private:
     Engine::UI::UiContext _context;
     Engine::UI::UiOverlay _overlay{_context};
     UI::TangHudController _hud;
-    Gameplay::TangGameController* _game = nullptr;
+    Gameplay::IGameView* _game = nullptr;
     Audio::TangAudioEngine* _audio = nullptr;
     // The press of this frame landed on the interface: the world must not see it, even when the button's
     // action has already swapped the screen under it (启程, the intro card, a chapter card).

@@ -1,12 +1,16 @@
-// Puts the game together in a scene: the camera, the atmosphere rig, the effects and (with a mixer) the
-// synthesized audio engine, handed to the game controller as its services.
+// Puts the game together in a scene: the camera, the atmosphere rig, the effects, the progress part and
+// (with a mixer) the synthesized audio engine, handed to the game controller as its services. The game,
+// its tests, benchmarks and tools all compose it here.
 #pragma once
 
 #include "audio/TangAudioEngine.h"
+#include "core/LevelDefinition.h"
 #include "engine/audio/AudioFile.h"
 #include "gameplay/TangGameController.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace Qiluan::Engine {
 class AudioMixer;
@@ -15,6 +19,10 @@ class Scene;
 
 namespace Qiluan::Services {
 class TapPlatformService;
+}
+
+namespace Qiluan::Visuals {
+class TangInteractiveVfx;
 }
 
 namespace Qiluan::Game {
@@ -32,10 +40,20 @@ struct TangGameOptions {
     Gameplay::IGameHud* Hud = nullptr;
     // Hands over the start-up clips synthesized ahead (on another thread); empty: synthesized here.
     std::function<Audio::TangStartupClips()> StartupClips;
+    // The chapters; empty: the six of the catalog.
+    std::vector<Core::LevelDefinition> Levels;
+    // The effects of play (the starlight trail, the beacon, bursts and ripples). Off for a still picture of
+    // the world or a measurement of the world alone.
+    bool PlayEffects = true;
+    // Told of every effects object made (benchmarks drive it directly).
+    std::function<void(Visuals::TangInteractiveVfx&)> EffectsCreated;
+    // Adjusts the services last, before the controller starts (tests: recording sound and effects).
+    std::function<void(Gameplay::TangGameServices&)> AdjustServices;
 };
 
 // Attaches the controller to a new "TangGame" object of `scene`, which starts it: chapter 0 behind the
 // title screen. The collaborators live on objects after it, so they update after the controller in a frame.
+// The progress part reads and writes the settings of the scene's engine.
 Gameplay::TangGameController& ComposeTangGame(Engine::Scene& scene, TangGameOptions options = {});
 
 } // namespace Qiluan::Game

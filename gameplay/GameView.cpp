@@ -1,0 +1,47 @@
+#include "gameplay/GameView.h"
+
+#include "gameplay/TangGameController.h"
+
+namespace Qiluan::Gameplay {
+
+const std::vector<Core::LevelDefinition>& TangGameView::Levels() const {
+    return _game.Levels();
+}
+
+const Core::LevelDefinition* TangGameView::CurrentLevel() const {
+    return _game.CurrentLevel();
+}
+
+int TangGameView::CurrentLevelIndex() const {
+    return _game.CurrentLevelIndex();
+}
+
+int TangGameView::AdHintStepsRemaining() const {
+    return _game.AdHintStepsRemaining();
+}
+
+void TangGameView::StartGameFromTitle() {
+    _game.StartGameFromTitle();
+}
+
+void TangGameView::StartLevel(int index, bool showPoemIntro) {
+    _game.StartLevel(index, showPoemIntro);
+}
+
+void TangGameView::ResetCurrentLevel() {
+    _game.ResetCurrentLevel();
+}
+
+void TangGameView::RequestRewardedAdHint(HintResultFn onResult) {
+    _game.RequestRewardedAdHint(std::move(onResult));
+}
+
+void TangGameView::RequestRewardedAdRetryForRank(HintResultFn onResult) {
+    _game.RequestRewardedAdRetryForRank(std::move(onResult));
+}
+
+int TangGameView::GetLiveRemainingOptimalSteps() {
+    return _game.GetLiveRemainingOptimalSteps();
+}
+
+} // namespace Qiluan::Gameplay

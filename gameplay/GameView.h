@@ -1,0 +1,75 @@
+// The game as its interface sees it: what the screens show (the chapters, the one in play, progress) and
+// the actions their buttons take. The interface is handed this view, never the controller; the game's
+// own view routes the play actions to the controller and the progress ones to its progress part.
+#pragma once
+
+#include "core/LevelDefinition.h"
+#include "gameplay/GameProgress.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Qiluan::Gameplay {
+
+class TangGameController;
+
+class IGameView {
+public:
+    using HintResultFn = std::function<void(bool granted, const std::string& message)>;
+    virtual ~IGameView() = default;
+
+    // ---- Chapters and the attempt in play ----
+    virtual const std::vector<Core::LevelDefinition>& Levels() const = 0;
+    // Null before the first chapter is loaded.
+    virtual const Core::LevelDefinition* CurrentLevel() const = 0;
+    virtual int CurrentLevelIndex() const = 0;
+    virtual int AdHintStepsRemaining() const = 0;
+    virtual void StartGameFromTitle() = 0;
+    virtual void StartLevel(int index, bool showPoemIntro) = 0;
+    virtual void ResetCurrentLevel() = 0;
+    // The game answers with its own toasts; `onResult` (may be empty) hears exactly one answer.
+    virtual void RequestRewardedAdHint(HintResultFn onResult) = 0;
+    virtual void RequestRewardedAdRetryForRank(HintResultFn onResult) = 0;
+    virtual int GetLiveRemainingOptimalSteps() = 0;
+
+    // ---- Progress ----
+    virtual int GetOptimalSteps(int levelIndex) const = 0;
+    virtual bool IsLevelCompletedSaved(int levelIndex) const = 0;
+    virtual void FetchLeaderboard(bool stepsBoard, GameProgress::BoardFn onDone) = 0;
+    virtual void TriggerCloudSync(GameProgress::SyncDoneFn onDone) = 0;
+};
+
+// The running game's view: play to the controller, progress to its progress part.
+class TangGameView final : public IGameView {
+public:
+    TangGameView(TangGameController& game, GameProgress& progress) : _game(game), _progress(progress) {}
+
+    const std::vector<Core::LevelDefinition>& Levels() const override;
+    const Core::LevelDefinition* CurrentLevel() const override;
+    int CurrentLevelIndex() const override;
+    int AdHintStepsRemaining() const override;
+    void StartGameFromTitle() override;
+    void StartLevel(int index, bool showPoemIntro) override;
+    void ResetCurrentLevel() override;
+    void RequestRewardedAdHint(HintResultFn onResult) override;
+    void RequestRewardedAdRetryForRank(HintResultFn onResult) override;
+    int GetLiveRemainingOptimalSteps() override;
+
+    int GetOptimalSteps(int levelIndex) const override { return _progress.GetOptimalSteps(levelIndex); }
+    bool IsLevelCompletedSaved(int levelIndex) const override {
+        return _progress.IsLevelCompletedSaved(levelIndex);
+    }
+    void FetchLeaderboard(bool stepsBoard, GameProgress::BoardFn onDone) override {
+        _progress.FetchLeaderboard(stepsBoard, std::move(onDone));
+    }
+    void TriggerCloudSync(GameProgress::SyncDoneFn onDone) override {
+        _progress.TriggerCloudSync(std::move(onDone));
+    }
+
+private:
+    TangGameController& _game;
+    GameProgress& _progress;
+};
+
+} // namespace Qiluan::Gameplay
