@@ -10,6 +10,7 @@
 #include "engine/Texture.h"
 #include "engine/ui/EventSystem.h"
 #include "gameplay/TangGameController.h"
+#include "services/SafeAreaInsets.h"
 #include "services/SaveKeys.h"
 
 namespace Qiluan::Game {
@@ -220,7 +221,8 @@ void HudBridge::HandleBackKey(const Engine::Input& input) {
 
 void HudBridge::LayoutAndDraw(glm::vec2 screenSizePx, float unscaledDeltaSeconds, Engine::OverlayBatch& out) {
     SyncModel();
-    _hud.SetScreen(UI::ScreenSafeArea{screenSizePx, {}});
+    _hud.SetScreen(
+        UI::ScreenSafeArea{screenSizePx, Services::SafeRectFromInsets(screenSizePx, _engine.SafeArea())});
     _hud.Update(unscaledDeltaSeconds, _engine.GetTime().DeltaTime);
     LogScreenChange();
     LogModalChange();
