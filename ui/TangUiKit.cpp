@@ -63,12 +63,33 @@ UiNode& TangUiKit::CreateSafeRoot(const std::string& name, UiNode& parent) {
     return n;
 }
 
+namespace {
+// A node's design anchors (over the whole screen) mapped into the safe rectangle.
+void MapIntoSafeArea(const ScreenSafeArea& area, glm::vec2 designMin, glm::vec2 designMax, UiNode& node) {
+    glm::vec2 safeMin{0.0f}, safeMax{1.0f};
+    SafeRootAnchors(area, safeMin, safeMax);
+    node.Rect.AnchorMin = safeMin + designMin * (safeMax - safeMin);
+    node.Rect.AnchorMax = safeMin + designMax * (safeMax - safeMin);
+}
+} // namespace
+
+void TangUiKit::KeepInSafeArea(UiNode& node) {
+    _safeKept.push_back(SafeKept{node.weak_from_this(), node.Rect.AnchorMin, node.Rect.AnchorMax});
+    MapIntoSafeArea(_safeArea, node.Rect.AnchorMin, node.Rect.AnchorMax, node);
+}
+
 void TangUiKit::ApplySafeArea(const ScreenSafeArea& area) {
     _safeArea = area;
     std::erase_if(_safeRoots, [](const std::weak_ptr<UiNode>& w) { return w.expired(); });
     for (const auto& weak : _safeRoots) {
         if (auto n = weak.lock()) {
             SafeRootAnchors(_safeArea, n->Rect.AnchorMin, n->Rect.AnchorMax);
+        }
+    }
+    std::erase_if(_safeKept, [](const SafeKept& k) { return k.Node.expired(); });
+    for (const SafeKept& kept : _safeKept) {
+        if (auto n = kept.Node.lock()) {
+            MapIntoSafeArea(_safeArea, kept.AnchorMin, kept.AnchorMax, *n);
         }
     }
 }

@@ -100,6 +100,12 @@ public:
     void UpdateButtonFx(float unscaledDt);
     std::size_t ButtonFxCount() const { return _fx.size(); }
 
+    // Keeps `node`, a child of a full-screen parent (a modal's scrim), where its anchors put it, but inside
+    // the safe area: its anchors are mapped into the safe rectangle now and whenever the safe area changes.
+    // For what must keep its place in the tree (paths tests and scripts use) instead of moving under a safe
+    // root.
+    void KeepInSafeArea(UiNode& node);
+
     // Safe roots follow the screen: call when the screen size or the safe area changes.
     void ApplySafeArea(const ScreenSafeArea& area);
     const ScreenSafeArea& SafeArea() const { return _safeArea; }
@@ -109,6 +115,12 @@ private:
     TangUiSpriteFactory& _sprites;
     std::vector<std::shared_ptr<TangUiButtonFx>> _fx;
     std::vector<std::weak_ptr<UiNode>> _safeRoots;
+    struct SafeKept {
+        std::weak_ptr<UiNode> Node;
+        glm::vec2 AnchorMin;
+        glm::vec2 AnchorMax;
+    };
+    std::vector<SafeKept> _safeKept;
     ScreenSafeArea _safeArea;
 };
 

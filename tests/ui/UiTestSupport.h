@@ -25,6 +25,9 @@ struct OffscreenUi {
     Engine::UI::UiOverlay ui{context};
 };
 
+// A 1080 x 2400 phone's safe area under a 120 px notch and above a 60 px gesture bar (origin bottom-left).
+inline constexpr Engine::UI::Rect NotchSafeArea{0.0f, 60.0f, 1080.0f, 2400.0f - 120.0f - 60.0f};
+
 // Why this app cannot draw, or empty when it can: without a GL context the picture tests skip, not fail.
 inline std::string WhyNoGl(const Engine::App& app) {
     if (app.Ok() && app.HasGpu()) {
