@@ -67,6 +67,8 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
     _canvas = &overlay.AddCanvas("TangUICanvas", 10);
     _canvas->Scaler.ReferenceResolution = {1080.0f, 1920.0f};
     _canvas->Scaler.MatchWidthOrHeight = 0.5f;
+    // 48 dp, a thumb's width on a 1080-pixel-wide phone: buttons drawn smaller answer to taps this far out.
+    _canvas->MinTouchSize = MinTouchTargetPx;
     _context = std::make_unique<HudScreenContext>(
         HudScreenContext{*_kit, _canvas->Root(), _theme, _model, _actions, _running});
     _screens = std::make_unique<Screens>(*_context, static_cast<HudRouter&>(*this));

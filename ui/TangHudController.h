@@ -39,6 +39,9 @@ struct TangHudSetup {
     Services::TapPlatformService* Platform = nullptr;
 };
 
+// The least touch target of every button, in reference pixels (48 dp on a 1080-wide phone).
+inline constexpr float MinTouchTargetPx = 126.0f;
+
 class TangHudController : public Services::IPreviewAdHandler, private HudRouter {
 public:
     TangHudController();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -322,6 +323,10 @@ TEST_F(HudScreens, TitleButtonsReachTheGame) {
 }
 
 TEST_F(HudScreens, EveryButtonIsAtLeastFortyFourReferencePixels) {
+    // Drawn at least 44 reference pixels; answering to taps over 48 dp (126 reference pixels) across and up,
+    // unless a neighbouring button takes over first. The smallest reach is printed for the record.
+    float smallest = 1e9f;
+    std::string smallestName;
     for (const auto& scene : UI::HudScenes()) {
         sandbox.Show(scene.Scene, 2);
         frames(1);
@@ -333,12 +338,60 @@ TEST_F(HudScreens, EveryButtonIsAtLeastFortyFourReferencePixels) {
                 n->Button->Transition != Engine::UI::ButtonTransition::None) {
                 const auto& r = n->LayoutRect();
                 EXPECT_GE(std::min(r.width, r.height), 44.0f) << scene.Name << " " << n->Name;
+                const UI::Testing::TouchReach reach = UI::Testing::MeasureTouchReach(*hud().Canvas(), *n);
+                if (!reach.Covered) {
+                    EXPECT_TRUE(reach.Width >= UI::MinTouchTargetPx - 1.0f || reach.WidthByNeighbour)
+                        << scene.Name << " " << n->Name << " answers " << reach.Width << " across";
+                    EXPECT_TRUE(reach.Height >= UI::MinTouchTargetPx - 1.0f || reach.HeightByNeighbour)
+                        << scene.Name << " " << n->Name << " answers " << reach.Height << " up";
+                    EXPECT_GE(std::min(reach.Width, reach.Height), std::min(r.width, r.height) - 1.0f)
+                        << scene.Name << " " << n->Name << " answers less than it draws";
+                    if (std::min(reach.Width, reach.Height) < smallest) {
+                        smallest = std::min(reach.Width, reach.Height);
+                        smallestName = std::string(scene.Name) + " " + n->Name;
+                    }
+                }
             }
             for (const auto& c : n->Children()) {
                 stack.push_back(c.get());
             }
         }
     }
+    std::printf("smallest touch target of the screens: %.0f reference px (%s)\n", smallest,
+                smallestName.c_str());
+}
+
+// Buttons drawn side by side share the gap between them: a tap just off one goes to it, not to its
+// neighbour, and a tap in the middle of the gap goes to one of the two.
+TEST_F(HudScreens, NeighbouringButtonsShareTheGapBetweenThem) {
+    sandbox.Show(HudScene::Hud, 2);
+    frames(1);
+    const Engine::UI::Canvas& canvas = *hud().Canvas();
+    auto centre = [](const UiNode& n) {
+        const auto& r = n.LayoutRect();
+        return n.LocalToCanvas().Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    };
+    auto handler = [&](glm::vec2 p) -> const UiNode* {
+        const UiNode* n = canvas.Raycast(p).get();
+        while (n != nullptr && !n->Button) {
+            n = n->Parent();
+        }
+        return n;
+    };
+    const UiNode& audio = find("HudPanel/HudSafe/AudioBtn");
+    const UiNode& menu = find("HudPanel/HudSafe/MenuBtn");
+    const glm::vec2 a = centre(audio), m = centre(menu);
+    // 72 drawn, 88 apart: 4 of gap on either side of the midpoint belongs to the nearer one.
+    EXPECT_EQ(handler({a.x - 38.0f, a.y}), &audio);
+    EXPECT_EQ(handler({m.x + 38.0f, m.y}), &menu);
+    // Well above the drawn circle (63 of the 126 reach) the button still answers, but not beyond it.
+    EXPECT_EQ(handler({a.x, a.y - 60.0f}), &audio);
+    EXPECT_EQ(handler({a.x, a.y - 70.0f}), nullptr);
+    // A modal's scrim keeps the buttons under it from answering near misses.
+    hud().OpenCodexModal(0);
+    frames(1);
+    const UiNode* under = handler({a.x, a.y - 45.0f});
+    EXPECT_NE(under, &audio);
 }
 
 } // namespace
