@@ -17,6 +17,8 @@ namespace {
 constexpr float ToastFadeIn = 0.16f;
 constexpr float ToastHold = 1.85f;
 constexpr float ToastFadeOut = 0.45f;
+// Room between the seal diamonds and the ends of their glass.
+constexpr float SealPipsPadding = 10.0f;
 
 Image Passive(Engine::UI::SpritePtr sprite, Color color, ImageType type = ImageType::Simple) {
     return Image{std::move(sprite), color, type, Engine::UI::AspectMode::Stretch, false};
@@ -55,8 +57,14 @@ GameplayHud::Widgets GameplayHud::Build(const HudScreenContext& ctx, HudRouter& 
 
     UiNode& pips = strip.AddChild("SealPips");
     pips.Rect.SizeDelta = {70.0f, 44.0f};
-    pips.Layout =
-        Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Horizontal, 10.0f, {}, TextAnchor::MiddleLeft, true};
+    // The diamonds are thin outlines: on a bright sky (chapter 5's moon) they need glass of their own.
+    pips.Image =
+        Passive(sprites.GetRoundedRect(64, 16, 0, false), WithAlpha(t.GlassFill, 0.9f), ImageType::Sliced);
+    pips.Layout = Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Horizontal,
+                                          10.0f,
+                                          {SealPipsPadding, SealPipsPadding, 0.0f, 0.0f},
+                                          TextAnchor::MiddleLeft,
+                                          true};
 
     UiNode& step = strip.AddChild("StepPill");
     step.Rect.SizeDelta = {92.0f, 40.0f};
@@ -212,7 +220,8 @@ void GameplayHud::SyncSealPips(int requiredCount, int litCount) {
     UiNode& row = _w.SealPipRow;
     row.SetActive(requiredCount > 0);
     row.Rect.SizeDelta = {30.0f * static_cast<float>(requiredCount) +
-                              10.0f * static_cast<float>(std::max(requiredCount - 1, 0)),
+                              10.0f * static_cast<float>(std::max(requiredCount - 1, 0)) +
+                              2.0f * SealPipsPadding,
                           44.0f};
     while (static_cast<int>(_sealPips.size()) < requiredCount) {
         UiNode& pip = row.AddChild("SealPip_" + std::to_string(_sealPips.size()));

@@ -110,7 +110,8 @@ TEST_F(HudScreens, SealPipsFollowTheRequiredCountAndPulseOnlyTheLastLit) {
     hud().ShowGameplayHud(c, {}, 0);
     UiNode& row = find("HudPanel/HudSafe/StatusStrip/SealPips");
     ASSERT_EQ(row.Children().size(), 3u);
-    EXPECT_FLOAT_EQ(row.Rect.SizeDelta.x, 30 * 3 + 10 * 2);
+    EXPECT_FLOAT_EQ(row.Rect.SizeDelta.x, 30 * 3 + 10 * 2 + 2 * 10)
+        << "three diamonds, their gaps and the glass ends";
     frames(2);
     for (const auto& pip : row.Children()) {
         EXPECT_FLOAT_EQ(pip->Rect.LocalScale.x, 1.0f) << "the first refresh never pulses";
