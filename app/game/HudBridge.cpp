@@ -128,6 +128,7 @@ void HudBridge::Initialize(Gameplay::TangGameController& game, Audio::TangAudioE
     }
     setup.TitleKeyArt = std::move(keyArt.Texture);
     setup.Platform = _options.Platform;
+    setup.Settings = &_engine.GetSettings();
     _hud.Initialize(_overlay, std::move(model), std::move(actions), std::move(setup));
     SyncModel();
 }

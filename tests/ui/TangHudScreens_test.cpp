@@ -6,6 +6,7 @@
 
 #include "core/TangLevelCatalog.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "services/RewardedVideoBridge.h"
 #include "services/TapPlatformService.h"
 #include "ui/TangUiFonts.h"
@@ -360,6 +361,80 @@ TEST_F(HudScreens, EveryButtonIsAtLeastFortyFourReferencePixels) {
     }
     std::printf("smallest touch target of the screens: %.0f reference px (%s)\n", smallest,
                 smallestName.c_str());
+}
+
+// The round icons' names: shown the first time each screen is seen (remembered in the settings), gone after
+// a few seconds, and shown again while one is held; the long press that shows it is not a tap.
+TEST(HudCaptions, ShownOnceAScreenIsSeenThenOnALongPress) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    const Engine::Log log(Engine::LogLevel::Silent);
+    Engine::Settings settings({}, log);
+    UI::HudSandbox sandbox(overlay, context.Fonts.LoadFile("", 0, 36), nullptr, &settings);
+    UI::TangHudController& hud = sandbox.Hud;
+    hud.SetScreen({{1080, 1920}, {}});
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            overlay.Update(1.0f / 60.0f, {1080, 1920});
+            hud.Update(1.0f / 60.0f, 1.0f / 60.0f);
+        }
+    };
+    auto captionShown = [&](const std::string& button) {
+        const UiNode* c = hud.Find(button + "/Caption");
+        return c != nullptr && c->ActiveInHierarchy() && c->Group->Alpha > 0.5f;
+    };
+    hud.ShowTitleScreen();
+    frames(2);
+    for (const char* b : {"TitlePanel/TitleSafe/TitleGuideBtn", "TitlePanel/TitleSafe/ChaptersBtn",
+                          "TitlePanel/TitleSafe/LeaderboardBtn", "TitlePanel/TitleSafe/CloudBtn",
+                          "TitlePanel/TitleSafe/TitleAudioBtn"}) {
+        EXPECT_TRUE(captionShown(b)) << b;
+    }
+    EXPECT_EQ(settings.GetInt(UI::SeenTitleCaptionsKey), 1);
+    EXPECT_FALSE(settings.HasKey(UI::SeenPlayCaptionsKey)) << "the play screen has not been seen yet";
+    frames(static_cast<int>(UI::TangUiKit::CaptionIntroSeconds * 60.0f) + 2);
+    EXPECT_FALSE(captionShown("TitlePanel/TitleSafe/CloudBtn"));
+
+    hud.ShowGameplayHud(hud.Model().Chapters[2], {}, 0);
+    frames(2);
+    const std::string audio = "HudPanel/HudSafe/AudioBtn";
+    for (const std::string& b :
+         {std::string("HudPanel/HudSafe/GuideBtn"), std::string("HudPanel/HudSafe/ResetBtn"),
+          std::string("HudPanel/HudSafe/MenuBtn"), audio}) {
+        EXPECT_TRUE(captionShown(b)) << b;
+    }
+    frames(static_cast<int>(UI::TangUiKit::CaptionIntroSeconds * 60.0f) + 2);
+    EXPECT_FALSE(captionShown(audio));
+    // Seen once: coming back shows nothing.
+    hud.ShowTitleScreen();
+    frames(2);
+    EXPECT_FALSE(captionShown("TitlePanel/TitleSafe/CloudBtn"));
+    hud.ShowGameplayHud(hud.Model().Chapters[2], {}, 0);
+    frames(2);
+    EXPECT_FALSE(captionShown(audio));
+
+    // A long press on the sound button shows its name and does not toggle the sound; a short tap does.
+    const UiNode& button = *hud.Find(audio);
+    const auto& r = button.LayoutRect();
+    const glm::vec2 at = button.LocalToCanvas().Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    auto pointer = [&](bool down, int n) {
+        for (int i = 0; i < n; ++i) {
+            overlay.ProcessPointer({at, true, down});
+            frames(1);
+        }
+    };
+    const auto mutes = [&] {
+        return std::count(sandbox.ActionLog.begin(), sandbox.ActionLog.end(), "ToggleMute");
+    };
+    const auto before = mutes();
+    pointer(true, 45);
+    EXPECT_TRUE(captionShown(audio));
+    pointer(false, 2);
+    EXPECT_EQ(mutes(), before) << "the long press is no tap";
+    EXPECT_FALSE(captionShown(audio));
+    pointer(true, 3);
+    pointer(false, 2);
+    EXPECT_EQ(mutes(), before + 1);
 }
 
 // Buttons drawn side by side share the gap between them: a tap just off one goes to it, not to its
