@@ -303,7 +303,32 @@ void App::LateUpdateScene() {
     scene.FlushDestroyed();
 }
 
+std::optional<SafeAreaInsets> App::SafeArea() const {
+    if (_config.SafeArea) {
+        return _config.SafeArea;
+    }
+    if (_platform) {
+        if (auto reported = _platform->ReportedSafeArea()) {
+            return reported;
+        }
+    }
+    return _safeAreaSource ? _safeAreaSource() : std::nullopt;
+}
+
+void App::UpdateSafeArea() {
+    const std::optional<SafeAreaInsets> now = SafeArea();
+    if (now == _engine->SafeArea()) {
+        return;
+    }
+    _engine->SetSafeArea(now);
+    // Scripts and the browser test check by this line that the insets reached the game.
+    _engine->GetLog().Info("[Engine] safe area: " + (now ? FormatSafeAreaInsets(*now) : std::string("none")) +
+                           " (top,right,bottom,left px), frame " +
+                           std::to_string(_engine->GetTime().FrameCount));
+}
+
 void App::LayoutAndDrawInterface() {
+    UpdateSafeArea();
     if (_interface) {
         const glm::ivec2 size = _device->DrawableSize();
         _interface->LayoutAndDraw({static_cast<float>(size.x), static_cast<float>(size.y)},

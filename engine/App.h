@@ -50,6 +50,13 @@ public:
     // The frame's outside parts (see FrameParts.h); each must outlive the app's frames. Null empties a slot.
     void SetInterface(FrameInterface* interface) { _interface = interface; }
     void SetAudio(FrameAudio* audio) { _audio = audio; }
+    // Where the insets come from when the platform itself reports none: Android's activity, measured in
+    // Java and handed over through JNI (services/android). Empty: none.
+    void SetSafeAreaSource(std::function<std::optional<SafeAreaInsets>()> source) {
+        _safeAreaSource = std::move(source);
+    }
+    // The insets of the window now: --safe-area, else what the platform reports, else the source's.
+    std::optional<SafeAreaInsets> SafeArea() const;
     // Applied with this frame's input, after the window's events and the script's (tests, tools).
     void QueueInput(const InputEvent& event) { _queuedInput.push_back(event); }
     // Called with true when the app goes to the background (or its window is minimised, or loses the focus
@@ -85,6 +92,7 @@ private:
     void UpdateScene();
     void RunTasks();
     void LateUpdateScene();
+    void UpdateSafeArea();
     void LayoutAndDrawInterface();
     void RenderAndCaptureFrame();
     void PumpAudio();
@@ -106,6 +114,7 @@ private:
     std::unique_ptr<InputScriptPlayer> _script;
     FrameInterface* _interface = nullptr;
     FrameAudio* _audio = nullptr;
+    std::function<std::optional<SafeAreaInsets>()> _safeAreaSource;
     std::vector<InputEvent> _queuedInput;
     bool _quit = false;
     bool _captureFailed = false;

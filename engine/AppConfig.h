@@ -1,6 +1,9 @@
 // Start-up options of an engine executable (engine/CommandLine.h fills them from the command line).
 #pragma once
 
+#include "engine/SafeArea.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,9 @@ struct AppConfig {
     // --fail-frame N (tests only, not listed by --help): frame N throws, once, so a test can see the host
     // survive a failing frame (the browser's page must go on).
     int FailFrame = 0;
+    // --safe-area T,R,B,L: the window's insets in pixels, in place of what the platform reports (captures
+    // and tests of a notched phone on a desktop).
+    std::optional<SafeAreaInsets> SafeArea;
 };
 
 // A fixed-size hidden GL window without vsync, advancing a fixed 1/60 s a frame: what capture tools and GL

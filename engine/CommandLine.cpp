@@ -122,6 +122,14 @@ void CommandLine::AddEngineSwitches(AppConfig& config) {
     group->add_flag("--verbose", config.Verbose, "log debug lines");
     group->add_flag("--pause-on-focus-loss", config.PauseOnFocusLoss,
                     "pause, as when minimised, while the window has no focus");
+    group->add_option("--safe-area", _safeArea, "lay the interface out inside these insets (pixels)")
+        ->type_name("T,R,B,L")
+        ->check(Check(
+            [](const std::string& t) {
+                std::string error;
+                return ParseSafeAreaInsets(t, &error) ? std::string() : error;
+            },
+            ""));
     _cli.add_option("--fail-frame", config.FailFrame, "throw from frame N (tests)")
         ->type_name("N")
         ->group("") // not a player's switch
@@ -208,6 +216,9 @@ std::optional<int> CommandLine::Finish(const std::function<void()>& parse, std::
         return 2;
     }
     if (_config) {
+        if (!_safeArea.empty()) {
+            _config->SafeArea = ParseSafeAreaInsets(_safeArea);
+        }
         if (!_size.empty()) {
             const auto x = _size.find('x');
             _config->Width = ToInt(_size.substr(0, x));

@@ -50,6 +50,7 @@ private:
     AppConfig* _config = nullptr;
     std::vector<std::string> _captureFrames;
     std::string _size;
+    std::string _safeArea;
 };
 
 // Checks for the parser's validators, also used by other readers of the same words. Each returns an empty

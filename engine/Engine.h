@@ -10,6 +10,7 @@
 #include "engine/Overlay.h"
 #include "engine/Primitives.h"
 #include "engine/Resources.h"
+#include "engine/SafeArea.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/ShaderRegistry.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,12 @@ public:
     }
     void RemovePauseListener(AppLifecycle::ListenerId id) { _lifecycle.RemoveListener(id); }
 
+    // The insets of the window this frame (a cutout, the system bars), which the interface lays its screens
+    // inside; nothing: the whole window is free. The app sets them each frame from the platform (or
+    // --safe-area); tests may too.
+    const std::optional<SafeAreaInsets>& SafeArea() const { return _safeArea; }
+    void SetSafeArea(std::optional<SafeAreaInsets> insets) { _safeArea = insets; }
+
     // Asks the app loop to end after this frame.
     void RequestQuit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
@@ -100,6 +108,7 @@ private:
     std::array<std::shared_ptr<Mesh>, 4> _primitives;
     std::shared_ptr<Material> _defaultMaterial;
     int _targetFps = 60;
+    std::optional<SafeAreaInsets> _safeArea;
     bool _quitRequested = false;
     Scene _scene; // last: destroyed first, while the services its components use still exist
 };

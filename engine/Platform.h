@@ -6,11 +6,13 @@
 #include "engine/Gl.h"
 #include "engine/Input.h"
 #include "engine/Lifecycle.h"
+#include "engine/SafeArea.h"
 
 #include <glm/vec2.hpp>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -47,6 +49,9 @@ public:
     virtual bool ReplaceContext(std::string* error) = 0;
     // True when the host paces frames itself (the browser's animation frames): no sleeping between them.
     virtual bool PacesFrames() const { return false; }
+    // What the host says a cutout and its bars cover of the window, in drawable pixels; nothing where it
+    // says nothing (a desktop window).
+    virtual std::optional<SafeAreaInsets> ReportedSafeArea() const { return std::nullopt; }
     // Calls `frame` until it returns false. The desktop loops here and returns; the browser returns at once
     // and calls `frame` from its animation frames, so whatever `frame` uses must stay alive.
     virtual void RunLoop(std::function<bool()> frame) {

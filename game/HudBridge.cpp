@@ -10,6 +10,7 @@
 #include "engine/Texture.h"
 #include "engine/ui/EventSystem.h"
 #include "gameplay/GameView.h"
+#include "services/SafeAreaInsets.h"
 #include "services/SaveKeys.h"
 
 namespace Qiluan::Game {
@@ -127,6 +128,7 @@ void HudBridge::Initialize(Gameplay::IGameView& game, Audio::TangAudioEngine* au
     }
     setup.TitleKeyArt = std::move(keyArt.Texture);
     setup.Platform = _options.Platform;
+    setup.Settings = &_engine.GetSettings();
     _hud.Initialize(_overlay, std::move(model), std::move(actions), std::move(setup));
     SyncModel();
 }
@@ -220,7 +222,8 @@ void HudBridge::HandleBackKey(const Engine::Input& input) {
 
 void HudBridge::LayoutAndDraw(glm::vec2 screenSizePx, float unscaledDeltaSeconds, Engine::OverlayBatch& out) {
     SyncModel();
-    _hud.SetScreen(UI::ScreenSafeArea{screenSizePx, {}});
+    _hud.SetScreen(
+        UI::ScreenSafeArea{screenSizePx, Services::SafeRectFromInsets(screenSizePx, _engine.SafeArea())});
     _hud.Update(unscaledDeltaSeconds, _engine.GetTime().DeltaTime);
     LogScreenChange();
     LogModalChange();

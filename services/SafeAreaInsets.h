@@ -2,6 +2,7 @@
 // Android's activity measures it (services/android/JniSafeAreaInsets.cpp); elsewhere there is none.
 #pragma once
 
+#include "engine/SafeArea.h"
 #include "engine/ui/UiTypes.h"
 
 #include <glm/vec2.hpp>
@@ -10,13 +11,8 @@
 
 namespace Qiluan::Services {
 
-// Pixels covered at each edge of the window.
-struct SafeAreaInsets {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-};
+// Pixels covered at each edge of the window: the engine's own, so that the app can hand them to it.
+using SafeAreaInsets = Engine::SafeAreaInsets;
 
 // The insets the platform last reported, or nothing (desktop, browser, or before Android's first report).
 std::optional<SafeAreaInsets> PlatformSafeAreaInsets();

@@ -42,7 +42,7 @@ const std::vector<HudSceneInfo>& HudScenes() {
 }
 
 HudSandbox::HudSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font,
-                       Engine::UI::TexturePtr titleKeyArt)
+                       Engine::UI::TexturePtr titleKeyArt, Engine::Settings* settings)
     : Levels(Core::TangLevelCatalog::CreateAllLevels()) {
     _world = &overlay.AddCanvas("SandboxWorld", 0);
     Engine::UI::UiNode& root = _world->Root();
@@ -108,7 +108,7 @@ HudSandbox::HudSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font,
         ActionLog.push_back("PlayUiClick");
     };
     Hud.Initialize(overlay, std::move(model), std::move(actions),
-                   TangHudSetup{std::move(font), std::move(titleKeyArt)});
+                   TangHudSetup{std::move(font), std::move(titleKeyArt), nullptr, settings});
 }
 
 void HudSandbox::PaintWorld(int chapter) {

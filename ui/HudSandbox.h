@@ -32,8 +32,9 @@ const std::vector<HudSceneInfo>& HudScenes();
 class HudSandbox {
 public:
     // Builds the interface on `overlay`, with a stand-in world (the chapter's sky) on a canvas beneath it.
+    // With `settings`, the screens remember what the player has seen there (the icon captions).
     explicit HudSandbox(Engine::UI::UiOverlay& overlay, Engine::UI::FontPtr font = nullptr,
-                        Engine::UI::TexturePtr titleKeyArt = nullptr);
+                        Engine::UI::TexturePtr titleKeyArt = nullptr, Engine::Settings* settings = nullptr);
 
     std::vector<Core::LevelDefinition> Levels;
     TangHudController Hud;

@@ -18,6 +18,10 @@
 
 namespace Qiluan::UI {
 
+// The groups of round-icon captions, introduced once each (the first title screen, the first play).
+inline constexpr const char* TitleCaptionGroup = "title";
+inline constexpr const char* PlayCaptionGroup = "play";
+
 // How long the preview overlay stands in for a video, in real seconds.
 inline constexpr float AdPreviewDuration = 3.0f;
 

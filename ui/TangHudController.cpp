@@ -67,14 +67,25 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
     _canvas = &overlay.AddCanvas("TangUICanvas", 10);
     _canvas->Scaler.ReferenceResolution = {1080.0f, 1920.0f};
     _canvas->Scaler.MatchWidthOrHeight = 0.5f;
+    // 48 dp, a thumb's width on a 1080-pixel-wide phone: buttons drawn smaller answer to taps this far out.
+    _canvas->MinTouchSize = MinTouchTargetPx;
     _context = std::make_unique<HudScreenContext>(
         HudScreenContext{*_kit, _canvas->Root(), _theme, _model, _actions, _running});
     _screens = std::make_unique<Screens>(*_context, static_cast<HudRouter&>(*this));
     _screens->Title.SetKeyArt(setup.TitleKeyArt);
+    _settings = setup.Settings;
     if (setup.Platform) {
         _platform = setup.Platform;
         _platform->SetPreviewAdHandler(this);
     }
+}
+
+void TangHudController::IntroduceCaptionsOnce(const char* group, const char* key) {
+    if (_settings == nullptr || _settings->HasKey(key)) {
+        return;
+    }
+    _settings->SetInt(key, 1);
+    _kit->IntroduceCaptions(group);
 }
 
 void TangHudController::SetScreen(const ScreenSafeArea& area) {
@@ -86,6 +97,14 @@ void TangHudController::SetScreen(const ScreenSafeArea& area) {
 void TangHudController::Update(float unscaledDt, float gameDt) {
     if (!_screens) {
         return;
+    }
+    // A screen is seen once it is the one on show when a frame is drawn (the title stands behind a chapter
+    // started at once from the command line without being seen).
+    if (IsTitleShown() && !IsIntroShown() && !IsHudShown()) {
+        IntroduceCaptionsOnce(TitleCaptionGroup, SeenTitleCaptionsKey);
+    }
+    if (IsHudShown() && !IsIntroShown()) {
+        IntroduceCaptionsOnce(PlayCaptionGroup, SeenPlayCaptionsKey);
     }
     _kit->UpdateButtonFx(unscaledDt);
     _screens->Title.Update(unscaledDt);

@@ -7,6 +7,7 @@
 
 #include "core/LevelDefinition.h"
 #include "core/PuzzleState.h"
+#include "engine/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiOverlay.h"
 #include "services/PreviewAdHandler.h"
@@ -37,7 +38,17 @@ struct TangHudSetup {
     Engine::UI::TexturePtr TitleKeyArt;
     // The platform service, when the game has one: the interface becomes its handler of preview videos.
     Services::TapPlatformService* Platform = nullptr;
+    // Where the interface remembers what the player has seen (the icon captions shown once); null: nothing
+    // is remembered and the captions are never introduced (stills for review, tests).
+    Engine::Settings* Settings = nullptr;
 };
+
+// Settings keys: the title's and the play screen's icon captions have been shown once.
+inline constexpr const char* SeenTitleCaptionsKey = "QLN_UiSeen_TitleCaptions";
+inline constexpr const char* SeenPlayCaptionsKey = "QLN_UiSeen_PlayCaptions";
+
+// The least touch target of every button, in reference pixels (48 dp on a 1080-wide phone).
+inline constexpr float MinTouchTargetPx = 126.0f;
 
 class TangHudController : public Services::IPreviewAdHandler, private HudRouter {
 public:
@@ -164,6 +175,9 @@ private:
     Engine::UI::UiOverlay* _overlay = nullptr;
     std::string _lastModalRequest;
     Services::TapPlatformService* _platform = nullptr;
+    Engine::Settings* _settings = nullptr;
+    // Shows a screen's icon captions the first time it is seen, and remembers that under `key`.
+    void IntroduceCaptionsOnce(const char* group, const char* key);
     std::unique_ptr<HudScreenContext> _context;
     std::unique_ptr<Screens> _screens;
 };

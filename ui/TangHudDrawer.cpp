@@ -22,6 +22,7 @@ ChapterDrawer::Widgets ChapterDrawer::Build(const HudScreenContext& ctx) {
 
     UiNode& card = drawer.AddChild("DrawerCard");
     card.Rect.AnchorAt({0.5f, 0.5f}, {900.0f, 1220.0f});
+    kit.KeepInSafeArea(card);
     card.Image = Image{sprites.GetRoundedRect(128, 28, 0, false), t.ModalSurface, ImageType::Sliced,
                        Engine::UI::AspectMode::Stretch, true};
     UiNode& cardRing = kit.CreateSlicedOverlay("Ring", card, sprites.GetRoundedRect(128, 28, 2.2f, true),

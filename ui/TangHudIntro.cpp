@@ -41,6 +41,10 @@ IntroScreen::Widgets IntroScreen::Build(const HudScreenContext& ctx, IntroScreen
                                       {0.5f, 0.39f}, {720.0f, 128.0f});
     kit.CreateIconRect("IntroCue", panel, TangUiIconKind::OpenDiamond, {0.5f, 0.095f}, {20.0f, 20.0f},
                        WithAlpha(t.PrimaryAccent, 0.45f));
+    // The words stand where they would on a phone without a cutout, inside what the cutout leaves.
+    for (const auto& child : panel.Children()) {
+        kit.KeepInSafeArea(*child);
+    }
     panel.SetActive(false);
     return Widgets{panel, emblem, chapterNumber, title, rule, poem};
 }

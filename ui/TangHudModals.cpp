@@ -49,6 +49,7 @@ ModalShell BuildModalShell(const HudScreenContext& ctx, ModalTints& tints, const
 
     UiNode& card = panel.AddChild(desc.CardName);
     card.Rect.AnchorAt({0.5f, 0.5f}, desc.CardSize);
+    kit.KeepInSafeArea(card);
     card.Image = Image{sprites.GetRoundedRect(128, 28, 0, false), t.ModalSurface, ImageType::Sliced,
                        Engine::UI::AspectMode::Stretch, true};
     tints.Add(card, &UiThemeTokens::ModalSurface, t);

@@ -17,6 +17,10 @@ namespace {
 constexpr float ToastFadeIn = 0.16f;
 constexpr float ToastHold = 1.85f;
 constexpr float ToastFadeOut = 0.45f;
+// Room between the seal diamonds and the ends of their glass.
+constexpr float SealPipsPadding = 10.0f;
+// Room between the chapter's name and the ends of its glass.
+constexpr float ChapterGlassPadding = 16.0f;
 
 Image Passive(Engine::UI::SpritePtr sprite, Color color, ImageType type = ImageType::Simple) {
     return Image{std::move(sprite), color, type, Engine::UI::AspectMode::Stretch, false};
@@ -35,6 +39,12 @@ GameplayHud::Widgets GameplayHud::Build(const HudScreenContext& ctx, HudRouter& 
         kit.CreateGradientEdge("HudTopScrim", panel, true, 0.15f, WithAlpha(t.ScrimTint, 0.48f));
     UiNode& safe = kit.CreateSafeRoot("HudSafe", panel);
 
+    // Glass behind the chapter's name, sized to it in Refresh: the moon and the lanterns pass behind it.
+    UiNode& chapterGlass = safe.AddChild("HudChapterGlass");
+    chapterGlass.Rect.AnchorAt({0.0f, 1.0f}, {240.0f, 52.0f}, {44.0f - ChapterGlassPadding, -30.0f});
+    chapterGlass.Rect.Pivot = {0.0f, 1.0f};
+    chapterGlass.Image =
+        Passive(sprites.GetRoundedRect(64, 22, 0, false), WithAlpha(t.GlassFill, 0.72f), ImageType::Sliced);
     UiNode& chapterLabel =
         kit.CreateCornerText("HudChapter", safe, Texts::HudChapterPlaceholder, 32, t.PrimaryAccent,
                              TextAnchor::MiddleLeft, {0.0f, 1.0f}, {480.0f, 44.0f}, {44.0f, -34.0f});
@@ -55,8 +65,14 @@ GameplayHud::Widgets GameplayHud::Build(const HudScreenContext& ctx, HudRouter& 
 
     UiNode& pips = strip.AddChild("SealPips");
     pips.Rect.SizeDelta = {70.0f, 44.0f};
-    pips.Layout =
-        Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Horizontal, 10.0f, {}, TextAnchor::MiddleLeft, true};
+    // The diamonds are thin outlines: on a bright sky (chapter 5's moon) they need glass of their own.
+    pips.Image =
+        Passive(sprites.GetRoundedRect(64, 16, 0, false), WithAlpha(t.GlassFill, 0.9f), ImageType::Sliced);
+    pips.Layout = Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Horizontal,
+                                          10.0f,
+                                          {SealPipsPadding, SealPipsPadding, 0.0f, 0.0f},
+                                          TextAnchor::MiddleLeft,
+                                          true};
 
     UiNode& step = strip.AddChild("StepPill");
     step.Rect.SizeDelta = {92.0f, 40.0f};
@@ -97,6 +113,11 @@ GameplayHud::Widgets GameplayHud::Build(const HudScreenContext& ctx, HudRouter& 
     const CircleButtonParts guide = kit.CreateCircleIconButton(
         "GuideBtn", safe, TangUiIconKind::CodexScroll, {1.0f, 1.0f}, {-340.0f, -72.0f}, 72.0f, 34.0f,
         t.GlassFill, t.Hairline, t.PrimaryAccent, [&router] { router.OpenCodexModal(2); });
+
+    kit.AddIconCaption(guide.Root, Texts::CaptionCodex, PlayCaptionGroup);
+    kit.AddIconCaption(reset.Root, Texts::CaptionRestart, PlayCaptionGroup);
+    kit.AddIconCaption(menu.Root, Texts::CaptionChapters, PlayCaptionGroup);
+    kit.AddIconCaption(audio.Root, Texts::CaptionSound, PlayCaptionGroup);
 
     // The prominent hint pill and its nudge bubble, at the bottom-right corner.
     UiNode& hint = safe.AddChild("HintBtn");
@@ -159,6 +180,13 @@ void GameplayHud::Refresh(const HudChapter& chapter, Core::PuzzleState state, in
 
     _w.ChapterLabel.Text->Content =
         ShortChapterNumeral(chapter.Index) + Texts::ChapterLabelSeparator + chapter.Title;
+    if (UiNode* glass = _w.Panel.FindChild("HudSafe")
+                            ? _w.Panel.FindChild("HudSafe")->FindChild("HudChapterGlass")
+                            : nullptr) {
+        glass->Rect.SizeDelta.x =
+            _ctx.Kit.MeasureTextWidth(_w.ChapterLabel.Text->Content, _w.ChapterLabel.Text->FontSize) +
+            2.0f * ChapterGlassPadding;
+    }
 
     _w.TaijiBadge.SetActive(chapter.HasToggleSeal);
     if (chapter.HasToggleSeal) {
@@ -212,7 +240,8 @@ void GameplayHud::SyncSealPips(int requiredCount, int litCount) {
     UiNode& row = _w.SealPipRow;
     row.SetActive(requiredCount > 0);
     row.Rect.SizeDelta = {30.0f * static_cast<float>(requiredCount) +
-                              10.0f * static_cast<float>(std::max(requiredCount - 1, 0)),
+                              10.0f * static_cast<float>(std::max(requiredCount - 1, 0)) +
+                              2.0f * SealPipsPadding,
                           44.0f};
     while (static_cast<int>(_sealPips.size()) < requiredCount) {
         UiNode& pip = row.AddChild("SealPip_" + std::to_string(_sealPips.size()));

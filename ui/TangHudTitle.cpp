@@ -55,9 +55,9 @@ TitleScreen::Widgets TitleScreen::Build(const HudScreenContext& ctx, HudRouter& 
                                            TextAnchor::MiddleCenter, {0.5f, 0.856f}, {880.0f, 128.0f});
     TangUiKit::AddInkShadow(mainTitle, 4.0f, 0.82f);
 
-    kit.CreateCircleIconButton("TitleGuideBtn", safe, TangUiIconKind::CodexScroll, {1.0f, 1.0f},
-                               {-76.0f, -72.0f}, 72.0f, 34.0f, t.GlassFill, t.Hairline, t.PrimaryAccent,
-                               [&router] { router.OpenCodexModal(0); });
+    const CircleButtonParts guide = kit.CreateCircleIconButton(
+        "TitleGuideBtn", safe, TangUiIconKind::CodexScroll, {1.0f, 1.0f}, {-76.0f, -72.0f}, 72.0f, 34.0f,
+        t.GlassFill, t.Hairline, t.PrimaryAccent, [&router] { router.OpenCodexModal(0); });
     HudActions& actions = ctx.Actions;
     const PillButtonParts start =
         kit.CreatePillButton("StartBtn", safe, Texts::StartButton, 40, t.ActionFill, t.TextPrimary,
@@ -66,18 +66,23 @@ TitleScreen::Widgets TitleScreen::Build(const HudScreenContext& ctx, HudRouter& 
                                      actions.StartGameFromTitle();
                                  }
                              });
-    kit.CreateCircleIconButton("ChaptersBtn", safe, TangUiIconKind::Chapters, {0.5f, 0.064f}, {-150.0f, 0.0f},
-                               74.0f, 30.0f, t.GlassFill, t.Hairline, t.TextPrimary,
-                               [&router] { router.OpenChapterDrawer(); });
-    kit.CreateCircleIconButton("LeaderboardBtn", safe, TangUiIconKind::Leaderboard, {0.5f, 0.064f},
-                               {-50.0f, 0.0f}, 74.0f, 32.0f, t.GlassFill, t.Hairline, t.PrimaryAccent,
-                               [&router] { router.OpenLeaderboardModal(); });
-    kit.CreateCircleIconButton("CloudBtn", safe, TangUiIconKind::CloudSync, {0.5f, 0.064f}, {50.0f, 0.0f},
-                               74.0f, 34.0f, t.GlassFill, t.Hairline, t.ActiveGlow,
-                               [&router] { router.OpenCloudSaveModal(); });
+    const CircleButtonParts chapters = kit.CreateCircleIconButton(
+        "ChaptersBtn", safe, TangUiIconKind::Chapters, {0.5f, 0.064f}, {-150.0f, 0.0f}, 74.0f, 30.0f,
+        t.GlassFill, t.Hairline, t.TextPrimary, [&router] { router.OpenChapterDrawer(); });
+    const CircleButtonParts boards = kit.CreateCircleIconButton(
+        "LeaderboardBtn", safe, TangUiIconKind::Leaderboard, {0.5f, 0.064f}, {-50.0f, 0.0f}, 74.0f, 32.0f,
+        t.GlassFill, t.Hairline, t.PrimaryAccent, [&router] { router.OpenLeaderboardModal(); });
+    const CircleButtonParts backup = kit.CreateCircleIconButton(
+        "CloudBtn", safe, TangUiIconKind::CloudSync, {0.5f, 0.064f}, {50.0f, 0.0f}, 74.0f, 34.0f, t.GlassFill,
+        t.Hairline, t.ActiveGlow, [&router] { router.OpenCloudSaveModal(); });
     const CircleButtonParts audio = kit.CreateCircleIconButton(
         "TitleAudioBtn", safe, TangUiIconKind::SoundOn, {0.5f, 0.064f}, {150.0f, 0.0f}, 74.0f, 32.0f,
         t.GlassFill, t.Hairline, t.TextPrimary, [&router] { router.ToggleMute(); });
+    kit.AddIconCaption(guide.Root, Texts::CaptionCodex, TitleCaptionGroup);
+    kit.AddIconCaption(chapters.Root, Texts::CaptionChapters, TitleCaptionGroup);
+    kit.AddIconCaption(boards.Root, Texts::CaptionBoards, TitleCaptionGroup);
+    kit.AddIconCaption(backup.Root, Texts::CaptionBackup, TitleCaptionGroup);
+    kit.AddIconCaption(audio.Root, Texts::CaptionSound, TitleCaptionGroup);
     return Widgets{panel,    art,     wash,      topVignette, bottomVignette,
                    moonRoot, diamond, mainTitle, start,       audio.Icon};
 }

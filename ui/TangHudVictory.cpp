@@ -43,6 +43,7 @@ VictoryPanel::Widgets VictoryPanel::Build(const HudScreenContext& ctx, HudRouter
 
     UiNode& card = panel.AddChild("VictoryCard");
     card.Rect.AnchorAt({0.5f, 0.5f}, {820.0f, 880.0f});
+    kit.KeepInSafeArea(card);
     card.Image = Image{sprites.GetRoundedRect(128, 28, 0, false), t.ModalSurface, ImageType::Sliced,
                        Engine::UI::AspectMode::Stretch, true};
     UiNode& cardRing = kit.CreateSlicedOverlay("Ring", card, sprites.GetRoundedRect(128, 28, 2.4f, true),

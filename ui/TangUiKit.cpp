@@ -63,12 +63,33 @@ UiNode& TangUiKit::CreateSafeRoot(const std::string& name, UiNode& parent) {
     return n;
 }
 
+namespace {
+// A node's design anchors (over the whole screen) mapped into the safe rectangle.
+void MapIntoSafeArea(const ScreenSafeArea& area, glm::vec2 designMin, glm::vec2 designMax, UiNode& node) {
+    glm::vec2 safeMin{0.0f}, safeMax{1.0f};
+    SafeRootAnchors(area, safeMin, safeMax);
+    node.Rect.AnchorMin = safeMin + designMin * (safeMax - safeMin);
+    node.Rect.AnchorMax = safeMin + designMax * (safeMax - safeMin);
+}
+} // namespace
+
+void TangUiKit::KeepInSafeArea(UiNode& node) {
+    _safeKept.push_back(SafeKept{node.weak_from_this(), node.Rect.AnchorMin, node.Rect.AnchorMax});
+    MapIntoSafeArea(_safeArea, node.Rect.AnchorMin, node.Rect.AnchorMax, node);
+}
+
 void TangUiKit::ApplySafeArea(const ScreenSafeArea& area) {
     _safeArea = area;
     std::erase_if(_safeRoots, [](const std::weak_ptr<UiNode>& w) { return w.expired(); });
     for (const auto& weak : _safeRoots) {
         if (auto n = weak.lock()) {
             SafeRootAnchors(_safeArea, n->Rect.AnchorMin, n->Rect.AnchorMax);
+        }
+    }
+    std::erase_if(_safeKept, [](const SafeKept& k) { return k.Node.expired(); });
+    for (const SafeKept& kept : _safeKept) {
+        if (auto n = kept.Node.lock()) {
+            MapIntoSafeArea(_safeArea, kept.AnchorMin, kept.AnchorMax, *n);
         }
     }
 }
@@ -175,7 +196,10 @@ void TangUiKit::MakeButton(UiNode& root, UiNode& target, std::function<void()> o
     root.Button = Engine::UI::Button{};
     ApplyButtonColors(*root.Button);
     root.Button->TargetGraphic = target.weak_from_this();
-    root.Button->OnClick.push_back([this, onClick = std::move(onClick)] {
+    root.Button->OnClick.push_back([this, &root, onClick = std::move(onClick)] {
+        if (SwallowLongPressClick(root)) {
+            return; // the player held it to read its name
+        }
         if (PlayUiClick) {
             PlayUiClick();
         }
@@ -194,6 +218,58 @@ void TangUiKit::UpdateButtonFx(float unscaledDt) {
     std::erase_if(_fx, [](const std::shared_ptr<TangUiButtonFx>& fx) { return fx->Expired(); });
     for (const auto& fx : _fx) {
         fx->Update(unscaledDt);
+    }
+    UpdateCaptions(unscaledDt);
+}
+
+void TangUiKit::AddIconCaption(UiNode& buttonRoot, const std::string& text, const std::string& group) {
+    UiNode& caption = AnchoredChild(buttonRoot, "Caption", {0.5f, 0.0f},
+                                    {MeasureTextWidth(text, 22) + 24.0f, 34.0f}, {0.0f, -24.0f});
+    caption.Image = PassiveImage(_sprites.GetRoundedRect(64, 16, 0, false), {0.06f, 0.05f, 0.1f, 0.78f});
+    caption.Image->Type = ImageType::Sliced;
+    caption.Group = Engine::UI::CanvasGroup{0.0f, false, false};
+    UiNode& label =
+        CreateText("Label", caption, text, 22, {0.98f, 0.93f, 0.8f, 1.0f}, TextAnchor::MiddleCenter);
+    label.Rect.Stretch();
+    label.Text->HorizontalOverflow = HorizontalOverflow::Overflow;
+    caption.SetActive(false);
+    _captions.push_back(IconCaption{buttonRoot.weak_from_this(), caption.weak_from_this(), group});
+}
+
+void TangUiKit::IntroduceCaptions(const std::string& group) {
+    for (IconCaption& c : _captions) {
+        if (c.Group == group) {
+            c.Intro = CaptionIntroSeconds;
+        }
+    }
+}
+
+bool TangUiKit::SwallowLongPressClick(const UiNode& buttonRoot) {
+    for (IconCaption& c : _captions) {
+        if (c.LongPress && c.Button.lock().get() == &buttonRoot) {
+            c.LongPress = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TangUiKit::UpdateCaptions(float unscaledDt) {
+    std::erase_if(_captions, [](const IconCaption& c) { return c.Button.expired() || c.Caption.expired(); });
+    for (IconCaption& c : _captions) {
+        const auto button = c.Button.lock();
+        const auto caption = c.Caption.lock();
+        const bool shown = button->ActiveInHierarchy();
+        const bool down = shown && button->Button && button->Button->IsPointerDown();
+        c.Held = down ? c.Held + unscaledDt : 0.0f;
+        // The release that ends a long press has been heard (and its click swallowed) before this update.
+        c.LongPress = down && c.Held >= LongPressSeconds;
+        if (shown) {
+            c.Intro = std::max(0.0f, c.Intro - unscaledDt);
+        }
+        const float alpha = c.LongPress ? 1.0f : std::clamp(c.Intro / CaptionFadeSeconds, 0.0f, 1.0f);
+        caption->Group->Alpha = alpha;
+        caption->SetActive(alpha > 0.0f);
     }
 }
 

@@ -100,6 +100,21 @@ public:
     void UpdateButtonFx(float unscaledDt);
     std::size_t ButtonFxCount() const { return _fx.size(); }
 
+    // A short name under a round icon button (its root): shown for a while when IntroduceCaptions(group)
+    // is called (the first time the button's screen is seen), and while the button is held down for
+    // LongPressSeconds, a long press that then does not count as a tap.
+    void AddIconCaption(UiNode& buttonRoot, const std::string& text, const std::string& group);
+    void IntroduceCaptions(const std::string& group);
+    static constexpr float CaptionIntroSeconds = 4.0f;
+    static constexpr float CaptionFadeSeconds = 0.5f;
+    static constexpr float LongPressSeconds = 0.5f;
+
+    // Keeps `node`, a child of a full-screen parent (a modal's scrim), where its anchors put it, but inside
+    // the safe area: its anchors are mapped into the safe rectangle now and whenever the safe area changes.
+    // For what must keep its place in the tree (paths tests and scripts use) instead of moving under a safe
+    // root.
+    void KeepInSafeArea(UiNode& node);
+
     // Safe roots follow the screen: call when the screen size or the safe area changes.
     void ApplySafeArea(const ScreenSafeArea& area);
     const ScreenSafeArea& SafeArea() const { return _safeArea; }
@@ -108,7 +123,26 @@ private:
     Engine::UI::FontPtr _font;
     TangUiSpriteFactory& _sprites;
     std::vector<std::shared_ptr<TangUiButtonFx>> _fx;
+    struct IconCaption {
+        std::weak_ptr<UiNode> Button;
+        std::weak_ptr<UiNode> Caption;
+        std::string Group;
+        float Intro = 0.0f; // seconds of introduction left
+        float Held = 0.0f;  // seconds the button has been held down
+        bool LongPress = false;
+    };
+    void UpdateCaptions(float unscaledDt);
+    // True (once) when the click now arriving ends a long press on `buttonRoot`.
+    bool SwallowLongPressClick(const UiNode& buttonRoot);
+
+    std::vector<IconCaption> _captions;
     std::vector<std::weak_ptr<UiNode>> _safeRoots;
+    struct SafeKept {
+        std::weak_ptr<UiNode> Node;
+        glm::vec2 AnchorMin;
+        glm::vec2 AnchorMax;
+    };
+    std::vector<SafeKept> _safeKept;
     ScreenSafeArea _safeArea;
 };
 

@@ -106,6 +106,14 @@ inline std::string BackupProgress(int cleared, int total) {
     return "已破局：" + std::to_string(cleared) + " / " + std::to_string(total) + " 卷";
 }
 
+// ---- Names of the round icon buttons (captions the first time a screen is seen, and on a long press) ----
+inline constexpr const char* CaptionCodex = "图鉴";
+inline constexpr const char* CaptionRestart = "重来";
+inline constexpr const char* CaptionChapters = "卷目";
+inline constexpr const char* CaptionSound = "声音";
+inline constexpr const char* CaptionBoards = "榜单";
+inline constexpr const char* CaptionBackup = "备份";
+
 // ---- Codex ----
 inline constexpr const char* CodexTitle = "绮 鸾 图 鉴";
 inline constexpr std::array<const char*, 3> CodexTabs = {"基本玩法", "机关器物", "当前回卷"};

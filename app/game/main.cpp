@@ -10,6 +10,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "game/ComposeTangGame.h"
 #include "game/HudBridge.h"
+#include "services/SafeAreaInsets.h"
 #include "services/TapPlatformService.h"
 
 #include <chrono>
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     app.SetAudio(&audio);
+    app.SetSafeAreaSource(&Services::PlatformSafeAreaInsets); // Android's cutout and bars
     Engine::Engine& engine = app.GetEngine();
     Engine::Resources& resources = engine.GetResources();
 

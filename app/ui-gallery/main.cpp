@@ -39,9 +39,9 @@ int RenderScreens(Engine::App& app, const std::filesystem::path& outDir) {
         glm::vec2 screen;
         Engine::UI::Rect safe;
     };
-    // The tall phone loses 132 px to the notch at the top and 66 px to the gesture bar at the bottom.
+    // The tall phone loses 120 px to the notch at the top and 60 px to the gesture bar at the bottom.
     const Size sizes[] = {
-        {{1080, 1920}, {}}, {{720, 1280}, {}}, {{1080, 2400}, {0, 66, 1080, 2400 - 66 - 132}}};
+        {{1080, 1920}, {}}, {{720, 1280}, {}}, {{1080, 2400}, {0, 60, 1080, 2400 - 60 - 120}}};
     const int chapters[] = {sandbox.DarkestChapter(), sandbox.LightestChapter()};
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);

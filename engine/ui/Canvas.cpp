@@ -1,5 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 
 namespace Qiluan::Engine::UI {
@@ -88,7 +91,53 @@ UiNodePtr Canvas::Raycast(glm::vec2 canvasPoint) const {
         }
     };
     visit(visit, _root, true);
-    return best;
+    if (MinTouchSize <= 0.0f) {
+        return best;
+    }
+    for (const UiNode* n = best.get(); n != nullptr; n = n->_parent) {
+        if (n->Button) {
+            return best;
+        }
+    }
+    return NearestButtonWithinReach(canvasPoint, best);
+}
+
+UiNodePtr Canvas::NearestButtonWithinReach(glm::vec2 canvasPoint, const UiNodePtr& exactHit) const {
+    // Only buttons of the screen part the point lies on: a modal's scrim keeps the buttons under it away.
+    UiNode* scope = _root.get();
+    for (UiNode* n = exactHit.get(); n != nullptr && n != _root.get(); n = n->_parent) {
+        scope = n;
+    }
+    UiNodePtr nearest;
+    float nearestDistance = 0.0f;
+    auto visit = [&](auto&& self, const UiNodePtr& node) -> void {
+        if (!node->_active || node->_destroyed || (node->Group && !node->Group->BlocksRaycasts)) {
+            return;
+        }
+        Affine2 inv;
+        if (node->Button && node->Button->Interactable && node->_localToCanvas.Invert(inv)) {
+            const glm::vec2 p = inv.Apply(canvasPoint);
+            const Rect& r = node->_layoutRect;
+            const glm::vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+            const glm::vec2 reach{std::max(r.width, MinTouchSize) * 0.5f,
+                                  std::max(r.height, MinTouchSize) * 0.5f};
+            const glm::vec2 off = glm::abs(p - centre);
+            if (off.x <= reach.x && off.y <= reach.y) {
+                const glm::vec2 outside =
+                    glm::max(off - glm::vec2{r.width, r.height} * 0.5f, glm::vec2{0.0f});
+                const float distance = glm::length(outside);
+                if (!nearest || distance <= nearestDistance) {
+                    nearest = node;
+                    nearestDistance = distance;
+                }
+            }
+        }
+        for (const auto& c : node->_children) {
+            self(self, c);
+        }
+    };
+    visit(visit, scope->shared_from_this());
+    return nearest ? nearest : exactHit;
 }
 
 } // namespace Qiluan::Engine::UI

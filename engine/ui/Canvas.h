@@ -50,6 +50,11 @@ public:
 
     int SortingOrder = 0;
     CanvasScaler Scaler;
+    // The least a button answers to, in canvas units, in each axis (a thumb's width): a point that misses
+    // every button goes to the nearest one whose rectangle, widened to this size about its centre, holds
+    // it. Neighbours share the gap between them that way, so no button takes a tap meant for another.
+    // 0: exact hits only.
+    float MinTouchSize = 0.0f;
 
     // Removes destroyed elements, notices activation changes, and runs the buttons' colour transitions.
     void Update(float unscaledDt);
@@ -64,7 +69,8 @@ public:
 
     // Screen pixel to canvas units (both with origin bottom-left, y up).
     glm::vec2 ScreenToCanvas(glm::vec2 screenPx) const;
-    // Topmost raycast target under a canvas point, or null.
+    // Topmost raycast target under a canvas point, or null; failing a button there, the nearest button
+    // within MinTouchSize (see above) of the same screen part (the root's child the point is in).
     UiNodePtr Raycast(glm::vec2 canvasPoint) const;
 
     // Subtree state the event system and buttons need.
@@ -74,6 +80,7 @@ public:
     glm::vec2 PreferredSize(UiNode& node);
 
 private:
+    UiNodePtr NearestButtonWithinReach(glm::vec2 canvasPoint, const UiNodePtr& exactHit) const;
     void LayoutChildren(UiNode& node);
     void ApplyFitters(UiNode& node);
     void LayoutText(UiNode& node);

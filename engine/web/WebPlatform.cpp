@@ -22,6 +22,22 @@ EM_JS(void, QiluanCanvasRect, (double* out), {
     HEAPF64[(out >> 3) + 3] = r.height;
 });
 
+// The cutout and bars the page measured (CSS's env(safe-area-inset-*), kept up to date on resize and
+// rotation), in window CSS pixels, as the part of them that covers the canvas: top, right, bottom, left.
+// False while the page has measured nothing.
+EM_JS(int, QiluanSafeAreaOverCanvas, (double* out), {
+    const s = Module.qiluanSafeArea;
+    if (!s) return 0;
+    const r = Module.canvas.getBoundingClientRect();
+    HEAPF64[out >> 3] = Math.max(0, s.top - r.top);
+    HEAPF64[(out >> 3) + 1] = Math.max(0, s.right - (innerWidth - r.right));
+    HEAPF64[(out >> 3) + 2] = Math.max(0, s.bottom - (innerHeight - r.bottom));
+    HEAPF64[(out >> 3) + 3] = Math.max(0, s.left - r.left);
+    HEAPF64[(out >> 3) + 4] = r.width;
+    HEAPF64[(out >> 3) + 5] = r.height;
+    return 1;
+});
+
 // The page shows the player why there is no game: there is nothing to draw into.
 EM_JS(void, QiluanReportNoWebGl, (), {
     if (Module.qiluanNoWebGl) Module.qiluanNoWebGl();
@@ -217,6 +233,25 @@ void WebPlatform::FitCanvas() {
         _drawable = size;
         _resized = true;
     }
+}
+
+std::optional<SafeAreaInsets> WebPlatform::ReportedSafeArea() const {
+    double css[6] = {0.0, 0.0, 0.0, 0.0, 1.0, 1.0};
+    if (QiluanSafeAreaOverCanvas(css) == 0) {
+        return std::nullopt;
+    }
+    // CSS pixels to the drawing buffer's, which may be smaller than the screen's (MaxShorterSide).
+    const double sx = static_cast<double>(_drawable.x) / std::max(css[4], 1.0);
+    const double sy = static_cast<double>(_drawable.y) / std::max(css[5], 1.0);
+    const auto px = [](double v, double scale) {
+        return static_cast<int>(std::lround(v * scale));
+    };
+    const SafeAreaInsets insets{px(css[3], sx), px(css[0], sy), px(css[1], sx), px(css[2], sy)};
+    // A screen without a cutout: the same as a desktop window's.
+    if (insets == SafeAreaInsets{}) {
+        return std::nullopt;
+    }
+    return insets;
 }
 
 glm::vec2 WebPlatform::ToPixels(double clientX, double clientY) const {

@@ -26,6 +26,7 @@ public:
     void SwapBuffers() override {} // the browser presents when the animation frame returns
     bool ReplaceContext(std::string* error) override;
     bool PacesFrames() const override { return true; }
+    std::optional<SafeAreaInsets> ReportedSafeArea() const override;
     void RunLoop(std::function<bool()> frame) override;
 
     // The page's events, queued until the next frame's PollEvents (pause and resize act at once).

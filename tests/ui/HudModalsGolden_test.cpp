@@ -44,6 +44,38 @@ TEST(HudModalsGolden, EveryModalMatchesItsReviewedPictureAt720x1280) {
     std::filesystem::remove_all(dir);
 }
 
+// The modals on a tall phone with a notch (120 px) and a gesture bar (60 px): each card stands inside what
+// they leave. The hint, a board, the backup and a codex tab stand for the shell they share.
+TEST(HudModalsGolden, ModalsStayInsideANotchedPhonesSafeAreaAt1080x2400) {
+    UI::Testing::OffscreenUi gl(1080, 2400);
+    if (const std::string why = UI::Testing::WhyNoGl(gl.app); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    auto& [app, context, ui] = gl;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("qiluan-modal-notch-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    UI::HudModalSandbox sandbox(ui, UI::LoadChineseCalligraphyFont(context.Fonts), 5, dir);
+    if (const std::string why = UI::Testing::WhyOtherFont(sandbox.Hud().Kit().Font()->FamilyName());
+        !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const int chapter = sandbox.Base.DarkestChapter();
+    for (const UI::ModalSceneInfo& scene : UI::ModalScenes()) {
+        const std::string name = scene.Name;
+        if (name != "hint" && name != "board_score_some" && name != "cloud" && name != "codex_play") {
+            continue;
+        }
+        sandbox.Show(scene.Scene, chapter);
+        const auto image =
+            UI::RenderHudShot(app, ui, sandbox.Hud(), {1080, 2400}, UI::Testing::NotchSafeArea);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_TRUE(UI::Testing::MatchesReviewedPicture(*image, "modal_" + name + "_1080x2400_notch.png",
+                                                        scene.Name));
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // At the reference size (canvas scale 1) every text of an open modal has real glyphs for all its characters
 // and fits its box: no tofu, no line spilling over the next widget.
 TEST(HudModalsGolden, EveryModalTextHasItsGlyphsAndFitsItsBox) {

@@ -581,6 +581,8 @@ TEST(CodexText, ElementsAreListedInTheirOrderWithoutSpoilers) {
 
 TEST_F(HudModals, EveryModalButtonIsAComfortableTouchTarget) {
     // Open each modal with its fullest content, lay it out at the reference size, then measure every button.
+    float smallest = 1e9f;
+    std::string smallestName;
     for (const UI::ModalSceneInfo& scene : UI::ModalScenes()) {
         sandbox->Show(scene.Scene, 2);
         frames(2);
@@ -595,10 +597,25 @@ TEST_F(HudModals, EveryModalButtonIsAComfortableTouchTarget) {
                 if (n.Button) {
                     EXPECT_GE(n.LayoutRect().width, 44.0f) << scene.Name << " " << n.Name;
                     EXPECT_GE(n.LayoutRect().height, 44.0f) << scene.Name << " " << n.Name;
+                    // Over 48 dp (126 reference pixels) of reach unless a neighbouring button takes over.
+                    const UI::Testing::TouchReach reach = UI::Testing::MeasureTouchReach(*hud().Canvas(), n);
+                    if (reach.Covered) {
+                        return;
+                    }
+                    EXPECT_TRUE(reach.Width >= UI::MinTouchTargetPx - 1.0f || reach.WidthByNeighbour)
+                        << scene.Name << " " << n.Name << " answers " << reach.Width << " across";
+                    EXPECT_TRUE(reach.Height >= UI::MinTouchTargetPx - 1.0f || reach.HeightByNeighbour)
+                        << scene.Name << " " << n.Name << " answers " << reach.Height << " up";
+                    if (std::min(reach.Width, reach.Height) < smallest) {
+                        smallest = std::min(reach.Width, reach.Height);
+                        smallestName = std::string(scene.Name) + " " + n.Name;
+                    }
                 }
             });
         }
     }
+    std::printf("smallest touch target of the modals: %.0f reference px (%s)\n", smallest,
+                smallestName.c_str());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "core/TangLevelCatalog.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "services/RewardedVideoBridge.h"
 #include "services/TapPlatformService.h"
 #include "ui/TangUiFonts.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -109,7 +111,8 @@ TEST_F(HudScreens, SealPipsFollowTheRequiredCountAndPulseOnlyTheLastLit) {
     hud().ShowGameplayHud(c, {}, 0);
     UiNode& row = find("HudPanel/HudSafe/StatusStrip/SealPips");
     ASSERT_EQ(row.Children().size(), 3u);
-    EXPECT_FLOAT_EQ(row.Rect.SizeDelta.x, 30 * 3 + 10 * 2);
+    EXPECT_FLOAT_EQ(row.Rect.SizeDelta.x, 30 * 3 + 10 * 2 + 2 * 10)
+        << "three diamonds, their gaps and the glass ends";
     frames(2);
     for (const auto& pip : row.Children()) {
         EXPECT_FLOAT_EQ(pip->Rect.LocalScale.x, 1.0f) << "the first refresh never pulses";
@@ -322,6 +325,10 @@ TEST_F(HudScreens, TitleButtonsReachTheGame) {
 }
 
 TEST_F(HudScreens, EveryButtonIsAtLeastFortyFourReferencePixels) {
+    // Drawn at least 44 reference pixels; answering to taps over 48 dp (126 reference pixels) across and up,
+    // unless a neighbouring button takes over first. The smallest reach is printed for the record.
+    float smallest = 1e9f;
+    std::string smallestName;
     for (const auto& scene : UI::HudScenes()) {
         sandbox.Show(scene.Scene, 2);
         frames(1);
@@ -333,12 +340,134 @@ TEST_F(HudScreens, EveryButtonIsAtLeastFortyFourReferencePixels) {
                 n->Button->Transition != Engine::UI::ButtonTransition::None) {
                 const auto& r = n->LayoutRect();
                 EXPECT_GE(std::min(r.width, r.height), 44.0f) << scene.Name << " " << n->Name;
+                const UI::Testing::TouchReach reach = UI::Testing::MeasureTouchReach(*hud().Canvas(), *n);
+                if (!reach.Covered) {
+                    EXPECT_TRUE(reach.Width >= UI::MinTouchTargetPx - 1.0f || reach.WidthByNeighbour)
+                        << scene.Name << " " << n->Name << " answers " << reach.Width << " across";
+                    EXPECT_TRUE(reach.Height >= UI::MinTouchTargetPx - 1.0f || reach.HeightByNeighbour)
+                        << scene.Name << " " << n->Name << " answers " << reach.Height << " up";
+                    EXPECT_GE(std::min(reach.Width, reach.Height), std::min(r.width, r.height) - 1.0f)
+                        << scene.Name << " " << n->Name << " answers less than it draws";
+                    if (std::min(reach.Width, reach.Height) < smallest) {
+                        smallest = std::min(reach.Width, reach.Height);
+                        smallestName = std::string(scene.Name) + " " + n->Name;
+                    }
+                }
             }
             for (const auto& c : n->Children()) {
                 stack.push_back(c.get());
             }
         }
     }
+    std::printf("smallest touch target of the screens: %.0f reference px (%s)\n", smallest,
+                smallestName.c_str());
+}
+
+// The round icons' names: shown the first time each screen is seen (remembered in the settings), gone after
+// a few seconds, and shown again while one is held; the long press that shows it is not a tap.
+TEST(HudCaptions, ShownOnceAScreenIsSeenThenOnALongPress) {
+    Engine::UI::UiContext context;
+    Engine::UI::UiOverlay overlay(context);
+    const Engine::Log log(Engine::LogLevel::Silent);
+    Engine::Settings settings({}, log);
+    UI::HudSandbox sandbox(overlay, context.Fonts.LoadFile("", 0, 36), nullptr, &settings);
+    UI::TangHudController& hud = sandbox.Hud;
+    hud.SetScreen({{1080, 1920}, {}});
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            overlay.Update(1.0f / 60.0f, {1080, 1920});
+            hud.Update(1.0f / 60.0f, 1.0f / 60.0f);
+        }
+    };
+    auto captionShown = [&](const std::string& button) {
+        const UiNode* c = hud.Find(button + "/Caption");
+        return c != nullptr && c->ActiveInHierarchy() && c->Group->Alpha > 0.5f;
+    };
+    hud.ShowTitleScreen();
+    frames(2);
+    for (const char* b : {"TitlePanel/TitleSafe/TitleGuideBtn", "TitlePanel/TitleSafe/ChaptersBtn",
+                          "TitlePanel/TitleSafe/LeaderboardBtn", "TitlePanel/TitleSafe/CloudBtn",
+                          "TitlePanel/TitleSafe/TitleAudioBtn"}) {
+        EXPECT_TRUE(captionShown(b)) << b;
+    }
+    EXPECT_EQ(settings.GetInt(UI::SeenTitleCaptionsKey), 1);
+    EXPECT_FALSE(settings.HasKey(UI::SeenPlayCaptionsKey)) << "the play screen has not been seen yet";
+    frames(static_cast<int>(UI::TangUiKit::CaptionIntroSeconds * 60.0f) + 2);
+    EXPECT_FALSE(captionShown("TitlePanel/TitleSafe/CloudBtn"));
+
+    hud.ShowGameplayHud(hud.Model().Chapters[2], {}, 0);
+    frames(2);
+    const std::string audio = "HudPanel/HudSafe/AudioBtn";
+    for (const std::string& b :
+         {std::string("HudPanel/HudSafe/GuideBtn"), std::string("HudPanel/HudSafe/ResetBtn"),
+          std::string("HudPanel/HudSafe/MenuBtn"), audio}) {
+        EXPECT_TRUE(captionShown(b)) << b;
+    }
+    frames(static_cast<int>(UI::TangUiKit::CaptionIntroSeconds * 60.0f) + 2);
+    EXPECT_FALSE(captionShown(audio));
+    // Seen once: coming back shows nothing.
+    hud.ShowTitleScreen();
+    frames(2);
+    EXPECT_FALSE(captionShown("TitlePanel/TitleSafe/CloudBtn"));
+    hud.ShowGameplayHud(hud.Model().Chapters[2], {}, 0);
+    frames(2);
+    EXPECT_FALSE(captionShown(audio));
+
+    // A long press on the sound button shows its name and does not toggle the sound; a short tap does.
+    const UiNode& button = *hud.Find(audio);
+    const auto& r = button.LayoutRect();
+    const glm::vec2 at = button.LocalToCanvas().Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    auto pointer = [&](bool down, int n) {
+        for (int i = 0; i < n; ++i) {
+            overlay.ProcessPointer({at, true, down});
+            frames(1);
+        }
+    };
+    const auto mutes = [&] {
+        return std::count(sandbox.ActionLog.begin(), sandbox.ActionLog.end(), "ToggleMute");
+    };
+    const auto before = mutes();
+    pointer(true, 45);
+    EXPECT_TRUE(captionShown(audio));
+    pointer(false, 2);
+    EXPECT_EQ(mutes(), before) << "the long press is no tap";
+    EXPECT_FALSE(captionShown(audio));
+    pointer(true, 3);
+    pointer(false, 2);
+    EXPECT_EQ(mutes(), before + 1);
+}
+
+// Buttons drawn side by side share the gap between them: a tap just off one goes to it, not to its
+// neighbour, and a tap in the middle of the gap goes to one of the two.
+TEST_F(HudScreens, NeighbouringButtonsShareTheGapBetweenThem) {
+    sandbox.Show(HudScene::Hud, 2);
+    frames(1);
+    const Engine::UI::Canvas& canvas = *hud().Canvas();
+    auto centre = [](const UiNode& n) {
+        const auto& r = n.LayoutRect();
+        return n.LocalToCanvas().Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    };
+    auto handler = [&](glm::vec2 p) -> const UiNode* {
+        const UiNode* n = canvas.Raycast(p).get();
+        while (n != nullptr && !n->Button) {
+            n = n->Parent();
+        }
+        return n;
+    };
+    const UiNode& audio = find("HudPanel/HudSafe/AudioBtn");
+    const UiNode& menu = find("HudPanel/HudSafe/MenuBtn");
+    const glm::vec2 a = centre(audio), m = centre(menu);
+    // 72 drawn, 88 apart: 4 of gap on either side of the midpoint belongs to the nearer one.
+    EXPECT_EQ(handler({a.x - 38.0f, a.y}), &audio);
+    EXPECT_EQ(handler({m.x + 38.0f, m.y}), &menu);
+    // Well above the drawn circle (63 of the 126 reach) the button still answers, but not beyond it.
+    EXPECT_EQ(handler({a.x, a.y - 60.0f}), &audio);
+    EXPECT_EQ(handler({a.x, a.y - 70.0f}), nullptr);
+    // A modal's scrim keeps the buttons under it from answering near misses.
+    hud().OpenCodexModal(0);
+    frames(1);
+    const UiNode* under = handler({a.x, a.y - 45.0f});
+    EXPECT_NE(under, &audio);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/App.h"
 #include "engine/Image.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiNode.h"
 #include "engine/ui/UiOverlay.h"
 
@@ -24,6 +25,9 @@ struct OffscreenUi {
     Engine::UI::UiContext context;
     Engine::UI::UiOverlay ui{context};
 };
+
+// A 1080 x 2400 phone's safe area under a 120 px notch and above a 60 px gesture bar (origin bottom-left).
+inline constexpr Engine::UI::Rect NotchSafeArea{0.0f, 60.0f, 1080.0f, 2400.0f - 120.0f - 60.0f};
 
 // Why this app cannot draw, or empty when it can: without a GL context the picture tests skip, not fail.
 inline std::string WhyNoGl(const Engine::App& app) {
@@ -78,6 +82,50 @@ void ForEachShownNode(Node& root, Visit visit) {
         }
         visit(*n);
     }
+}
+
+// How far a button answers to taps along the lines through its centre, across and up, in canvas units (the
+// canvas asked every unit out from the centre), and whether a neighbouring button is what ends the reach
+// across or up (on either side) rather than the touch size running out.
+struct TouchReach {
+    float Width = 0.0f;
+    float Height = 0.0f;
+    bool WidthByNeighbour = false;
+    bool HeightByNeighbour = false;
+    bool Covered = false; // another screen (a scrim) lies over the button's centre: nothing to measure
+};
+
+inline TouchReach MeasureTouchReach(const Engine::UI::Canvas& canvas, const Engine::UI::UiNode& button) {
+    const Engine::UI::Rect& r = button.LayoutRect();
+    const glm::vec2 centre = button.LocalToCanvas().Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    // Steps out from the centre while the tap still reaches `button`; says whether another button took it.
+    auto handlerAt = [&canvas](glm::vec2 p) {
+        const auto hit = canvas.Raycast(p);
+        const Engine::UI::UiNode* handler = hit.get();
+        while (handler != nullptr && !handler->Button) {
+            handler = handler->Parent();
+        }
+        return handler;
+    };
+    auto walk = [&](glm::vec2 dir, bool& byNeighbour) {
+        float d = 0.0f;
+        for (; d < 400.0f; d += 1.0f) {
+            const Engine::UI::UiNode* handler = handlerAt(centre + dir * (d + 1.0f));
+            if (handler != &button) {
+                byNeighbour = byNeighbour || handler != nullptr;
+                break;
+            }
+        }
+        return d;
+    };
+    TouchReach reach;
+    if (handlerAt(centre) != &button) {
+        reach.Covered = true;
+        return reach;
+    }
+    reach.Width = walk({1.0f, 0.0f}, reach.WidthByNeighbour) + walk({-1.0f, 0.0f}, reach.WidthByNeighbour);
+    reach.Height = walk({0.0f, 1.0f}, reach.HeightByNeighbour) + walk({0.0f, -1.0f}, reach.HeightByNeighbour);
+    return reach;
 }
 
 } // namespace Qiluan::UI::Testing

@@ -413,6 +413,37 @@ async function phoneShapes(browser, base) {
   }
 }
 
+// A notched phone: the page hands CSS's safe-area insets (set through DevTools) to the game, which lays the
+// HUD out inside them exactly as natively with --safe-area, and not as without them.
+async function notchedPhone(browser, base) {
+  const { context, page } = await newPage(browser);
+  const cdp = await page.createCDPSession();
+  try {
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 60, bottom: 30 } });
+  } catch (e) {
+    skip("a notched phone's insets reach the game", "no Emulation.setSafeAreaInsetsOverride in this Chromium");
+    await context.close();
+    return;
+  }
+  await page.goto(`${base}/?args=${encodeURIComponent(captureArgs("--chapter 1") + " --capture /tmp/frame.png")}`);
+  await page.waitForFunction(() => window.qiluanPage && qiluanPage.log.some((l) => l.includes("captured /tmp/frame.png")),
+                             { timeout: 60000 });
+  const log = await page.evaluate(() => qiluanPage.log.filter((l) => l.includes("safe area:")));
+  const bytes = Buffer.from(await page.evaluate(() => Array.from(FS.readFile("/tmp/frame.png"))));
+  fs.writeFileSync(path.join(outDir, "web-notch-chapter1.png"), bytes);
+  const web = await decodePng(page, bytes);
+  const inset = captureNative("--chapter 1 --safe-area 60,0,30,0", path.join(outDir, "native-notch-chapter1.png"));
+  const bare = captureNative("--chapter 1", path.join(outDir, "native-chapter1-bare.png"));
+  const same = difference(await decodePng(page, inset), web);
+  // The top of the frame (PNG rows, y down), where the chapter label and the buttons stand.
+  const moved = difference(await decodePng(page, bare), web, { x: 0, y: 0, w: Width, h: 160 });
+  check("a notch's CSS insets (60 px top, 30 bottom) reach the game", log.some((l) => l.includes("safe area: 60,0,30,0")),
+        log.join("; ") || "no safe area in the log");
+  check("the HUD inside the page's insets matches the native one inside --safe-area", same.within, describe(same));
+  check("the comparison refuses the top of a HUD laid out without the insets", !moved.within, describe(moved));
+  await context.close();
+}
+
 // The first download over a slow line: the progress bar moves and counts bytes.
 async function slowDownload(browser, base) {
   const { context, page } = await newPage(browser, { width: 390, height: 844, dpr: 1, touch: true });
@@ -661,6 +692,7 @@ async function reportFigures(browser, base) {
     await part("mouse", () => playByMouse(browser, base, 1280, 720));
     await part("mouse", () => playByMouse(browser, base, 1920, 1080));
     await part("phone", () => phoneShapes(browser, base));
+    await part("notch", () => notchedPhone(browser, base));
     await part("progress", () => slowDownload(browser, base));
     await part("no-webgl", () => withoutWebGl(base));
     await part("offline", () => offlineApp());

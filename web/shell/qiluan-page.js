@@ -185,6 +185,22 @@
   addEventListener("resize", checkOrientation);
   checkOrientation();
 
+  // The cutout and system bars (viewport-fit=cover lets the canvas run under them): CSS's safe-area insets,
+  // measured on a hidden probe and kept in Module.qiluanSafeArea for the game, which lays its screens out
+  // inside them. Measured again on resize and rotation.
+  const safeProbe = document.createElement("div");
+  safeProbe.style.cssText = "position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;" +
+    "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) " +
+    "env(safe-area-inset-left,0px)";
+  document.body.appendChild(safeProbe);
+  function measureSafeArea() {
+    const s = getComputedStyle(safeProbe);
+    window.Module.qiluanSafeArea = { top: parseFloat(s.paddingTop) || 0, right: parseFloat(s.paddingRight) || 0,
+                                     bottom: parseFloat(s.paddingBottom) || 0, left: parseFloat(s.paddingLeft) || 0 };
+  }
+  addEventListener("resize", measureSafeArea);
+  addEventListener("orientationchange", measureSafeArea);
+
   // Offline play: sw.js keeps every file of this version (registered once the game has drawn, so that it
   // does not compete with the start). A new version it has installed waits; it takes over at the next
   // load, before the game starts, and the page loads itself again: one version's files throughout.
@@ -232,5 +248,6 @@
             "或换用较新版本的 Chrome、Edge、Firefox、Safari 后刷新页面。");
     },
   };
+  measureSafeArea();
   startOrUpdate();
 })();
