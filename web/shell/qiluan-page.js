@@ -37,13 +37,19 @@
     if (page.firstFrameMs === null) {
       page.firstFrameMs = end; // performance.now() counts from the navigation's start
       progress.done();
-      fetchMusic();
-      registerWorker();
+      whenIdle(fetchMusic);
+      whenIdle(registerWorker);
     }
   });
 
-  // The music comes after the first frame, in a package of its own (qiluan-music.js unpacks
-  // qiluan-music.data into /resources/Audio): the game does not wait for nearly three quarters of the download.
+  // Work that can wait runs when the browser has a moment between the game's frames (within a few seconds
+  // at the latest), not in the frames of start-up.
+  const whenIdle = (work) => (window.requestIdleCallback ? requestIdleCallback(() => work(), { timeout: 3000 })
+                                                         : setTimeout(work, 500));
+
+  // The music comes once the game runs and the page is idle, in a package of its own (qiluan-music.js
+  // unpacks qiluan-music.data into /resources/Audio): the game does not wait for nearly three quarters of
+  // the download, and its start does not compete with it.
   page.musicMs = null; // from the navigation's start to the music's files being in place
   function fetchMusic() {
     const script = document.createElement("script");
@@ -193,7 +199,24 @@
     if (!workers) return;
     workers.register("sw.js").then(() => {}, (e) => console.log("offline play is not available:", String(e)));
   }
+  // The game's script comes once the page's first paint (the loading status) is on the screen: its
+  // downloads and its start-up then never hold back what the player sees first. A hidden tab paints
+  // nothing, and a browser without paint timing gets a short wait instead.
   function loadGame() {
+    let added = false;
+    const once = () => { if (!added) { added = true; addScript(); } };
+    if (document.visibilityState === "hidden") { once(); return; }
+    const paints = window.PerformanceObserver && PerformanceObserver.supportedEntryTypes || [];
+    if (paints.includes("paint")) {
+      new PerformanceObserver((list, observer) => {
+        if (list.getEntriesByName("first-contentful-paint").length) { observer.disconnect(); setTimeout(once, 0); }
+      }).observe({ type: "paint", buffered: true });
+      setTimeout(once, 1000);
+    } else {
+      raf(() => setTimeout(once, 50));
+    }
+  }
+  function addScript() {
     const script = document.createElement("script");
     script.src = "qiluan.js";
     script.async = true;
