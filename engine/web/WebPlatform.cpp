@@ -165,6 +165,9 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(const AppConfig& config, std::s
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.preserveDrawingBuffer = EM_TRUE; // frames are read back by captures and the browser test
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    // The renderer uses WebGL 2's core only: turning on every extension the browser offers costs start-up
+    // time for nothing.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     p->_context = emscripten_webgl_create_context(Canvas, &attrs);
     if (p->_context <= 0) {
         // Running on without a canvas would spin the game's frames on the browser's own thread and

@@ -4,6 +4,7 @@
 //  - the music package arrives after the first frame;
 //  - the saves folder survives a reload (IndexedDB);
 //  - the game, started again, reads the clear from them;
+//  - a clear made in one of two tabs survives the other tab saving after it;
 //  - frames captured in the browser by the engine's own capture (a chapter, the title) match the native
 //    captures of the same frames within a stated tolerance, and the title's Chinese texts are there;
 //  - a WebGL context the browser takes away and gives back is drawn into again as before;
@@ -179,6 +180,42 @@ async function playPrologue(browser, base, dpr) {
         log.filter((l) => l.startsWith("progress")).join("; ") || "no progress in the log");
   await context.close();
   return figures;
+}
+
+// Two tabs of the game on one origin share the saves in IndexedDB, each with its own copy in memory:
+// a clear made in one must survive the other tab saving after it (the other tab never saw the clear).
+async function twoTabs(browser, base) {
+  const context = await browser.createBrowserContext();
+  try {
+    const open = async () => {
+      const page = await context.newPage();
+      await page.setViewport({ width: Width, height: Height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      return openGame(page, base, "--verbose --chapter 0");
+    };
+    const idle = (page) => page.waitForFunction(() => qiluanPage.savesLoaded && !qiluanPage.syncPending(), { timeout: 10000 });
+    const other = await open(); // loaded its saves before the clear
+    await idle(other);
+    const player = await open();
+    await tapThePrologue(player);
+    const cleared = (await player.evaluate(() => qiluanPage.log)).includes(Cleared);
+    await player.waitForFunction(() => qiluanPage.syncs > 0 && !qiluanPage.syncPending(), { timeout: 10000 }).catch(() => {});
+    // The other tab saves afterwards: the pause on leaving it, and a file of its own replaced by rename.
+    await other.evaluate(() => {
+      window.dispatchEvent(new Event("blur"));
+      FS.writeFile("/qiluan-data/other-tab.tmp", "the other tab");
+      FS.rename("/qiluan-data/other-tab.tmp", "/qiluan-data/other-tab");
+    });
+    await other.waitForFunction(() => qiluanPage.syncs > 0 && !qiluanPage.syncPending(), { timeout: 10000 }).catch(() => {});
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const third = await open();
+    const log = await third.evaluate(() => qiluanPage.log);
+    const files = await third.evaluate(() => FS.readdir("/qiluan-data").filter((n) => n[0] !== ".").sort());
+    check("two tabs on one IndexedDB: a clear in one survives the other tab saving after it",
+          cleared && log.includes(SavedClear) && files.includes("other-tab"),
+          `${cleared ? "cleared" : "no clear"}; a new tab reads ${log.filter((l) => l.startsWith("progress")).join("; ") || "no progress"}; files ${files.join(", ")}`);
+  } finally {
+    await context.close();
+  }
 }
 
 // Decodes PNG bytes to RGBA in the page (the browser has the decoder; node has none without packages).
@@ -643,15 +680,31 @@ async function reportFigures(browser, base) {
               `gzipped ${kb(sum(first, "gzip"))}`);
   console.log(`  download in all (with the music, fetched after the first frame): ${kb(sum(sizes, "raw"))}, ` +
               `gzipped ${kb(sum(sizes, "gzip"))}`);
-  const firsts = [], cpu = [];
+  const firsts = [], cpu = [], longTasks = [];
   for (let run = 0; run < 3; ++run) {
     const { context, page } = await newPage(browser, { dpr: 2, touch: true });
+    // The main thread's long tasks (over 50 ms) of start-up, as the browser reports them.
+    await page.evaluateOnNewDocument(() => {
+      window.qiluanLongTasks = [];
+      if (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes.includes("longtask")) {
+        new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) window.qiluanLongTasks.push([e.startTime, e.duration]);
+        }).observe({ type: "longtask", buffered: true });
+      }
+    });
     await openGame(page, base, "");
-    await page.waitForFunction(() => qiluanPage.frames >= 150, { timeout: 60000 });
-    const f = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, cpu: qiluanPage.frameCpuMs.slice(10) }));
+    await page.waitForFunction(() => qiluanPage.frames >= 150 && qiluanPage.musicMs !== null, { timeout: 60000 });
+    await waitGameTime(page, 1.0);
+    const f = await page.evaluate(() => ({ first: qiluanPage.firstFrameMs, music: qiluanPage.musicMs,
+                                           cpu: qiluanPage.frameCpuMs.slice(10), tasks: window.qiluanLongTasks }));
     firsts.push(f.first);
     cpu.push(...f.cpu);
+    longTasks.push(f);
     await context.close();
+  }
+  for (const f of longTasks) {
+    console.log(`  long tasks of start-up (first frame at ${f.first.toFixed(0)} ms, music in at ${f.music.toFixed(0)} ms): ` +
+                (f.tasks.map(([at, d]) => `${d.toFixed(0)} ms at ${at.toFixed(0)} ms`).join(", ") || "none"));
   }
   const sorted = (a) => a.slice().sort((x, y) => x - y);
   const at = (a, q) => sorted(a)[Math.min(a.length - 1, Math.floor(q * a.length))];
@@ -685,6 +738,7 @@ async function reportFigures(browser, base) {
                     `${cpu.length} frames`);
       }
     });
+    await part("two-tabs", () => twoTabs(browser, base));
     await part("frames", () => compareChapterFrame(browser, base));
     await part("frames", () => compareTitleFrame(browser, base));
     await part("context", () => loseAndRestoreContext(browser, base));

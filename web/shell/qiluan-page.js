@@ -37,13 +37,19 @@
     if (page.firstFrameMs === null) {
       page.firstFrameMs = end; // performance.now() counts from the navigation's start
       progress.done();
-      fetchMusic();
-      registerWorker();
+      whenIdle(fetchMusic);
+      whenIdle(registerWorker);
     }
   });
 
-  // The music comes after the first frame, in a package of its own (qiluan-music.js unpacks
-  // qiluan-music.data into /resources/Audio): the game does not wait for nearly three quarters of the download.
+  // Work that can wait runs when the browser has a moment between the game's frames (within a few seconds
+  // at the latest), not in the frames of start-up.
+  const whenIdle = (work) => (window.requestIdleCallback ? requestIdleCallback(() => work(), { timeout: 3000 })
+                                                         : setTimeout(work, 500));
+
+  // The music comes once the game runs and the page is idle, in a package of its own (qiluan-music.js
+  // unpacks qiluan-music.data into /resources/Audio): the game does not wait for nearly three quarters of
+  // the download, and its start does not compete with it.
   page.musicMs = null; // from the navigation's start to the music's files being in place
   function fetchMusic() {
     const script = document.createElement("script");
@@ -62,21 +68,91 @@
     arrived();
   }
 
-  // IndexedDB writes are asynchronous and cannot be waited for by the game: one runs at a time, and a
-  // change made while one runs starts another right after it.
-  let syncing = false, again = false;
-  function writeThrough() {
-    if (syncing) { again = true; return; }
-    syncing = true;
-    FS.syncfs(false, (err) => {
-      syncing = false;
-      if (err) page.syncError = String(err);
-      else page.syncs += 1;
-      if (again) { again = false; writeThrough(); }
+  // The saves live in IndexedDB, shared by every tab of the game, and each tab has its own copy in memory.
+  // A tab writes only the files it replaced or removed itself (a sync of its whole folder would take back
+  // another tab's newer files and delete those it never saw), under a lock the tabs share, and tells the
+  // other tabs which files changed; they read those files again. IndexedDB writes are asynchronous and
+  // cannot be waited for by the game: one runs at a time, and a change made while one runs starts another
+  // right after it.
+  const changed = new Map(); // path -> replaced (true) or removed (false), not yet written
+  let syncing = false, fromOtherTab = false;
+  const channel = window.BroadcastChannel ? new BroadcastChannel("qiluan-saves") : null;
+  const locked = (work) => (navigator.locks ? navigator.locks.request("qiluan-saves", work) : work());
+  function savesStore(mode, use) {
+    IDBFS.getDB(SaveDir, (err, db) => {
+      if (err) { use(err); return; }
+      let tx;
+      try { tx = db.transaction([IDBFS.DB_STORE_NAME], mode); } catch (e) { use(e); return; }
+      use(null, tx, tx.objectStore(IDBFS.DB_STORE_NAME));
     });
   }
+  const inSaves = (p) => typeof p === "string" && p.startsWith(SaveDir + "/");
+  function writeThrough() {
+    if (syncing || changed.size === 0) return;
+    syncing = true;
+    const batch = new Map(changed);
+    changed.clear();
+    locked(() => new Promise((resolve) => savesStore("readwrite", (err, tx, store) => {
+      if (err) { resolve(err); return; }
+      for (const [file, replaced] of batch) {
+        // A new file's folders go first (a fresh tab makes them again as it loads).
+        const parts = file.slice(SaveDir.length + 1).split("/");
+        for (let i = 1; i < parts.length && replaced; ++i) {
+          IDBFS.loadLocalEntry(SaveDir + "/" + parts.slice(0, i).join("/"), (e, entry) => {
+            if (!e) IDBFS.storeRemoteEntry(store, SaveDir + "/" + parts.slice(0, i).join("/"), entry, () => {});
+          });
+        }
+        if (replaced) {
+          IDBFS.loadLocalEntry(file, (e, entry) => {
+            if (e) IDBFS.removeRemoteEntry(store, file, () => {}); // gone again since
+            else IDBFS.storeRemoteEntry(store, file, entry, () => {});
+          });
+        } else {
+          IDBFS.removeRemoteEntry(store, file, () => {});
+        }
+      }
+      tx.oncomplete = () => resolve(null);
+      tx.onabort = () => resolve(tx.error || new Error("the IndexedDB write was aborted"));
+    }))).then((err) => {
+      syncing = false;
+      if (err) {
+        page.syncError = String(err);
+        // Kept for the next write, unless a newer change of the same file came meanwhile.
+        for (const [file, replaced] of batch) if (!changed.has(file)) changed.set(file, replaced);
+      } else {
+        page.syncs += 1;
+        if (channel) channel.postMessage([...batch.keys()]);
+      }
+      if (changed.size > 0 && !err) writeThrough();
+    });
+  }
+  // Another tab wrote these files: take its versions (unless this tab has a newer change of its own).
+  function readFromOtherTab(files) {
+    savesStore("readonly", (err, tx, store) => {
+      if (err) return;
+      for (const file of files.filter(inSaves).sort()) {
+        if (changed.has(file)) continue;
+        IDBFS.loadRemoteEntry(store, file, (e, entry) => {
+          if (e || changed.has(file)) return;
+          fromOtherTab = true;
+          try {
+            if (entry) {
+              if (!FS.isDir(entry.mode)) FS.mkdirTree(file.slice(0, file.lastIndexOf("/")));
+              IDBFS.storeLocalEntry(file, entry, () => {});
+            } else if (FS.analyzePath(file).exists) {
+              IDBFS.removeLocalEntry(file, () => {});
+            }
+          } finally {
+            fromOtherTab = false;
+          }
+          page.filesFromOtherTabs = (page.filesFromOtherTabs | 0) + 1;
+        });
+      }
+    });
+  }
+  if (channel) channel.onmessage = (e) => { if (page.savesLoaded && Array.isArray(e.data)) readFromOtherTab(e.data); };
   page.writeThrough = writeThrough;
-  page.syncPending = () => syncing || again;
+  page.syncPending = () => syncing || changed.size > 0;
 
   function mountSaves() {
     FS.mkdir(SaveDir);
@@ -84,14 +160,34 @@
     // Every save is replaced atomically by renaming its finished temporary file over it: that rename is
     // the moment the new content counts, so it is the moment to copy it to IndexedDB. Setting a damaged
     // file aside is a rename too, and a removed file must go from IndexedDB as well.
-    for (const name of ["rename", "unlink"]) {
-      const original = FS[name];
-      FS[name] = function (...a) {
-        const result = original.apply(this, a);
-        if (a.some((p) => typeof p === "string" && p.startsWith(SaveDir))) writeThrough();
-        return result;
-      };
-    }
+    const rename = FS.rename, unlink = FS.unlink;
+    FS.rename = function (from, to) {
+      const result = rename.apply(this, arguments);
+      if (!fromOtherTab && (inSaves(from) || inSaves(to))) {
+        if (inSaves(from)) changed.set(from, false);
+        if (inSaves(to)) changed.set(to, true);
+        writeThrough();
+      }
+      return result;
+    };
+    // A file written in place (a lock file, say) counts once it is closed.
+    const open = FS.open, close = FS.close;
+    FS.open = function (file, flags) {
+      const stream = open.apply(this, arguments);
+      const bits = typeof flags === "string" ? FS.modeStringToFlags(flags) : flags;
+      if (!fromOtherTab && stream && inSaves(stream.path) && (bits & 3) !== 0) stream.qiluanWrites = true;
+      return stream;
+    };
+    FS.close = function (stream) {
+      const result = close.apply(this, arguments);
+      if (stream && stream.qiluanWrites && FS.analyzePath(stream.path).exists) { changed.set(stream.path, true); writeThrough(); }
+      return result;
+    };
+    FS.unlink = function (file) {
+      const result = unlink.apply(this, arguments);
+      if (!fromOtherTab && inSaves(file)) { changed.set(file, false); writeThrough(); }
+      return result;
+    };
     Module.addRunDependency("saves");
     FS.syncfs(true, (err) => {
       if (err) {
@@ -209,7 +305,24 @@
     if (!workers) return;
     workers.register("sw.js").then(() => {}, (e) => console.log("offline play is not available:", String(e)));
   }
+  // The game's script comes once the page's first paint (the loading status) is on the screen: its
+  // downloads and its start-up then never hold back what the player sees first. A hidden tab paints
+  // nothing, and a browser without paint timing gets a short wait instead.
   function loadGame() {
+    let added = false;
+    const once = () => { if (!added) { added = true; addScript(); } };
+    if (document.visibilityState === "hidden") { once(); return; }
+    const paints = window.PerformanceObserver && PerformanceObserver.supportedEntryTypes || [];
+    if (paints.includes("paint")) {
+      new PerformanceObserver((list, observer) => {
+        if (list.getEntriesByName("first-contentful-paint").length) { observer.disconnect(); setTimeout(once, 0); }
+      }).observe({ type: "paint", buffered: true });
+      setTimeout(once, 1000);
+    } else {
+      raf(() => setTimeout(once, 50));
+    }
+  }
+  function addScript() {
     const script = document.createElement("script");
     script.src = "qiluan.js";
     script.async = true;
