@@ -562,6 +562,8 @@ private:
                 gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
             }
             cache.UploadedVersion = texture->Version();
+            // A picture from a file is not kept twice: the file is read again if this copy is ever lost.
+            texture->ReleasePixels();
         }
         return t->id;
     }
