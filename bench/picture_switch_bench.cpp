@@ -6,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/RenderDevice.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Texture.h"
@@ -181,6 +182,34 @@ void BM_TitleToChapterLongestFrameGl(benchmark::State& state) {
     TitleToChapter(state, Engine::RenderBackend::Gl);
 }
 BENCHMARK(BM_TitleToChapterLongestFrameGl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// ---- Render targets ----
+
+// The device's own render targets at a phone's sizes (bytes as allocated; on-chip samples take none), and
+// what a frame with nothing in it costs the game thread there.
+void BM_RenderTargets(benchmark::State& state) {
+    Engine::AppConfig config =
+        Engine::OffscreenGlConfig(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Engine::App app(config);
+    if (!app.Ok() || !app.HasGpu()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    Engine::Scene& scene = app.GetEngine().GetScene();
+    scene.SetMainCamera(&scene.CreateObject("Main Camera").AddComponent<Engine::Camera>());
+    for (auto _ : state) {
+        app.RunFrame();
+    }
+    const Engine::RenderTargetInfo targets = app.Device().RenderTargets();
+    state.counters["targetMiB"] = static_cast<double>(targets.Bytes) / 1048576.0;
+    state.counters["samples"] = targets.Samples;
+    state.counters["onChip"] = targets.OnChipMsaa ? 1 : 0;
+}
+BENCHMARK(BM_RenderTargets)
+    ->Args({1080, 1920})
+    ->Args({1080, 2400})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 // ---- Decoding a backdrop ----
 
