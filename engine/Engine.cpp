@@ -13,7 +13,8 @@ std::filesystem::path SettingsPath(const EngineConfig& c) {
 Engine::Engine(EngineConfig config)
     : _config(std::move(config)), _log(_config.LogThreshold),
       _resources(_config.ResourceRoots.empty() ? Resources::DefaultRoots() : _config.ResourceRoots, _log),
-      _shaders(_resources, _log), _settings(SettingsPath(_config), _log), _scene(_time, this) {}
+      _pictures(_resources, _log), _shaders(_resources, _log), _settings(SettingsPath(_config), _log),
+      _scene(_time, this) {}
 
 Engine::~Engine() = default;
 

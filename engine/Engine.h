@@ -8,6 +8,7 @@
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/Overlay.h"
+#include "engine/PictureLoader.h"
 #include "engine/Primitives.h"
 #include "engine/Resources.h"
 #include "engine/SafeArea.h"
@@ -45,6 +46,8 @@ public:
     Input& GetInput() { return _input; }
     Scene& GetScene() { return _scene; }
     Resources& GetResources() { return _resources; }
+    // Backdrops decoded off the game thread (see PictureLoader::SetWaitForDecodes for the game's clock).
+    PictureLoader& Pictures() { return _pictures; }
     ShaderRegistry& Shaders() { return _shaders; }
     Settings& GetSettings() { return _settings; }
     OverlayBatch& Overlay() { return _overlay; }
@@ -99,6 +102,7 @@ private:
     Time _time;
     Input _input;
     Resources _resources;
+    PictureLoader _pictures;
     ShaderRegistry _shaders;
     Settings _settings;
     OverlayBatch _overlay;

@@ -70,6 +70,7 @@ namespace Qiluan::Engine {
     X(GetShaderInfoLog, glGetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)                                       \
     X(GetShaderiv, glGetShaderiv, PFNGLGETSHADERIVPROC)                                                      \
     X(GetString, glGetString, PFNGLGETSTRINGPROC)                                                            \
+    X(GetStringi, glGetStringi, PFNGLGETSTRINGIPROC)                                                         \
     X(GetUniformLocation, glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                                 \
     X(LinkProgram, glLinkProgram, PFNGLLINKPROGRAMPROC)                                                      \
     X(PixelStorei, glPixelStorei, PFNGLPIXELSTOREIPROC)                                                      \
@@ -106,6 +107,20 @@ struct Gl {
 #undef QILUAN_GL_MEMBER
 
     bool IsEs = true; // context flavour: GLES 3.x, or desktop GL 3.3 core
+
+    // Entry points some contexts lack; null where absent (Load fills them, never failing on them).
+    // glInvalidateFramebuffer is GLES 3.0 (desktop GL only from 4.3).
+    PFNGLINVALIDATEFRAMEBUFFERPROC InvalidateFramebuffer = nullptr;
+    // EXT_multisampled_render_to_texture (tiled phone GPUs: the samples live on chip and are resolved as
+    // each tile is written out); both null unless the context lists the extension.
+    using FramebufferTexture2DMultisampleProc = void (*)(GLenum target, GLenum attachment, GLenum textarget,
+                                                         GLuint texture, GLint level, GLsizei samples);
+    using RenderbufferStorageMultisampleProc = void (*)(GLenum target, GLsizei samples, GLenum internalformat,
+                                                        GLsizei width, GLsizei height);
+    FramebufferTexture2DMultisampleProc FramebufferTexture2DMultisampleEXT = nullptr;
+    RenderbufferStorageMultisampleProc RenderbufferStorageMultisampleEXT = nullptr;
+    // Whether the current context lists `name` among its extensions.
+    bool HasExtension(const char* name) const;
 
     using GetProc = void* (*)(const char*);
     // Loads every entry point; false (naming the first missing one in `missing`) if any is absent.

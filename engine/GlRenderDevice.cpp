@@ -177,6 +177,21 @@ public:
             _gl->GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
             _samples = std::min(_options.MsaaSamples, static_cast<int>(maxSamples));
         }
+        // GLES 3.0 has it; a desktop 3.3 context may hand out the entry point without the feature.
+        _invalidate = _options.IsEs && _gl->InvalidateFramebuffer != nullptr;
+        // Where the GPU resolves on chip, the samples never reach memory: the scene draws into the frame's
+        // texture itself, with no multisampled buffers and no resolve pass.
+        _onChipMsaa = _samples > 1 && _options.IsEs && _options.AllowOnChipMsaa &&
+                      _gl->FramebufferTexture2DMultisampleEXT != nullptr &&
+                      _gl->RenderbufferStorageMultisampleEXT != nullptr;
+        if (_onChipMsaa) {
+            GLint maxOnChip = 0;
+            _gl->GetIntegerv(GL_MAX_SAMPLES, &maxOnChip); // GL_MAX_SAMPLES_EXT, the same enum
+            _onChipMsaa = maxOnChip > 1;
+            if (_onChipMsaa) {
+                _samples = std::min(_samples, static_cast<int>(maxOnChip));
+            }
+        }
         if (!CreateTargets(error)) {
             return false;
         }
@@ -234,6 +249,7 @@ public:
         _state = {};
     }
     glm::ivec2 DrawableSize() const override { return _size; }
+    RenderTargetInfo RenderTargets() const override { return {_targetBytes, _samples, _onChipMsaa}; }
 
     void Resize(glm::ivec2 size) override {
         size = glm::max(size, glm::ivec2(1));
@@ -287,12 +303,23 @@ public:
         } else {
             _list.Clear();
         }
-        if (_samples > 1) {
+        // Depth and stencil serve the scene only: the overlay never tests them, and no frame reads them
+        // back, so a tiled GPU need not write them out.
+        if (_invalidate) {
+            const GLenum depth = GL_DEPTH_STENCIL_ATTACHMENT;
+            gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+        }
+        if (_samples > 1 && !_onChipMsaa) {
             gl.BindFramebuffer(GL_READ_FRAMEBUFFER, _msaaFbo);
             gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
             gl.BlitFramebuffer(0, 0, _size.x, _size.y, 0, 0, _size.x, _size.y, GL_COLOR_BUFFER_BIT,
                                GL_NEAREST);
+            if (_invalidate) {
+                const GLenum color = GL_COLOR_ATTACHMENT0;
+                gl.InvalidateFramebuffer(GL_READ_FRAMEBUFFER, 1, &color);
+            }
         }
+        // (On chip, leaving the scene's framebuffer resolves its samples into the frame's texture.)
         gl.BindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
         DrawOverlay(overlay);
         gl.BindVertexArray(0);
@@ -369,7 +396,25 @@ private:
             }
             return false;
         }
-        if (_samples > 1) {
+        if (_onChipMsaa) {
+            gl.GenRenderbuffers(1, &_depthRb);
+            gl.BindRenderbuffer(GL_RENDERBUFFER, _depthRb);
+            gl.RenderbufferStorageMultisampleEXT(GL_RENDERBUFFER, _samples, GL_DEPTH24_STENCIL8, _size.x,
+                                                 _size.y);
+            gl.GenFramebuffers(1, &_msaaFbo);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, _msaaFbo);
+            gl.FramebufferTexture2DMultisampleEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                                  _resolveTex, 0, _samples);
+            gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                       _depthRb);
+            if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                if (error) {
+                    *error = "multisampled framebuffer incomplete";
+                }
+                return false;
+            }
+            _targetBytes = static_cast<int64_t>(_size.x) * _size.y * 4; // the frame's texture alone
+        } else if (_samples > 1) {
             gl.GenRenderbuffers(1, &_msaaColorRb);
             gl.BindRenderbuffer(GL_RENDERBUFFER, _msaaColorRb);
             gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, _samples, GL_RGBA8, _size.x, _size.y);
@@ -388,6 +433,10 @@ private:
                 }
                 return false;
             }
+            // Colour and depth-stencil samples, and the resolved texture.
+            _targetBytes = static_cast<int64_t>(_size.x) * _size.y * 4 * (2 * _samples + 1);
+        } else {
+            _targetBytes = static_cast<int64_t>(_size.x) * _size.y * 8; // colour and depth-stencil
         }
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         return true;
@@ -404,6 +453,7 @@ private:
         gl.DeleteRenderbuffers(2, rbs);
         gl.DeleteTextures(1, &_resolveTex);
         _msaaFbo = _resolveFbo = _msaaColorRb = _depthRb = _resolveTex = 0;
+        _targetBytes = 0;
     }
 
     std::shared_ptr<GlProgram> BuildProgram(const Shader& shader) {
@@ -562,6 +612,8 @@ private:
                 gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
             }
             cache.UploadedVersion = texture->Version();
+            // A picture from a file is not kept twice: the file is read again if this copy is ever lost.
+            texture->ReleasePixels();
         }
         return t->id;
     }
@@ -1001,6 +1053,9 @@ private:
     std::shared_ptr<const Gl> _gl;
     glm::ivec2 _size{1, 1};
     int _samples = 0;
+    bool _onChipMsaa = false; // EXT_multisampled_render_to_texture: samples on chip, resolved on the way out
+    int64_t _targetBytes = 0;
+    bool _invalidate = false; // glInvalidateFramebuffer usable
     GLuint _msaaFbo = 0, _msaaColorRb = 0, _depthRb = 0, _resolveFbo = 0, _resolveTex = 0;
     GLuint _quadVao = 0, _quadVbo = 0, _overlayVao = 0, _overlayVbo = 0, _overlayIbo = 0;
     std::shared_ptr<GlProgram> _present, _overlayProgram, _silhouette;

@@ -14,6 +14,9 @@ class Log;
 struct GlDeviceOptions {
     int MsaaSamples = 4;
     bool IsEs = true;
+    // Multisample on chip where a GLES driver offers EXT_multisampled_render_to_texture (off: always the
+    // multisampled buffers and a resolve pass, as on desktop GL).
+    bool AllowOnChipMsaa = true;
 };
 
 // Expects the GL context current on this thread for its whole life. Null (with `error`) if entry points

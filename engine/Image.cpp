@@ -45,7 +45,7 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
     return true;
 }
 
-std::optional<Image> ReadImageFile(const std::filesystem::path& path, std::string* error) {
+std::optional<Image> ReadImageFile(const std::filesystem::path& path, std::string* error, RowOrder rows) {
     const auto bytes = ReadResourceBytes(path, MaxPictureFileBytes, error);
     if (!bytes) {
         return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<Image> ReadImageFile(const std::filesystem::path& path, std::strin
         }
         return std::nullopt;
     }
-    return DecodeImage(bytes->data(), bytes->size(), error);
+    return DecodeImage(bytes->data(), bytes->size(), error, rows);
 }
 
 double ImageMismatchFraction(const Image& a, const Image& b, int channelTolerance) {

@@ -22,12 +22,18 @@ struct Image {
 
 // Writes a PNG; false (with `error` set) when the file cannot be written.
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error = nullptr);
+// Row order of decoded pixels: file order (top row first), or the GPU's (bottom row first, as textures
+// keep them), which the decoder writes directly so a picture is never copied to be flipped.
+enum class RowOrder { TopDown, BottomUp };
+
 // Largest width or height a decoded picture may have (a damaged header cannot ask for gigabytes).
 inline constexpr int MaxImageSide = 8192;
 // Reads PNG, JPEG or WebP (any channel count, converted to RGBA8); nullopt with `error` set when missing,
-// not a regular file, too large or undecodable.
-std::optional<Image> ReadImageFile(const std::filesystem::path& path, std::string* error = nullptr);
-std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error = nullptr);
+// not a regular file, too large or undecodable. The pixels come in `rows` order.
+std::optional<Image> ReadImageFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                   RowOrder rows = RowOrder::TopDown);
+std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error = nullptr,
+                                 RowOrder rows = RowOrder::TopDown);
 
 // Per-channel comparison for golden images: fraction of pixels whose largest channel difference exceeds
 // `channelTolerance` (0..255). Different sizes count as a total mismatch (1.0).

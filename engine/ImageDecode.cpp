@@ -1,5 +1,7 @@
-// Picture decoding through SDL2_image on libpng, libjpeg-turbo and libwebp, which refuse damaged files
-// instead of reading past their tables. (The browser build has its own, engine/web/WebImageDecode.cpp.)
+// Picture decoding: WebP (every picture the game ships) straight through libwebp, into RGBA rows in the
+// order asked, in one pass; PNG and JPEG through SDL2_image on libpng and libjpeg-turbo. All of them refuse
+// damaged files instead of reading past their tables. (The browser build has its own,
+// engine/web/WebImageDecode.cpp.)
 #include "engine/Image.h"
 
 #include "engine/ImageHeader.h"
@@ -7,12 +9,35 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <webp/decode.h>
 
 #include <cstring>
 
 namespace Qiluan::Engine {
 
-std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error) {
+namespace {
+
+// libwebp writes RGBA (alpha 255 for an opaque picture) into our own buffer, flipping as it goes when the
+// GPU's order is asked for: no intermediate RGB surface, no conversion, no copy.
+bool DecodeWebpInto(const uint8_t* data, size_t size, RowOrder rows, Image& img) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) {
+        return false;
+    }
+    config.options.flip = rows == RowOrder::BottomUp ? 1 : 0;
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = img.Pixels.data();
+    config.output.u.RGBA.stride = img.Width * 4;
+    config.output.u.RGBA.size = img.Pixels.size();
+    const VP8StatusCode status = WebPDecode(data, size, &config);
+    WebPFreeDecBuffer(&config.output);
+    return status == VP8_STATUS_OK;
+}
+
+} // namespace
+
+std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error, RowOrder rows) {
     auto fail = [error](std::string message) -> std::optional<Image> {
         if (error != nullptr) {
             *error = std::move(message);
@@ -42,6 +67,21 @@ std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* 
         declared->Height > MaxImageSide) {
         return fail("picture size out of range");
     }
+    int webpWidth = 0;
+    int webpHeight = 0;
+    if (IMG_isWEBP(rw.get()) && WebPGetInfo(data, size, &webpWidth, &webpHeight)) {
+        if (webpWidth <= 0 || webpHeight <= 0 || webpWidth > MaxImageSide || webpHeight > MaxImageSide) {
+            return fail("picture size out of range");
+        }
+        Image img;
+        img.Width = webpWidth;
+        img.Height = webpHeight;
+        img.Pixels.resize(static_cast<size_t>(webpWidth) * webpHeight * 4);
+        if (!DecodeWebpInto(data, size, rows, img)) {
+            return fail("undecodable picture: damaged WebP data");
+        }
+        return img;
+    }
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(IMG_Load_RW(rw.get(), 0),
                                                                      &SDL_FreeSurface);
     if (!surface) {
@@ -65,7 +105,8 @@ std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* 
         return fail(SDL_GetError());
     }
     for (int y = 0; y < img.Height; ++y) {
-        std::memcpy(img.Pixels.data() + row * y, static_cast<const uint8_t*>(rgba->pixels) + rgba->pitch * y,
+        const int to = rows == RowOrder::BottomUp ? img.Height - 1 - y : y;
+        std::memcpy(img.Pixels.data() + row * to, static_cast<const uint8_t*>(rgba->pixels) + rgba->pitch * y,
                     row);
     }
     SDL_UnlockSurface(rgba.get());

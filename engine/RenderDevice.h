@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,13 @@ struct FrameStats {
     int Triangles = 0;
 };
 
+// The device's own render targets (the window's framebuffer aside).
+struct RenderTargetInfo {
+    int64_t Bytes = 0;       // memory they take as allocated (on-chip samples take none)
+    int Samples = 0;         // multisampling in use (0 or 1: none)
+    bool OnChipMsaa = false; // samples resolved on chip (EXT_multisampled_render_to_texture)
+};
+
 class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
@@ -35,6 +43,7 @@ public:
     virtual std::optional<Image> ReadFrame() = 0;
     virtual void Present() = 0;
     virtual glm::ivec2 DrawableSize() const = 0;
+    virtual RenderTargetInfo RenderTargets() const { return {}; }
     virtual void Resize(glm::ivec2 size) = 0;
     // The GL context is gone (a phone dropped it in the background) or about to be replaced: forget every
     // GPU object without deleting it, since its names may already belong to a new context. The device is

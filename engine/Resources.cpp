@@ -105,16 +105,13 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) const {
         return nullptr;
     }
     std::string error;
-    const auto image = ReadImageFile(*file, &error);
-    if (!image) {
+    auto texture = Texture::FromFile(*file, &error);
+    if (!texture) {
         _log.Warning("[Engine] cannot use picture " + file->string() + " (" + error +
                      "); using the fallback");
         return nullptr;
     }
-    auto texture = Texture::FromImage(*image);
-    if (texture) {
-        texture->Name = std::string(path);
-    }
+    texture->Name = std::string(path);
     return texture;
 }
 

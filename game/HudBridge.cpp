@@ -46,14 +46,9 @@ DecodedPicture DecodeTitleKeyArt(const Engine::Resources& resources) {
     if (!file) {
         return out;
     }
-    const auto image = Engine::ReadImageFile(*file, &out.Error);
-    if (!image) {
-        out.Error = "cannot use picture " + file->string() + " (" + out.Error + ")";
-        return out;
-    }
-    out.Texture = Engine::Texture::FromImage(*image);
+    out.Texture = Engine::Texture::FromFile(*file, &out.Error);
     if (!out.Texture) {
-        out.Error = "cannot use picture " + file->string() + " (malformed pixels)";
+        out.Error = "cannot use picture " + file->string() + " (" + out.Error + ")";
         return out;
     }
     out.Texture->Name = TitleKeyArtResource;
@@ -126,6 +121,7 @@ void HudBridge::Initialize(Gameplay::IGameView& game, Audio::TangAudioEngine* au
     if (!keyArt.Error.empty()) {
         _engine.GetLog().Warning("[Engine] " + keyArt.Error + "; the title paints its own sky");
     }
+    _titleKeyArt = keyArt.Texture;
     setup.TitleKeyArt = std::move(keyArt.Texture);
     setup.Platform = _options.Platform;
     setup.Settings = &_engine.GetSettings();
@@ -228,7 +224,18 @@ void HudBridge::LayoutAndDraw(glm::vec2 screenSizePx, float unscaledDeltaSeconds
     LogScreenChange();
     LogModalChange();
     LogToastShown();
+    ReleaseKeyArtOffTitle();
     _overlay.LayoutAndDraw(screenSizePx, unscaledDeltaSeconds, out);
+}
+
+void HudBridge::ReleaseKeyArtOffTitle() {
+    // The largest picture of the game serves one screen, which the game leaves for good: once the title
+    // has gone so has the picture (shown again, it would be read from its file again).
+    const bool shown = _hud.IsTitleShown();
+    if (_titleKeyArt && _titleKeyArtLoaded && !shown) {
+        _titleKeyArt->Unload();
+    }
+    _titleKeyArtLoaded = shown;
 }
 
 std::string HudBridge::CurrentScreenName() const {

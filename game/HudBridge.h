@@ -80,6 +80,7 @@ private:
     void SyncModel();
     void HandleBackKey(const Engine::Input& input);
     void LogScreenChange();
+    void ReleaseKeyArtOffTitle();
     void LogModalChange();
     void LogToastShown();
 
@@ -98,6 +99,9 @@ private:
     bool _firstFramePresentedLogged = false;
     // The last toast asked for, until it has faded in on screen.
     std::string _toastAwaitingScreen;
+    // The title's key art, let go of (CPU and GPU) while the title is not shown.
+    std::shared_ptr<Engine::Texture> _titleKeyArt;
+    bool _titleKeyArtLoaded = true;
 };
 
 } // namespace Qiluan::Game

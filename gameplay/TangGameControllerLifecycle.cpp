@@ -131,6 +131,7 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
 
     if (Visuals::TangAtmosphereRig* rig = _atmosphere.Get()) {
         rig->ApplyLevelAtmosphere(level);
+        rig->PrefetchBackdrop(index + 1 < static_cast<int>(_levels.size()) ? &_levels[index + 1] : nullptr);
     }
     BuildWorldGeometry(level);
     RefreshAllVisuals(false);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 
 namespace Qiluan::Visuals {
@@ -307,12 +308,34 @@ void TangAtmosphereRig::ApplySkyColors(const Core::LevelDefinition& level) {
     const Color horizon = ParseColor(palette.SkyHorizonHex, HorizonFallback);
     const Color gold = ParseColor(palette.GoldTrimHex, GoldFallback);
 
-    std::shared_ptr<Engine::Texture> picture;
+    // The picture comes from its decoder; until it is ready the painted sky shows.
+    _pendingBackdrop.clear();
+    std::optional<std::shared_ptr<Engine::Texture>> picture;
+    Engine::Engine* engine = GetEngine();
+    if (engine != nullptr && _backdrop != level.BackdropResource) {
+        // The last chapter's picture is not kept for a return: the loader holds this one and the next.
+        engine->Pictures().Release(_backdrop);
+    }
+    _backdrop = level.BackdropResource;
     if (!level.BackdropResource.empty()) {
-        if (Engine::Engine* engine = GetEngine()) {
-            picture = engine->GetResources().LoadTexture(level.BackdropResource);
+        if (engine != nullptr) {
+            picture = engine->Pictures().Request(level.BackdropResource);
+            if (!picture) {
+                _pendingBackdrop = level.BackdropResource;
+            }
         }
     }
+    ApplyBackdropPicture(picture ? *picture : nullptr);
+    _skyMat->SetColor("_CenterVeilColor", glm::mix(skyMid, skyTop, 0.45f));
+    _skyMat->SetColor("_SkyTop", skyTop);
+    _skyMat->SetColor("_SkyMid", skyMid);
+    _skyMat->SetColor("_SkyHorizon", horizon);
+    _skyMat->SetColor("_SunColor", ParseColor(palette.SunHex, SunFallback));
+    _skyMat->SetColor("_GoldRim", gold);
+    _skyMat->SetVector("_SunPos", {0.5f, SunHeightFor(level.ArchitectureTheme), SunRadius, 0.0f});
+}
+
+void TangAtmosphereRig::ApplyBackdropPicture(const std::shared_ptr<Engine::Texture>& picture) {
     if (picture) {
         picture->SetWrap(Engine::TextureWrap::Clamp);
         const int h = picture->Height();
@@ -327,13 +350,27 @@ void TangAtmosphereRig::ApplySkyColors(const Core::LevelDefinition& level) {
         _skyMat->SetFloat("_UseTexture", 0.0f);
         _skyMat->SetFloat("_CloudAlpha", CloudAlphaPainted);
     }
-    _skyMat->SetColor("_CenterVeilColor", glm::mix(skyMid, skyTop, 0.45f));
-    _skyMat->SetColor("_SkyTop", skyTop);
-    _skyMat->SetColor("_SkyMid", skyMid);
-    _skyMat->SetColor("_SkyHorizon", horizon);
-    _skyMat->SetColor("_SunColor", ParseColor(palette.SunHex, SunFallback));
-    _skyMat->SetColor("_GoldRim", gold);
-    _skyMat->SetVector("_SunPos", {0.5f, SunHeightFor(level.ArchitectureTheme), SunRadius, 0.0f});
+}
+
+void TangAtmosphereRig::UpdatePendingBackdrop() {
+    if (_pendingBackdrop.empty() || !_skyMat) {
+        return;
+    }
+    Engine::Engine* engine = GetEngine();
+    if (engine == nullptr) {
+        return;
+    }
+    if (auto picture = engine->Pictures().Request(_pendingBackdrop)) {
+        _pendingBackdrop.clear();
+        ApplyBackdropPicture(*picture);
+    }
+}
+
+void TangAtmosphereRig::PrefetchBackdrop(const Core::LevelDefinition* level) {
+    Engine::Engine* engine = GetEngine();
+    if (level != nullptr && engine != nullptr) {
+        engine->Pictures().Prefetch(level->BackdropResource);
+    }
 }
 
 void TangAtmosphereRig::ApplyCloudColor(const Core::LevelDefinition& level) {
@@ -547,6 +584,7 @@ void TangAtmosphereRig::UpdateClouds(float deltaTime) {
 }
 
 void TangAtmosphereRig::Update(float deltaTime) {
+    UpdatePendingBackdrop();
     UpdateCameraFraming();
     UpdateClouds(deltaTime);
     UpdateMythicElements(deltaTime);

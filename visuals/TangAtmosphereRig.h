@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -90,6 +91,12 @@ public:
     void ApplyLevelAtmosphere(const Core::LevelDefinition* level);
     void ApplyLevelAtmosphere(const Core::LevelDefinition& level) { ApplyLevelAtmosphere(&level); }
 
+    // Starts decoding the backdrop of the chapter likely to come next (the one after the chapter in play),
+    // so that switching to it shows its picture at once. Null does nothing.
+    void PrefetchBackdrop(const Core::LevelDefinition* level);
+    // The backdrop picture still being decoded (the painted sky shows meanwhile); empty when none is.
+    const std::string& PendingBackdrop() const { return _pendingBackdrop; }
+
     // Orthographic size from the level's bounds and the screen's aspect, backdrop size to match.
     void UpdateCameraFraming();
 
@@ -162,6 +169,9 @@ private:
     void BuildClouds(Engine::Camera& cam);
     void ApplySkyColors(const Core::LevelDefinition& level);
     void ApplyCloudColor(const Core::LevelDefinition& level);
+    // The picture on the sky (null: the painted sky alone).
+    void ApplyBackdropPicture(const std::shared_ptr<Engine::Texture>& picture);
+    void UpdatePendingBackdrop();
     void UpdateClouds(float deltaTime);
     void UpdateMythicElements(float deltaTime);
     void ApplyEmberColors(const Core::LevelDefinition& level);
@@ -192,6 +202,8 @@ private:
     std::vector<SkyLantern> _skyLanterns;
     Engine::GameObjectHandle _celestialHaloRing;
     Engine::ComponentRef<Engine::ParticleSystem> _emberParticles;
+    std::string _backdrop;        // the chapter's picture resource, shown or on its way
+    std::string _pendingBackdrop; // the same while it is on its way
     float _targetOrthoSize = DefaultOrthoSize;
     float _boundsHalfW = DefaultBoundsHalfW;
     float _boundsHalfH = DefaultBoundsHalfH;

@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
     app.SetSafeAreaSource(&Services::PlatformSafeAreaInsets); // Android's cutout and bars
     Engine::Engine& engine = app.GetEngine();
     Engine::Resources& resources = engine.GetResources();
+    // On a player's clock a backdrop shows once decoded off this thread, the painted sky until then; fixed
+    // clocks (captures, --fixed-dt) wait for it, so a run shows it at the same frame on any machine.
+    engine.Pictures().SetWaitForDecodes(app.Config().FixedDeltaTime > 0);
 
     // Progress: the settings keys and the archive file in the data directory (the controller initialises
     // the service at start-up). Made after the app, whose log and main-thread queue it uses.

@@ -10,7 +10,7 @@
 
 namespace Qiluan::Engine {
 
-std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error) {
+std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* error, RowOrder rows) {
     auto fail = [error](std::string message) -> std::optional<Image> {
         if (error != nullptr) {
             *error = std::move(message);
@@ -38,7 +38,20 @@ std::optional<Image> DecodeImage(const uint8_t* data, size_t size, std::string* 
     img.Width = width;
     img.Height = height;
     img.Pixels.resize(static_cast<size_t>(width) * height * 4);
-    if (WebPDecodeRGBAInto(data, size, img.Pixels.data(), img.Pixels.size(), width * 4) == nullptr) {
+    // Straight into our buffer, flipped while decoding when the GPU's row order is asked for.
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) {
+        return fail("undecodable picture: damaged WebP data");
+    }
+    config.options.flip = rows == RowOrder::BottomUp ? 1 : 0;
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = img.Pixels.data();
+    config.output.u.RGBA.stride = width * 4;
+    config.output.u.RGBA.size = img.Pixels.size();
+    const VP8StatusCode status = WebPDecode(data, size, &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK) {
         return fail("undecodable picture: damaged WebP data");
     }
     return img;

@@ -20,12 +20,14 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -358,6 +360,40 @@ TEST_F(AtmosphereBackdropPictureTest, MissingPictureFallsBackAndKeepsTheVeil) {
         EXPECT_FLOAT_EQ(sky.GetFloat("_CloudAlpha"), 0.24f) << path;
         EXPECT_FLOAT_EQ(sky.GetFloat("_CenterVeilStrength"), 0.09f) << path;
     }
+}
+
+// On a player's clock the picture comes from its decoder: the painted sky shows until it is ready, and
+// then the sky is exactly what an immediate picture gives; the next chapter's picture is asked for ahead.
+TEST_F(AtmosphereBackdropPictureTest, ThePaintedSkyShowsUntilThePictureIsReady) {
+    engine->Pictures().SetWaitForDecodes(false);
+    const Core::LevelDefinition strip = WithBackdrop("Backdrops/BG_Strip");
+    rig->PrefetchBackdrop(&strip);
+    rig->ApplyLevelAtmosphere(WithBackdrop("Backdrops/BG_Wide"));
+    const auto& sky = *rig->SkyMaterial();
+    if (!rig->PendingBackdrop().empty()) {
+        EXPECT_EQ(rig->PendingBackdrop(), "Backdrops/BG_Wide");
+        EXPECT_EQ(sky.GetFloat("_UseTexture", -1.0f), 0.0f);
+        EXPECT_FLOAT_EQ(sky.GetFloat("_CloudAlpha"), 0.24f);
+    }
+    for (int i = 0; i < 500 && !rig->PendingBackdrop().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Scene().RunUpdate(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(rig->PendingBackdrop().empty()) << "the picture never arrived";
+    EXPECT_EQ(sky.GetFloat("_UseTexture"), 1.0f);
+    EXPECT_FLOAT_EQ(sky.GetFloat("_TexAspect"), 2.0f);
+    EXPECT_FLOAT_EQ(sky.GetFloat("_CloudAlpha"), 0.08f);
+    EXPECT_FLOAT_EQ(sky.GetFloat("_CenterVeilStrength"), 0.09f);
+    EXPECT_EQ(engine->Pictures().HeldCount(), 2u) << "this chapter's picture and the next one's";
+
+    // Switching to the prefetched chapter lets go of the last one's picture.
+    rig->ApplyLevelAtmosphere(strip);
+    for (int i = 0; i < 500 && !rig->PendingBackdrop().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Scene().RunUpdate(1.0f / 60.0f);
+    }
+    EXPECT_FLOAT_EQ(sky.GetFloat("_TexAspect"), 4.0f);
+    EXPECT_EQ(engine->Pictures().HeldCount(), 1u);
 }
 
 // ---- Scene objects ----
