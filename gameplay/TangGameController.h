@@ -112,6 +112,9 @@ public:
     // Starts the walk to a tile (the move counts at once, the state changes on arrival).
     void ExecuteWalkToNode(int targetNodeId);
     bool IsBusyAnimating() const;
+    // The resume record is written on a thread of its own after each move: returns once the file holds
+    // the latest (done on going to the background and on quit; tests wait for it before a kill).
+    void FlushSaves();
 
     // ---- World queries ----
     // The world of the current chapter; null between ClearWorld and the next load.
