@@ -17,8 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,20 +94,32 @@ struct FrameRecord {
     double CpuMs = 0.0;
     int64_t Draws = 0;
     FrameKind Kind = FrameKind::Play;
+    bool Action = false; // a move or a switch was made in it
+    double WallMs = 0.0; // with the time spent waiting (for the disk), which is no CPU time
 };
 
 struct Figures {
     std::vector<FrameRecord> Frames;
 
-    void Frame(ProbedGame& game, FrameKind kind) {
+    // One frame as the app runs it, with `action` (a tap's effect: a move, a chapter switch) inside it.
+    void Frame(ProbedGame& game, FrameKind kind, const std::function<void()>& action = {}) {
+        const auto w0 = std::chrono::steady_clock::now();
         const double t0 = ThreadCpuMs();
+        if (action) {
+            action();
+        }
         game.App->RunFrame();
-        Frames.push_back(
-            {ThreadCpuMs() - t0, static_cast<int64_t>(game.App->Device().Stats().DrawCalls), kind});
+        const double cpuMs = ThreadCpuMs() - t0;
+        const double wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+        Frames.push_back({cpuMs, static_cast<int64_t>(game.App->Device().Stats().DrawCalls), kind,
+                          static_cast<bool>(action), wallMs});
     }
     void Report(benchmark::State& state) const {
         std::vector<double> cpu;
         double switchMax = 0.0;
+        std::vector<double> moves;
+        std::vector<double> moveWalls;
         int64_t drawsPlay = 0;
         int64_t drawsDrawer = 0;
         int64_t drawsToast = 0;
@@ -118,6 +132,10 @@ struct Figures {
                 continue;
             }
             ++playFrames;
+            if (f.Action) {
+                moves.push_back(f.CpuMs);
+                moveWalls.push_back(f.WallMs);
+            }
             over80 += f.Draws > 80 ? 1 : 0;
             drawsPlay = std::max(drawsPlay, f.Draws);
             if (f.Kind == FrameKind::Drawer) {
@@ -135,6 +153,14 @@ struct Figures {
         state.counters["cpuMedianMs"] = cpu[cpu.size() / 2];
         state.counters["cpuMaxMs"] = cpu.back();
         state.counters["switchCpuMaxMs"] = switchMax;
+        if (!moves.empty()) {
+            std::sort(moves.begin(), moves.end());
+            state.counters["moveFrameMedianMs"] = moves[moves.size() / 2];
+            state.counters["moveFrameMaxMs"] = moves.back();
+            std::sort(moveWalls.begin(), moveWalls.end());
+            state.counters["moveFrameWallMedianMs"] = moveWalls[moveWalls.size() / 2];
+            state.counters["moveFrameWallMaxMs"] = moveWalls.back();
+        }
         state.counters["drawsMax"] = static_cast<double>(drawsPlay);
         state.counters["drawsMaxDrawer"] = static_cast<double>(drawsDrawer);
         state.counters["drawsMaxToastBubble"] = static_cast<double>(drawsToast);
@@ -145,8 +171,7 @@ struct Figures {
 
 void RunChapter(ProbedGame& game, int chapter, Figures& figures) {
     // The switch from the title: the load frame and the intro that follows, until the chapter is in play.
-    game.Controller->StartLevel(chapter, false);
-    figures.Frame(game, FrameKind::Switch);
+    figures.Frame(game, FrameKind::Switch, [&] { game.Controller->StartLevel(chapter, false); });
     game.Hud->Hud().FinishIntroNow();
     for (int i = 0; i < 600 && !game.Hud->Hud().IsHudShown(); ++i) {
         figures.Frame(game, FrameKind::Switch);
@@ -171,18 +196,20 @@ void RunChapter(ProbedGame& game, int chapter, Figures& figures) {
     game.Hud->ShowHintNudge("乘胜追击 · 再看一次续 3 步");
     size_t next = 0;
     for (int guard = 0; guard < 20000 && !game.Controller->IsLevelCleared(); ++guard) {
+        std::function<void()> move;
         if (!game.Controller->IsBusyAnimating() && next < steps.size()) {
             if (next % 4 == 0) {
                 game.Hud->ShowToast("一步之遥");
             }
-            const Core::SolverStep& step = steps[next++];
-            if (step.Kind == Core::SolverActionKind::OperateMechanism) {
-                game.Controller->ExecuteMechanismStep(step.TargetId, step.Delta);
-            } else {
-                game.Controller->ExecuteWalkToNode(step.TargetId);
-            }
+            move = [&game, step = steps[next++]] {
+                if (step.Kind == Core::SolverActionKind::OperateMechanism) {
+                    game.Controller->ExecuteMechanismStep(step.TargetId, step.Delta);
+                } else {
+                    game.Controller->ExecuteWalkToNode(step.TargetId);
+                }
+            };
         }
-        figures.Frame(game, FrameKind::PlayWithToastAndBubble);
+        figures.Frame(game, FrameKind::PlayWithToastAndBubble, move);
     }
     for (int i = 0; i < 60; ++i) {
         figures.Frame(game, FrameKind::Victory);
