@@ -183,6 +183,8 @@ TEST(HintGuidance, AGrantBeforeTheTableIsBuiltShowsTheWayOnceItIsReady) {
     ASSERT_EQ(game.Controller->AdHintStepsRemaining(), 3);
     game.Frame();
     EXPECT_FALSE(game.Beacon.Active) << "the held-back table cannot have answered yet";
+    EXPECT_NE(game.Controller->LastGuideSource(), GuideSource::BoundedSearch)
+        << "the grant's frame waits for the table instead of searching on the game thread";
 
     gate.Release();
     WaitForTable(game, 5);
