@@ -45,11 +45,12 @@ void CoalescingWriter::Submit(const std::string& key, Job job) {
     }
     const auto same =
         std::find_if(_pending.begin(), _pending.end(), [&key](const Pending& p) { return p.Key == key; });
+    // The replacement goes to the back: jobs of other keys handed over before it still run before it
+    // (a clear's own write before the drop of the attempt it ends).
     if (same != _pending.end()) {
-        same->Work = std::move(job);
-    } else {
-        _pending.push_back({key, std::move(job)});
+        _pending.erase(same);
     }
+    _pending.push_back({key, std::move(job)});
     lock.unlock();
     _wake.notify_one();
 }

@@ -26,7 +26,8 @@ public:
     CoalescingWriter(const CoalescingWriter&) = delete;
     CoalescingWriter& operator=(const CoalescingWriter&) = delete;
 
-    // Hands `job` over under `key`, replacing a job of that key that has not started yet.
+    // Hands `job` over under `key`, replacing a job of that key that has not started yet; jobs run in the
+    // order they were handed over (a replacement counts as handed over now).
     void Submit(const std::string& key, Job job);
     // Returns once every job handed over before the call has run.
     void Flush();

@@ -10,7 +10,7 @@
 using Qiluan::Engine::CoalescingWriter;
 
 // While a job runs, the ones handed over under its key replace each other: only the latest is written
-// after it, and Flush returns once that one is done.
+// after it, in the order of handing over, and Flush returns once that one is done.
 TEST(CoalescingWriter, TheLatestJobOfAKeyWinsAndFlushWaitsForIt) {
     CoalescingWriter writer;
     std::promise<void> release;
@@ -34,9 +34,14 @@ TEST(CoalescingWriter, TheLatestJobOfAKeyWinsAndFlushWaitsForIt) {
         written.push_back("other");
         return std::string("other failed");
     });
+    // Handed over after "other": it runs after it, though its key was waiting before.
+    writer.Submit("record", [&written] {
+        written.push_back("fifth");
+        return std::string();
+    });
     release.set_value();
     writer.Flush();
-    EXPECT_EQ(written, (std::vector<std::string>{"first", "fourth", "other"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"first", "other", "fifth"}));
     EXPECT_EQ(writer.JobsRun(), 3);
     EXPECT_EQ(writer.TakeWarnings(), std::vector<std::string>{"other failed"});
     EXPECT_TRUE(writer.TakeWarnings().empty()) << "each warning is taken once";
