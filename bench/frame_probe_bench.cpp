@@ -96,6 +96,7 @@ struct FrameRecord {
     FrameKind Kind = FrameKind::Play;
     bool Action = false; // a move or a switch was made in it
     double WallMs = 0.0; // with the time spent waiting (for the disk), which is no CPU time
+    bool Clear = false;
 };
 
 struct Figures {
@@ -132,6 +133,10 @@ struct Figures {
                 continue;
             }
             ++playFrames;
+            if (f.Clear) {
+                state.counters["clearFrameCpuMs"] = f.CpuMs;
+                state.counters["clearFrameWallMs"] = f.WallMs;
+            }
             if (f.Action) {
                 moves.push_back(f.CpuMs);
                 moveWalls.push_back(f.WallMs);
@@ -210,6 +215,9 @@ void RunChapter(ProbedGame& game, int chapter, Figures& figures) {
             };
         }
         figures.Frame(game, FrameKind::PlayWithToastAndBubble, move);
+        if (game.Controller->IsLevelCleared()) {
+            figures.Frames.back().Clear = true; // the arrival on the goal, with the clear's writes
+        }
     }
     for (int i = 0; i < 60; ++i) {
         figures.Frame(game, FrameKind::Victory);
