@@ -255,11 +255,14 @@ void BM_FrameProbeGl(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameProbeGl)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A paid hint in chapter 5 asked for before its guidance table is built: the frame of the request and
-// every frame until the beacon's table is ready, on the game thread.
+// A paid hint in chapter 5 asked for before its guidance table is built: the frame that opens the hint
+// modal (its live step count), the frame of the request and every frame until the beacon's table is
+// ready, on the game thread; and whether the beacon then shows.
 void BM_FrameProbeHintBeforeTable(benchmark::State& state) {
     double worst = 0.0;
+    double modalWorst = 0.0;
     double frames = 0.0;
+    double guided = 0.0;
     std::unique_ptr<ProbedGame> probed;
     for (auto _ : state) {
         state.PauseTiming();
@@ -273,6 +276,11 @@ void BM_FrameProbeHintBeforeTable(benchmark::State& state) {
         game.App->RunFrame();
         game.Hud->Hud().FinishIntroNow();
         state.ResumeTiming();
+        const double m0 = ThreadCpuMs();
+        game.Hud->Hud().OpenHintAdModal();
+        game.App->RunFrame();
+        modalWorst = std::max(modalWorst, ThreadCpuMs() - m0);
+        game.Hud->Hud().HandleBackKey();
         const double t0 = ThreadCpuMs();
         game.Controller->RequestRewardedAdHint({});
         game.App->RunFrame();
@@ -288,8 +296,11 @@ void BM_FrameProbeHintBeforeTable(benchmark::State& state) {
             game.App->RunFrame();
             worst = std::max(worst, ThreadCpuMs() - c0);
         }
+        guided += game.Controller->IsGuidanceActive() ? 1.0 : 0.0;
     }
     state.counters["longestFrameCpuMs"] = worst;
+    state.counters["hintModalFrameCpuMs"] = modalWorst;
+    state.counters["guidedOnceReady"] = guided / static_cast<double>(state.iterations());
     state.counters["framesUntilTable"] = frames / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameProbeHintBeforeTable)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -88,7 +88,7 @@ public:
     // ---- Guidance and rewarded hints (TangGameControllerGuidance.cpp) ----
     using HintResultFn = IGameView::HintResultFn;
     // The optimal number of moves left from the current state: 0 without a chapter or once it is cleared,
-    // -1 when no solution is known.
+    // -1 when no solution is known (or not yet: the chapter's table is still being built).
     int GetLiveRemainingOptimalSteps();
     // Asks for a rewarded video; a grant adds hint steps to the attempt it was asked in. `onResult` (may be
     // empty) hears exactly one answer.

@@ -113,6 +113,13 @@ int TangGameController::GetLiveRemainingOptimalSteps() {
     if (level == nullptr || _session.IsLevelCleared) {
         return 0;
     }
+    // As for the beacon: while the table is still being built the count is not known yet (the hint modal
+    // then promises the grant without it) rather than searched for in the frame.
+    _guidanceState.Tables.Find(_levelIndex);
+    if (_guidanceState.Tables.IsBuilding(_levelIndex)) {
+        _guidanceState.LastSource = GuideSource::None;
+        return -1;
+    }
     const RemainingStepsAnswer answer =
         _guidanceState.Tables.RemainingOptimalSteps(_levelIndex, *level, _session.State);
     _guidanceState.LastSource = answer.Source;
