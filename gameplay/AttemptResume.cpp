@@ -8,7 +8,34 @@ namespace Qiluan::Gameplay {
 AttemptResume::AttemptResume(std::filesystem::path dataDir, const Engine::Log& log)
     : _store(std::move(dataDir), log), _log(log) {}
 
+namespace {
+// The one file the writer keeps: every save or drop replaces the one still waiting.
+constexpr const char* RecordKey = "resume";
+} // namespace
+
+void AttemptResume::Save(const ResumeRecord& record) {
+    ReportWarnings();
+    _writer.Submit(RecordKey, [store = &_store, record] { return store->WriteQuietly(record); });
+}
+
+void AttemptResume::Drop() {
+    ReportWarnings();
+    _writer.Submit(RecordKey, [store = &_store] { return store->DropQuietly(); });
+}
+
+void AttemptResume::Flush() {
+    _writer.Flush();
+    ReportWarnings();
+}
+
+void AttemptResume::ReportWarnings() {
+    for (const std::string& warning : _writer.TakeWarnings()) {
+        _log.Warning(warning);
+    }
+}
+
 std::optional<ResumeRecord> AttemptResume::Find(const Core::LevelDefinition& level) {
+    Flush();
     std::optional<ResumeRecord> record = _store.Load();
     if (!record) {
         return std::nullopt;

@@ -99,6 +99,11 @@ bool ChapterDistanceTables::IsReady(int chapterIndex) const {
             it->second.Pending.wait_for(std::chrono::seconds{0}) == std::future_status::ready);
 }
 
+bool ChapterDistanceTables::IsBuilding(int chapterIndex) const {
+    auto it = _entries.find(chapterIndex);
+    return it != _entries.end() && !IsReady(chapterIndex) && it->second.Pending.valid();
+}
+
 double ChapterDistanceTables::BuildMilliseconds(int chapterIndex) const {
     auto it = _entries.find(chapterIndex);
     return it != _entries.end() && it->second.Ready ? it->second.Ready->Milliseconds : -1.0;

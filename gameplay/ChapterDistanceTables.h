@@ -67,6 +67,9 @@ public:
     const Core::DistanceTable* Find(int chapterIndex);
     // The chapter's build has finished: Find answers at once (with the table, or null if the build failed).
     bool IsReady(int chapterIndex) const;
+    // The chapter's build was started and has not finished: until it does, a query falls back on the
+    // bounded search (tens of milliseconds in the larger chapters).
+    bool IsBuilding(int chapterIndex) const;
     // Wall-clock build time of a finished table in milliseconds, -1 while unknown.
     double BuildMilliseconds(int chapterIndex) const;
 

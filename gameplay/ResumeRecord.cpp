@@ -163,12 +163,23 @@ bool ResumeStore::Write(const ResumeRecord& record) {
     if (_path.empty()) {
         return false;
     }
-    std::string error;
-    if (!Engine::WriteFileDurably(_path, SerializeResumeRecord(record), &error)) {
-        _log.Warning("[Resume] Failed writing the attempt in play: " + error);
+    const std::string warning = WriteQuietly(record);
+    if (!warning.empty()) {
+        _log.Warning(warning);
         return false;
     }
     return true;
+}
+
+std::string ResumeStore::WriteQuietly(const ResumeRecord& record) const {
+    if (_path.empty()) {
+        return {};
+    }
+    std::string error;
+    if (!Engine::WriteFileDurably(_path, SerializeResumeRecord(record), &error)) {
+        return "[Resume] Failed writing the attempt in play: " + error;
+    }
+    return {};
 }
 
 std::optional<ResumeRecord> ResumeStore::Load() const {
@@ -203,8 +214,14 @@ std::optional<ResumeRecord> ResumeStore::Load() const {
 }
 
 void ResumeStore::Drop() {
+    if (const std::string warning = DropQuietly(); !warning.empty()) {
+        _log.Warning(warning);
+    }
+}
+
+std::string ResumeStore::DropQuietly() const {
     if (_path.empty()) {
-        return;
+        return {};
     }
     std::error_code ec;
     // Only a file of ours: a directory standing in its place is left alone.
@@ -213,8 +230,9 @@ void ResumeStore::Drop() {
         std::filesystem::remove(_path, ec);
     }
     if (ec && ec != std::errc::no_such_file_or_directory) {
-        _log.Warning("[Resume] Failed removing the saved attempt: " + ec.message());
+        return "[Resume] Failed removing the saved attempt: " + ec.message();
     }
+    return {};
 }
 
 } // namespace Qiluan::Gameplay

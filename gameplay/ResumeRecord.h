@@ -56,6 +56,9 @@ public:
     const std::filesystem::path& Path() const { return _path; }
     // Replaces the file atomically (the old record or the new, never half of one).
     bool Write(const ResumeRecord& record);
+    // Write and Drop without the log, for another thread: the warning, empty when all went well.
+    std::string WriteQuietly(const ResumeRecord& record) const;
+    std::string DropQuietly() const;
     // The saved record; nothing when there is none (quietly) or when it is damaged (with a warning).
     std::optional<ResumeRecord> Load() const;
     // Forgets the saved attempt (a clear, a restart).

@@ -88,7 +88,7 @@ public:
     // ---- Guidance and rewarded hints (TangGameControllerGuidance.cpp) ----
     using HintResultFn = IGameView::HintResultFn;
     // The optimal number of moves left from the current state: 0 without a chapter or once it is cleared,
-    // -1 when no solution is known.
+    // -1 when no solution is known (or not yet: the chapter's table is still being built).
     int GetLiveRemainingOptimalSteps();
     // Asks for a rewarded video; a grant adds hint steps to the attempt it was asked in. `onResult` (may be
     // empty) hears exactly one answer.
@@ -112,6 +112,9 @@ public:
     // Starts the walk to a tile (the move counts at once, the state changes on arrival).
     void ExecuteWalkToNode(int targetNodeId);
     bool IsBusyAnimating() const;
+    // The resume record is written on a thread of its own after each move: returns once the file holds
+    // the latest (done on going to the background and on quit; tests wait for it before a kill).
+    void FlushSaves();
 
     // ---- World queries ----
     // The world of the current chapter; null between ClearWorld and the next load.

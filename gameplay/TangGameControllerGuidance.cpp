@@ -32,10 +32,18 @@ void TangGameController::RefreshGuidanceBeacon(bool announce) {
     _guidanceState.AnnounceWhenTableReady = false;
     if (level != nullptr && !_session.IsLevelCleared && _world &&
         (level->IsTutorial || _session.AdHintStepsRemaining > 0)) {
-        // The exact table answers from every state a player can reach; the bounded search stands in only
-        // while the table is still being built or for a state it does not hold. Asked before the query: the
-        // table may finish while the search runs, and that search's answer is no reason to wait.
-        const bool tableWasReady = _guidanceState.Tables.IsReady(_levelIndex);
+        // The exact table answers from every state a player can reach. While it is still being built the
+        // beacon waits for it (the frame's share of waiting first): the bounded search would cost the
+        // frame tens of milliseconds and, in the larger chapters, find nothing anyway. The search stands in
+        // only where no table will come or for a state the table does not hold.
+        _guidanceState.Tables.Find(_levelIndex);
+        if (_guidanceState.Tables.IsBuilding(_levelIndex)) {
+            _guidanceState.RefreshWhenTableReady = true;
+            _guidanceState.AnnounceWhenTableReady = announce;
+            _session.ActiveGuidedStep.reset();
+            Vfx().SetGuidanceBeacon(false, glm::vec3(0.0f), false, 0, gold, jade);
+            return;
+        }
         const GuidedStepAnswer answer =
             _guidanceState.Tables.NextOptimalStep(_levelIndex, *level, _session.State);
         _guidanceState.LastSource = answer.Source;
@@ -52,10 +60,6 @@ void TangGameController::RefreshGuidanceBeacon(bool announce) {
                 }
             }
             return;
-        }
-        if (!tableWasReady) {
-            _guidanceState.RefreshWhenTableReady = true;
-            _guidanceState.AnnounceWhenTableReady = announce;
         }
     }
     _session.ActiveGuidedStep.reset();
@@ -108,6 +112,13 @@ int TangGameController::GetLiveRemainingOptimalSteps() {
     const Core::LevelDefinition* level = CurrentLevel();
     if (level == nullptr || _session.IsLevelCleared) {
         return 0;
+    }
+    // As for the beacon: while the table is still being built the count is not known yet (the hint modal
+    // then promises the grant without it) rather than searched for in the frame.
+    _guidanceState.Tables.Find(_levelIndex);
+    if (_guidanceState.Tables.IsBuilding(_levelIndex)) {
+        _guidanceState.LastSource = GuideSource::None;
+        return -1;
     }
     const RemainingStepsAnswer answer =
         _guidanceState.Tables.RemainingOptimalSteps(_levelIndex, *level, _session.State);

@@ -22,8 +22,10 @@ void TangGameController::StartLifecycle() {
     }
     _pauseListener = engine->AddPauseListener([this](bool paused) {
         if (paused) {
-            // The OS may end a paused app without another word: the attempt is saved on the way out.
+            // The OS may end a paused app without another word: the attempt is saved, and on disk, before
+            // the app goes.
             SaveAttemptForResume();
+            FlushSaves();
         } else if (_services.Platform != nullptr) {
             // Back from the background, where a video plays: its answer gets a short grace to arrive.
             _services.Platform->OnAppForeground();
@@ -39,6 +41,13 @@ void TangGameController::StopLifecycle() {
         _pauseListener = 0;
     }
     SaveAttemptForResume();
+    FlushSaves();
+}
+
+void TangGameController::FlushSaves() {
+    if (_resume) {
+        _resume->Flush();
+    }
 }
 
 void TangGameController::SaveAttemptForResume() {

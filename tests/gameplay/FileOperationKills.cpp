@@ -2,6 +2,7 @@
 // the C library's own after counting it.
 #include "FileOperationKills.h"
 
+#include <atomic>
 #include <dlfcn.h>
 #include <signal.h>
 #include <stdio.h>
@@ -11,12 +12,13 @@ namespace Qiluan::Gameplay::Testing {
 
 namespace {
 
-int killAt = 0;
-int seen = 0;
+// Saves run on a writer thread as well as the game's.
+std::atomic<int> killAt = 0;
+std::atomic<int> seen = 0;
 
 void Count() {
-    ++seen;
-    if (killAt > 0 && seen == killAt) {
+    const int now = ++seen;
+    if (killAt > 0 && now == killAt) {
         ::raise(SIGKILL);
     }
 }

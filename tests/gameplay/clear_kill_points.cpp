@@ -47,9 +47,13 @@ std::vector<Core::SolverStep> Solution(const Core::LevelDefinition& level) {
             ::_exit(200);
         }
     }
+    // The moves before are on disk (a kill at the clear is about the clear's own writes).
+    game.Controller->FlushSaves();
     KillAtFileOperation(operation);
     game.Execute(steps.back());
     game.WaitWhileBusy();
+    // The record's drop runs on the writer thread: counted once it is done.
+    game.Controller->FlushSaves();
     const int seen = FileOperationsSeen();
     ::_exit(game.Controller->IsLevelCleared() ? std::min(seen, 199) : 201);
 }

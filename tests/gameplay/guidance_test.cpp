@@ -183,6 +183,10 @@ TEST(HintGuidance, AGrantBeforeTheTableIsBuiltShowsTheWayOnceItIsReady) {
     ASSERT_EQ(game.Controller->AdHintStepsRemaining(), 3);
     game.Frame();
     EXPECT_FALSE(game.Beacon.Active) << "the held-back table cannot have answered yet";
+    EXPECT_NE(game.Controller->LastGuideSource(), GuideSource::BoundedSearch)
+        << "the grant's frame waits for the table instead of searching on the game thread";
+    EXPECT_EQ(game.Controller->GetLiveRemainingOptimalSteps(), -1) << "not known until the table is";
+    EXPECT_NE(game.Controller->LastGuideSource(), GuideSource::BoundedSearch);
 
     gate.Release();
     WaitForTable(game, 5);
@@ -191,6 +195,7 @@ TEST(HintGuidance, AGrantBeforeTheTableIsBuiltShowsTheWayOnceItIsReady) {
     ASSERT_TRUE(expected.has_value());
     ExpectBeaconOn(game, *expected);
     EXPECT_EQ(game.Hud.Toasts.back(), FormatAdHintPrompt(level, *expected, 3));
+    EXPECT_EQ(game.Controller->GetLiveRemainingOptimalSteps(), level.VerifiedOptimalSteps);
     EXPECT_EQ(game.Controller->AdHintStepsRemaining(), 3) << "no step is spent by waiting";
 }
 

@@ -48,7 +48,15 @@ public:
             ASSERT_TRUE(WaitWhileBusy());
         }
     }
-    std::optional<ResumeRecord> Saved() const { return ResumeStore(Eng.DataDir(), Eng.GetLog()).Load(); }
+    // The record once the writer has written what it was handed.
+    std::optional<ResumeRecord> Saved() const {
+        Controller->FlushSaves();
+        return SavedOnDisk();
+    }
+    // The file as it is now, without waiting for the writer.
+    std::optional<ResumeRecord> SavedOnDisk() const {
+        return ResumeStore(Eng.DataDir(), Eng.GetLog()).Load();
+    }
 
     mutable Engine::Engine Eng;
     std::vector<std::string> Warnings;
@@ -153,6 +161,7 @@ TEST(ResumeMidChapter, BackgroundSavesAndAWalkUnderWayIsNotCountedYet) {
     run.Controller->StartLevel(1, false);
     run.PlayOptimalSteps(2);
     const Core::PuzzleState before = run.Controller->CurrentState();
+    run.Controller->FlushSaves();
     std::filesystem::remove(dir.Path() / ResumeFileName);
 
     // Start the next walk of the solution and leave in the middle of it.
@@ -172,7 +181,8 @@ TEST(ResumeMidChapter, BackgroundSavesAndAWalkUnderWayIsNotCountedYet) {
     run.Frames(2);
     ASSERT_TRUE(run.Controller->Protagonist()->IsWalking());
     run.Eng.SetPauseReason(Engine::PauseReason::Background, true);
-    auto saved = run.Saved();
+    // On disk before the app goes, without anyone waiting for the writer: the OS may end it now.
+    auto saved = run.SavedOnDisk();
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->State, beforeWalk);
     EXPECT_EQ(saved->MoveCount, movesBeforeWalk);
