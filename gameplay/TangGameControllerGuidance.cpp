@@ -78,8 +78,30 @@ void TangGameController::LogGuidedStep(const Core::SolverStep& step) const {
 }
 
 glm::vec3 TangGameController::GuidanceBeaconSpot(const Core::SolverStep& step) const {
-    return step.Kind == Core::SolverActionKind::WalkToNode ? GetNodeWorldCenter(step.TargetId)
-                                                           : GetMechanismHandleWorldPos(step.TargetId);
+    if (step.Kind == Core::SolverActionKind::WalkToNode) {
+        return GetNodeWorldCenter(step.TargetId);
+    }
+    const glm::vec3 handle = GetMechanismHandleWorldPos(step.TargetId);
+    Engine::Camera* cam = MainCamera();
+    if (cam == nullptr) {
+        return handle;
+    }
+    // The handle's centre, or the nearest point of it a press reaches when a tile she could mean covers
+    // the centre: the marker must stand where a tap works.
+    for (float r : {0.0f, 0.25f, 0.45f, 0.65f}) {
+        for (glm::vec3 o : {glm::vec3(0), glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1),
+                            glm::vec3(0, 0, -1), glm::vec3(0, 1, 0), glm::vec3(0, -1, 0)}) {
+            const glm::vec3 spot = handle + o * r;
+            const glm::vec3 screen = cam->WorldToScreenPoint(spot);
+            if (PointerTargetAt({screen.x, screen.y}).MechanismId == step.TargetId) {
+                return spot;
+            }
+            if (r == 0.0f) {
+                break;
+            }
+        }
+    }
+    return handle;
 }
 
 void TangGameController::ShowGuidanceBeacon(const Core::SolverStep& step) {

@@ -208,7 +208,7 @@ public:
     }
 
     // What the controller's pick would use first at a screen point: a handle's mechanism id, or a walkable
-    // up-facing tile's node id.
+    // up-facing tile's node id (reachable or not; a handle's thumb margin yields to it).
     struct Pick {
         int HandleMechanismId = -1;
         int NodeId = -1;
@@ -218,6 +218,8 @@ public:
         const Core::LevelDefinition& level = *Controller->CurrentLevel();
         const auto hits = Engine::Physics::RaycastAll(EngineRef().GetScene(), Cam().ScreenPointToRay(screen),
                                                       TangGameController::PickRayLength);
+        const Engine::Ray ray = Cam().ScreenPointToRay(screen);
+        int marginHandle = -1;
         for (const auto& hit : hits) {
             Engine::GameObject* obj = EngineRef().GetScene().Get(hit.Object);
             if (obj == nullptr) {
@@ -225,6 +227,12 @@ public:
             }
             if (auto* trigger = obj->GetComponent<MechanismHandleTrigger>();
                 trigger != nullptr && trigger->Owner) {
+                // Pressed on its thumb margin, a handle yields to a tile behind it.
+                const glm::vec3 centre = obj->GetTransform().Position();
+                if (glm::length(glm::cross(centre - ray.Origin, ray.Direction)) > trigger->FirmRadius) {
+                    marginHandle = marginHandle < 0 ? trigger->MechanismId : marginHandle;
+                    continue;
+                }
                 pick.HandleMechanismId = trigger->MechanismId;
                 return pick;
             }
@@ -237,6 +245,7 @@ public:
                 }
             }
         }
+        pick.HandleMechanismId = marginHandle;
         return pick;
     }
 

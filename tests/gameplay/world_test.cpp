@@ -281,7 +281,9 @@ TEST(WorldAssembly, HandlesCarryTheirColliderAndLieInThePlaneOfTheirWheel) {
                                                               : glm::vec3(0, 1, 0);
             } else {
                 ASSERT_NE(handle->GetComponent<Engine::SphereCollider>(), nullptr);
-                EXPECT_FLOAT_EQ(handle->GetComponent<Engine::SphereCollider>()->Radius, 0.56f);
+                // The knob's own size is firm; the rest of the sphere is a thumb's margin.
+                EXPECT_FLOAT_EQ(handle->GetComponent<Engine::SphereCollider>()->Radius, 0.95f);
+                EXPECT_FLOAT_EQ(trigger->FirmRadius, 0.56f);
             }
             EXPECT_NEAR(glm::distance(t.LocalRotation() * glm::vec3(0, 1, 0), expectedUp), 0.0f, 1e-5f);
         }
