@@ -144,6 +144,8 @@ public:
     PointerTarget PointerTargetAt(glm::vec2 screen) const;
     // Where the beacon belongs for a step: the target tile's walk surface or the handle, as they are now.
     glm::vec3 GuidanceBeaconSpot(const Core::SolverStep& step) const;
+    // The scene direction (in the screen plane, unit length) a handle drag turns the mechanism by `delta`.
+    glm::vec3 HandleDragDirection(int delta) const;
     Engine::GameObject& CreateOpticalSeamSpark(glm::vec3 worldPos);
     void SpawnGoldenRipple(glm::vec3 worldPos, Color col);
 

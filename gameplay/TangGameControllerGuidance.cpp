@@ -110,6 +110,28 @@ void TangGameController::ShowGuidanceBeacon(const Core::SolverStep& step) {
     _guidanceState.BeaconShownAt = GuidanceBeaconSpot(step);
     Vfx().SetGuidanceBeacon(true, _guidanceState.BeaconShownAt, mechanism, mechanism ? step.Delta : 1,
                             PaletteGold(level), PaletteJade(level));
+    // A tap turns forward; turning back is a drag, so the beacon shows which way.
+    const bool reverse = mechanism && step.Delta < 0;
+    Engine::Camera* cam = MainCamera();
+    if (reverse && cam != nullptr) {
+        const glm::vec3 along = HandleDragDirection(step.Delta);
+        Vfx().SetBeaconDragArrow(true, along, glm::cross(cam->GetTransform().Forward(), along),
+                                 PaletteJade(level));
+    } else {
+        Vfx().SetBeaconDragArrow(false, glm::vec3(0.0f), glm::vec3(0.0f), PaletteJade(level));
+    }
+}
+
+glm::vec3 TangGameController::HandleDragDirection(int delta) const {
+    Engine::Camera* cam = MainCamera();
+    if (cam == nullptr) {
+        return glm::vec3(0.0f);
+    }
+    // The drag counts right and (weighted) up on screen as forward.
+    const glm::vec2 screen =
+        glm::normalize(glm::vec2(1.0f, DragGesture::VerticalWeight)) * static_cast<float>(delta < 0 ? -1 : 1);
+    const Engine::Transform& t = cam->GetTransform();
+    return glm::normalize(t.Right() * screen.x + t.Up() * screen.y);
 }
 
 void TangGameController::FollowGuidanceTarget() {

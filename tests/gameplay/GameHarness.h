@@ -121,6 +121,9 @@ struct BeaconRecord {
     bool IsMechanism = false;
     int Direction = 0;
     int Calls = 0;
+    // The drag arrow on it: shown, and the scene direction it runs.
+    bool ArrowShown = false;
+    glm::vec3 ArrowAlong{0.0f};
 };
 
 // Effects that record only the beacon (every world gets one; all write to the same record).
@@ -128,7 +131,17 @@ struct RecordingVfx final : NullInteractiveVfx {
     explicit RecordingVfx(BeaconRecord* beacon) : Beacon(beacon) {}
     BeaconRecord* Beacon;
     void SetGuidanceBeacon(bool active, glm::vec3 pos, bool isMechanism, int dir, Color, Color) override {
-        *Beacon = {active, pos, isMechanism, dir, Beacon->Calls + 1};
+        *Beacon = {active,
+                   pos,
+                   isMechanism,
+                   dir,
+                   Beacon->Calls + 1,
+                   Beacon->ArrowShown && active,
+                   Beacon->ArrowAlong};
+    }
+    void SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec3, Color) override {
+        Beacon->ArrowShown = show;
+        Beacon->ArrowAlong = along;
     }
 };
 

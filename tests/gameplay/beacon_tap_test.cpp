@@ -3,11 +3,15 @@
 // is wide enough for a thumb.
 #include "GameHarness.h"
 
+#include "core/DistanceTable.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace Qiluan::Gameplay::Testing {
 namespace {
@@ -110,6 +114,108 @@ TEST(BeaconTaps, TheBeaconPointOfEveryMechanismOperatesItAndEveryHandleIsThumbWi
     std::printf("smallest tap zone: %s, %.0f px (thumb: %.0f px)\n", smallestName.c_str(), smallest,
                 ThumbPixels);
     EXPECT_GT(operated, 6);
+}
+
+// Presses at `from` and drags 70 px (one step's threshold on a 1080-wide screen, not two) the way the
+// beacon's arrow for `delta` points on screen.
+void DragAlongArrow(GameHarness& game, glm::vec2 from, glm::vec3 spot, int delta) {
+    const glm::vec2 way = glm::normalize(game.ToScreen(spot + game.Controller->HandleDragDirection(delta)) -
+                                         from + (from - game.ToScreen(spot)));
+    game.Drag(from, from + way * 70.0f, 6);
+}
+
+// Turning back, as the arrow shows it, works from the beacon's point and from either side of the handle's
+// tap zone, for every mechanism that can turn back at its chapter's opening.
+TEST(BeaconTaps, TheArrowsDragTurnsBackFromAnywhereOnTheTapZone) {
+    GameHarness game(Phone);
+    int checked = 0;
+    for (int chapter = 0; chapter < static_cast<int>(game.Controller->Levels().size()); ++chapter) {
+        game.Controller->StartLevel(chapter, false);
+        game.Frame();
+        ASSERT_TRUE(game.WaitWhileBusy());
+        const Core::LevelDefinition& level = *game.Controller->CurrentLevel();
+        for (const Core::MechanismDef& mech : level.Mechanisms) {
+            const Core::PuzzleState opening = game.Controller->CurrentState();
+            const Core::MoveResult back = Core::ApplyMove(level, opening, Core::Move::Operate(mech.Id, -1));
+            if (!mech.PlayerControllable || !back.Ok()) {
+                continue;
+            }
+            const glm::vec3 spot = game.Controller->GuidanceBeaconSpot(OperateStep(mech.Id, -1));
+            const glm::vec2 point = game.ToScreen(spot);
+            std::vector<glm::vec2> starts{point};
+            for (glm::vec2 dir : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)}) {
+                float reach = 0.0f;
+                while (reach < 300.0f &&
+                       game.Controller->PointerTargetAt(point + dir * (reach + 2.0f)).MechanismId ==
+                           mech.Id) {
+                    reach += 2.0f;
+                }
+                starts.push_back(point + dir * reach * 0.8f);
+            }
+            for (const glm::vec2 from : starts) {
+                SCOPED_TRACE("chapter " + std::to_string(chapter) + " " + mech.Name + " from (" +
+                             std::to_string(from.x) + ", " + std::to_string(from.y) + ")");
+                ASSERT_EQ(game.Controller->PointerTargetAt(from).MechanismId, mech.Id);
+                DragAlongArrow(game, from, spot, -1);
+                ASSERT_TRUE(game.WaitWhileBusy());
+                EXPECT_EQ(game.Controller->CurrentState().GetMechState(mech.Id),
+                          back.After.GetMechState(mech.Id));
+                EXPECT_EQ(game.Controller->MoveCount(), 1);
+                ++checked;
+                game.Controller->StartLevel(chapter, false);
+                game.Frame();
+                ASSERT_TRUE(game.WaitWhileBusy());
+            }
+        }
+    }
+    EXPECT_GE(checked, 20) << "four mechanisms can turn back at their chapter's opening";
+}
+
+// A chapter whose best way turns a mechanism back: played to that step, a paid hint shows it with an arrow,
+// and the drag the arrow shows, started on the beacon, is that step.
+TEST(BeaconTaps, AGuidedReverseStepShowsItsArrowAndTheArrowsDragTakesIt) {
+    GameHarness game(Phone);
+    for (int chapter = 1; chapter < static_cast<int>(game.Controller->Levels().size()); ++chapter) {
+        game.Controller->StartLevel(chapter, false);
+        game.Frame();
+        for (int i = 0; i < 10000 && !game.Controller->DistanceTables().IsReady(chapter); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const Core::LevelDefinition& level = *game.Controller->CurrentLevel();
+        const Core::DistanceTable exact = Core::DistanceTable::Build(level);
+        std::optional<SolverStep> next = exact.NextStep(game.Controller->CurrentState());
+        for (int guard = 0; next && guard < 80; ++guard) {
+            if (next->Kind == SolverActionKind::OperateMechanism && next->Delta < 0) {
+                break;
+            }
+            EXPECT_FALSE(game.Beacon.ArrowShown && game.Beacon.Active);
+            ASSERT_TRUE(game.Execute(*next));
+            ASSERT_TRUE(game.WaitWhileBusy());
+            next = exact.NextStep(game.Controller->CurrentState());
+        }
+        if (!next || next->Delta >= 0) {
+            continue;
+        }
+        SCOPED_TRACE("chapter " + std::to_string(chapter) + ": " + next->Note);
+        game.Controller->RequestRewardedAdHint({});
+        game.PreviewAds.Grant();
+        game.Frame();
+        ASSERT_TRUE(game.Controller->ActiveGuidedStep().has_value());
+        const SolverStep shown = *game.Controller->ActiveGuidedStep();
+        ASSERT_EQ(shown.Kind, SolverActionKind::OperateMechanism);
+        ASSERT_LT(shown.Delta, 0);
+        EXPECT_TRUE(game.Beacon.ArrowShown);
+        EXPECT_LT(glm::distance(game.Beacon.ArrowAlong, game.Controller->HandleDragDirection(-1)), 1e-4f);
+        const Core::MoveResult expected =
+            Core::ApplyMove(level, game.Controller->CurrentState(), Core::Move::Operate(shown.TargetId, -1));
+        const int before = game.Controller->MoveCount();
+        DragAlongArrow(game, game.ToScreen(game.Beacon.Position), game.Beacon.Position, -1);
+        ASSERT_TRUE(game.WaitWhileBusy());
+        EXPECT_EQ(game.Controller->CurrentState(), expected.After);
+        EXPECT_EQ(game.Controller->MoveCount(), before + 1);
+        return;
+    }
+    FAIL() << "no chapter's best way turns a mechanism back";
 }
 
 } // namespace
