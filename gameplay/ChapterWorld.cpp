@@ -209,6 +209,8 @@ void ChapterWorld::BuildMechanism(const Core::MechanismDef& mech, const Core::Pa
     }
     trigger.MechanismId = mech.Id;
     trigger.Owner = &view;
+    // A roof or a tower in front must not hide what the player grabs: it shows through as a silhouette.
+    renderer.SeeThrough = true;
     view.HandleTransform = &ht;
     view.HandleRenderer = &renderer;
 }

@@ -341,7 +341,9 @@ void TangInteractiveVfx::SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec
     }
     if (arrow == nullptr) {
         if (_additiveMat) {
+            // Untextured: a crisp arrow, not a soft glow.
             _beaconArrowMat = Engine::Material::CopyOf(*_additiveMat);
+            _beaconArrowMat->SetMainTexture(nullptr);
             _ownedAssets.push_back(_beaconArrowMat);
         }
         Engine::GameObject& made = _scene.CreateObject("DragArrow", &beacon->GetTransform());
@@ -351,16 +353,16 @@ void TangInteractiveVfx::SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec
         Engine::GameObject& shaft =
             CreatePiece("Shaft", PrimitiveType::Cube, made.GetTransform(), _beaconArrowMat, renderer);
         shaft.GetTransform().SetLocalPosition({0.3f, 0.0f, 0.0f});
-        shaft.GetTransform().SetLocalScale({0.6f, 0.07f, 0.03f});
+        shaft.GetTransform().SetLocalScale({0.6f, 0.13f, 0.05f});
         renderer->SeeThrough = true;
         for (float side : {1.0f, -1.0f}) {
             const float angle = glm::radians(180.0f - 38.0f) * side;
             Engine::GameObject& barb =
                 CreatePiece("Barb", PrimitiveType::Cube, made.GetTransform(), _beaconArrowMat, renderer);
             barb.GetTransform().SetLocalPosition(glm::vec3(0.6f, 0.0f, 0.0f) +
-                                                 0.14f * glm::vec3(std::cos(angle), std::sin(angle), 0.0f));
+                                                 0.15f * glm::vec3(std::cos(angle), std::sin(angle), 0.0f));
             barb.GetTransform().SetLocalRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
-            barb.GetTransform().SetLocalScale({0.3f, 0.07f, 0.03f});
+            barb.GetTransform().SetLocalScale({0.34f, 0.13f, 0.05f});
             renderer->SeeThrough = true;
         }
         arrow = &made;
@@ -372,7 +374,7 @@ void TangInteractiveVfx::SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec
     const glm::vec3 y = glm::normalize(across - x * glm::dot(across, x));
     _beaconArrowAlong = x;
     arrow->GetTransform().SetRotation(glm::quat_cast(glm::mat3(x, y, glm::cross(x, y))));
-    arrow->GetTransform().SetLocalPosition(x * 0.3f);
+    arrow->GetTransform().SetLocalPosition(x * 0.1f);
     arrow->SetActive(true);
 }
 
@@ -398,7 +400,7 @@ void TangInteractiveVfx::TickBeacon(float time) {
     if (Engine::GameObject* arrow = _scene.Get(_beaconArrow); arrow != nullptr && arrow->ActiveSelf()) {
         // Runs out from the handle the way the drag goes, again and again.
         const float run = 0.9f * time - std::floor(0.9f * time);
-        arrow->GetTransform().SetLocalPosition(_beaconArrowAlong * (0.25f + 0.3f * run));
+        arrow->GetTransform().SetLocalPosition(_beaconArrowAlong * (0.1f + 0.25f * run));
     }
 }
 

@@ -271,6 +271,9 @@ TEST(WorldAssembly, HandlesCarryTheirColliderAndLieInThePlaneOfTheirWheel) {
             ASSERT_NE(trigger, nullptr);
             EXPECT_EQ(trigger->MechanismId, mech.Id);
             EXPECT_EQ(trigger->Owner.Get(), view);
+            // What the player grabs shows through a roof in front of it.
+            ASSERT_NE(view->HandleRenderer.Get(), nullptr);
+            EXPECT_TRUE(view->HandleRenderer->SeeThrough);
             // A wheel's flat side faces along its axis; a slider knob is not turned.
             glm::vec3 expectedUp(0, 1, 0);
             if (mech.Kind == Core::MechanismKind::Rotate) {
