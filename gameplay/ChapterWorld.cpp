@@ -32,6 +32,10 @@ namespace {
 // The still architecture takes the mist at 0.94; the working parts keep a trace of it, enough to sit in the
 // same dusk without fading into the salmon haze behind them.
 constexpr float WorkingPartsMist = 0.3f;
+// A slider knob is small on screen; its tap sphere reaches past it so a thumb finds it (a walkable tile
+// behind the margin still wins, see MechanismHandleTrigger::FirmRadius).
+constexpr float SliderHandleKnobRadius = 0.56f;
+constexpr float SliderHandleTapRadius = 0.95f;
 
 Color Hex(const std::string& hex, Core::Rgba fallback) {
     return Visuals::ToColor(TangPaletteUtil::ParseHex(hex, fallback));
@@ -195,14 +199,18 @@ void ChapterWorld::BuildMechanism(const Core::MechanismDef& mech, const Core::Pa
     auto& renderer = AddMeshRenderer(
         handle, slide ? TangMeshFactory::BuildSliderHandle(pal) : TangMeshFactory::BuildWheelHandle(pal),
         Mist::Light);
+    auto& trigger = handle.AddComponent<MechanismHandleTrigger>();
     if (slide) {
-        handle.AddComponent<Engine::SphereCollider>().Radius = 0.56f;
+        // The knob itself, plus a margin that makes the zone a thumb wide on a phone.
+        handle.AddComponent<Engine::SphereCollider>().Radius = SliderHandleTapRadius;
+        trigger.FirmRadius = SliderHandleKnobRadius;
     } else {
         handle.AddComponent<Engine::BoxCollider>().Size = glm::vec3(1.96f, 0.36f, 1.96f);
     }
-    auto& trigger = handle.AddComponent<MechanismHandleTrigger>();
     trigger.MechanismId = mech.Id;
     trigger.Owner = &view;
+    // A roof or a tower in front must not hide what the player grabs: it shows through as a silhouette.
+    renderer.SeeThrough = true;
     view.HandleTransform = &ht;
     view.HandleRenderer = &renderer;
 }

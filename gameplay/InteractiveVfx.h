@@ -21,6 +21,8 @@ public:
     virtual void TickBeacon(float time) = 0;
     virtual void SetGuidanceBeacon(bool active, glm::vec3 worldPos, bool isMechanism, int deltaDir,
                                    Color gold, Color jade) = 0;
+    // The drag the shown step asks for, as an arrow on the beacon (see Visuals::TangInteractiveVfx).
+    virtual void SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec3 across, Color color) = 0;
     virtual void SpawnFootstepLotus(glm::vec3 worldPos, Color jade, Color gold) = 0;
     virtual void SpawnOpticalCrossingBurst(glm::vec3 seamPos, Color gold, Color jade) = 0;
     virtual void SpawnOpticalAlignResonance(glm::vec3 seamPos, Color gold, Color jade) = 0;
@@ -37,6 +39,7 @@ public:
     void SetHeroMovingState(bool) override {}
     void TickBeacon(float) override {}
     void SetGuidanceBeacon(bool, glm::vec3, bool, int, Color, Color) override {}
+    void SetBeaconDragArrow(bool, glm::vec3, glm::vec3, Color) override {}
     void SpawnFootstepLotus(glm::vec3, Color, Color) override {}
     void SpawnOpticalCrossingBurst(glm::vec3, Color, Color) override {}
     void SpawnOpticalAlignResonance(glm::vec3, Color, Color) override {}

@@ -13,6 +13,9 @@ class MechanismView;
 class MechanismHandleTrigger : public Engine::Component {
 public:
     int32_t MechanismId = -1;
+    // A press whose ray passes farther than this from the handle's centre (scene units) is on the handle's
+    // thumb margin: a tile behind it that she can walk to takes the press instead.
+    float FirmRadius = 1e9f;
     Engine::ComponentRef<MechanismView> Owner;
 };
 

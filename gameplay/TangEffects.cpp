@@ -24,6 +24,9 @@ public:
                            Color jade) override {
         _vfx.SetGuidanceBeacon(active, pos, isMechanism, deltaDir, gold, jade);
     }
+    void SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec3 across, Color color) override {
+        _vfx.SetBeaconDragArrow(show, along, across, color);
+    }
     void SpawnFootstepLotus(glm::vec3 pos, Color jade, Color gold) override {
         _vfx.SpawnFootstepLotus(pos, jade, gold);
     }

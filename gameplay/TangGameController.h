@@ -138,6 +138,17 @@ public:
     void ClearWorld();
     void HandlePointerInput();
     bool IsPointerOverUi() const;
+    // What a press at a screen point reaches: the mechanism it grabs (a handle, or a mechanism carrying a
+    // tile she cannot walk to) or the tile it walks to; both -1 when it reaches nothing.
+    struct PointerTarget {
+        int MechanismId = -1;
+        int NodeId = -1;
+    };
+    PointerTarget PointerTargetAt(glm::vec2 screen) const;
+    // Where the beacon belongs for a step: the target tile's walk surface or the handle, as they are now.
+    glm::vec3 GuidanceBeaconSpot(const Core::SolverStep& step) const;
+    // The scene direction (in the screen plane, unit length) a handle drag turns the mechanism by `delta`.
+    glm::vec3 HandleDragDirection(int delta) const;
     Engine::GameObject& CreateOpticalSeamSpark(glm::vec3 worldPos);
     void SpawnGoldenRipple(glm::vec3 worldPos, Color col);
 
@@ -149,6 +160,8 @@ private:
 
     // Input and moves (TangGameControllerInput.cpp, TangGameControllerMoves.cpp)
     void ReleaseDrag(glm::vec2 pointer);
+    // `mechId` when it is a player's mechanism with a view that the rules let turn either way now, else -1.
+    int MovableCarrier(const Core::LevelDefinition& level, int mechId) const;
     void OnArrivalAtNode(const Core::MoveResult& walk);
     void FinishPortalWarp();
     // Sends every changed mechanism to its new state with a pulse; `movedId` eases with `movedDelta`, the
@@ -165,8 +178,6 @@ private:
 
     // Guidance (TangGameControllerGuidance.cpp)
     void RefreshGuidanceBeacon(bool announce);
-    // Where the beacon belongs for a step: the target tile's walk surface or the handle, as they are now.
-    glm::vec3 GuidanceBeaconSpot(const Core::SolverStep& step) const;
     void ShowGuidanceBeacon(const Core::SolverStep& step);
     void LogGuidedStep(const Core::SolverStep& step) const;
     // Keeps the shown beacon on its target while that is still easing into place.

@@ -82,8 +82,30 @@ void TangGameController::LogGuidedStep(const Core::SolverStep& step) const {
 }
 
 glm::vec3 TangGameController::GuidanceBeaconSpot(const Core::SolverStep& step) const {
-    return step.Kind == Core::SolverActionKind::WalkToNode ? GetNodeWorldCenter(step.TargetId)
-                                                           : GetMechanismHandleWorldPos(step.TargetId);
+    if (step.Kind == Core::SolverActionKind::WalkToNode) {
+        return GetNodeWorldCenter(step.TargetId);
+    }
+    const glm::vec3 handle = GetMechanismHandleWorldPos(step.TargetId);
+    Engine::Camera* cam = MainCamera();
+    if (cam == nullptr) {
+        return handle;
+    }
+    // The handle's centre, or the nearest point of it a press reaches when a tile she could mean covers
+    // the centre: the marker must stand where a tap works.
+    for (float r : {0.0f, 0.25f, 0.45f, 0.65f}) {
+        for (glm::vec3 o : {glm::vec3(0), glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1),
+                            glm::vec3(0, 0, -1), glm::vec3(0, 1, 0), glm::vec3(0, -1, 0)}) {
+            const glm::vec3 spot = handle + o * r;
+            const glm::vec3 screen = cam->WorldToScreenPoint(spot);
+            if (PointerTargetAt({screen.x, screen.y}).MechanismId == step.TargetId) {
+                return spot;
+            }
+            if (r == 0.0f) {
+                break;
+            }
+        }
+    }
+    return handle;
 }
 
 void TangGameController::ShowGuidanceBeacon(const Core::SolverStep& step) {
@@ -92,6 +114,28 @@ void TangGameController::ShowGuidanceBeacon(const Core::SolverStep& step) {
     _guidanceState.BeaconShownAt = GuidanceBeaconSpot(step);
     Vfx().SetGuidanceBeacon(true, _guidanceState.BeaconShownAt, mechanism, mechanism ? step.Delta : 1,
                             PaletteGold(level), PaletteJade(level));
+    // A tap turns forward; turning back is a drag, so the beacon shows which way.
+    const bool reverse = mechanism && step.Delta < 0;
+    Engine::Camera* cam = MainCamera();
+    if (reverse && cam != nullptr) {
+        const glm::vec3 along = HandleDragDirection(step.Delta);
+        Vfx().SetBeaconDragArrow(true, along, glm::cross(cam->GetTransform().Forward(), along),
+                                 PaletteJade(level));
+    } else {
+        Vfx().SetBeaconDragArrow(false, glm::vec3(0.0f), glm::vec3(0.0f), PaletteJade(level));
+    }
+}
+
+glm::vec3 TangGameController::HandleDragDirection(int delta) const {
+    Engine::Camera* cam = MainCamera();
+    if (cam == nullptr) {
+        return glm::vec3(0.0f);
+    }
+    // The drag counts right and (weighted) up on screen as forward.
+    const glm::vec2 screen =
+        glm::normalize(glm::vec2(1.0f, DragGesture::VerticalWeight)) * static_cast<float>(delta < 0 ? -1 : 1);
+    const Engine::Transform& t = cam->GetTransform();
+    return glm::normalize(t.Right() * screen.x + t.Up() * screen.y);
 }
 
 void TangGameController::FollowGuidanceTarget() {

@@ -2,6 +2,7 @@
 // handle drags and taps.
 #include "gameplay/TangGameController.h"
 
+#include "core/PuzzleMove.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
@@ -43,6 +44,19 @@ PointerSample SamplePointer(const Engine::Input& input) {
 
 } // namespace
 
+int TangGameController::MovableCarrier(const Core::LevelDefinition& level, int mechId) const {
+    const Core::MechanismDef* def = mechId >= 0 ? level.GetMechanism(mechId) : nullptr;
+    if (def == nullptr || !def->PlayerControllable || FindMechanismView(mechId) == nullptr) {
+        return -1;
+    }
+    for (int delta : {1, -1}) {
+        if (Core::ApplyMove(level, _session.State, Core::Move::Operate(mechId, delta)).Ok()) {
+            return mechId;
+        }
+    }
+    return -1;
+}
+
 bool TangGameController::IsPointerOverUi() const {
     Engine::Engine* engine = GetEngine();
     if (engine == nullptr) {
@@ -53,48 +67,85 @@ bool TangGameController::IsPointerOverUi() const {
     return _hud->IsScreenPointOverUi(pointer);
 }
 
+TangGameController::PointerTarget TangGameController::PointerTargetAt(glm::vec2 screen) const {
+    PointerTarget target;
+    const Core::LevelDefinition* level = CurrentLevel();
+    Engine::Camera* cam = MainCamera();
+    if (cam == nullptr) {
+        return target;
+    }
+    const Engine::Ray ray = cam->ScreenPointToRay(screen);
+    const std::vector<Engine::RaycastHit> hits = Engine::Physics::RaycastAll(GetScene(), ray, PickRayLength);
+    // The first up-facing tile she cannot walk to: a handle behind it still takes the press, else the
+    // mechanism carrying it (when that can move), else the tile, which explains the refusal.
+    // A handle pressed on its margin yields to a walkable tile behind it.
+    int refusedNode = -1;
+    int refusedCarrier = -1;
+    int marginHandle = -1;
+    for (const Engine::RaycastHit& hit : hits) {
+        Engine::GameObject* obj = GetScene().Get(hit.Object);
+        if (obj == nullptr) {
+            continue;
+        }
+        if (auto* trigger = obj->GetComponent<MechanismHandleTrigger>();
+            trigger != nullptr && trigger->Owner) {
+            const glm::vec3 centre = obj->GetTransform().Position();
+            const float off = glm::length(glm::cross(centre - ray.Origin, glm::normalize(ray.Direction)));
+            if (off <= trigger->FirmRadius || refusedNode >= 0) {
+                target.MechanismId = trigger->MechanismId;
+                return target;
+            }
+            if (marginHandle < 0) {
+                marginHandle = trigger->MechanismId;
+            }
+            continue;
+        }
+        auto* view = obj->GetComponent<NodeView>();
+        if (level == nullptr || view == nullptr || refusedNode >= 0 ||
+            !Core::PuzzleGraphEngine::IsWalkableNode(view->Def) ||
+            Core::PuzzleGraphEngine::GetWorldNormal(*level, _session.State, view->Def) != Core::Int3::Up) {
+            continue;
+        }
+        if (view->NodeId == _session.State.PlayerNodeId() ||
+            Core::ApplyMove(*level, _session.State, Core::Move::WalkTo(view->NodeId)).Ok()) {
+            target.NodeId = view->NodeId;
+            return target;
+        }
+        refusedNode = view->NodeId;
+        refusedCarrier = MovableCarrier(*level, view->Def.MechanismId);
+    }
+    if (marginHandle >= 0) {
+        target.MechanismId = marginHandle;
+    } else if (refusedCarrier >= 0) {
+        target.MechanismId = refusedCarrier;
+    } else {
+        target.NodeId = refusedNode;
+    }
+    return target;
+}
+
 void TangGameController::HandlePointerInput() {
     Engine::Engine* engine = GetEngine();
     if (engine == nullptr) {
         return;
     }
     const PointerSample p = SamplePointer(engine->GetInput());
-    const Core::LevelDefinition* level = CurrentLevel();
-
     if (p.Secondary || p.Down) {
         if (IsPointerOverUi()) {
             return;
         }
-        Engine::Camera* cam = MainCamera();
-        if (cam != nullptr) {
-            const Engine::Ray ray = cam->ScreenPointToRay(p.Position);
-            const std::vector<Engine::RaycastHit> hits =
-                Engine::Physics::RaycastAll(GetScene(), ray, PickRayLength);
-            for (const Engine::RaycastHit& hit : hits) {
-                Engine::GameObject* obj = GetScene().Get(hit.Object);
-                if (obj == nullptr) {
-                    continue;
-                }
-                auto* trigger = obj->GetComponent<MechanismHandleTrigger>();
-                if (trigger != nullptr && trigger->Owner) {
-                    if (p.Secondary) {
-                        ExecuteMechanismStep(trigger->MechanismId, -1);
-                    } else {
-                        _drag.Begin(trigger->MechanismId, p.Position);
-                    }
-                    return;
-                }
-                if (p.Down && level != nullptr) {
-                    if (auto* view = obj->GetComponent<NodeView>()) {
-                        if (Core::PuzzleGraphEngine::IsWalkableNode(view->Def) &&
-                            Core::PuzzleGraphEngine::GetWorldNormal(*level, _session.State, view->Def) ==
-                                Core::Int3::Up) {
-                            ExecuteWalkToNode(view->NodeId);
-                            return;
-                        }
-                    }
-                }
+        const PointerTarget target = PointerTargetAt(p.Position);
+        if (target.MechanismId >= 0) {
+            if (p.Secondary) {
+                ExecuteMechanismStep(target.MechanismId, -1);
+            } else {
+                _drag.Begin(target.MechanismId, p.Position);
             }
+            return;
+        }
+        if (p.Down && target.NodeId >= 0) {
+            ExecuteWalkToNode(target.NodeId);
+            return;
         }
     }
     if (p.Held) {

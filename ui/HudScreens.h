@@ -149,6 +149,8 @@ private:
         UiNode& Poem;
     };
     static Widgets Build(const HudScreenContext& ctx, IntroScreen& self);
+    // The card's words and emblem, over the veil's own fade.
+    void SetContentAlpha(float alpha) const;
     IntroScreen(const HudScreenContext& ctx, Widgets w) : HudPanelPart(w.Panel), _ctx(ctx), _w(w) {}
 
     const HudScreenContext& _ctx;

@@ -4,6 +4,8 @@
 #include "ui/TangUiText.h"
 #include "ui/UiTexts.h"
 
+#include <algorithm>
+
 namespace Qiluan::UI {
 
 namespace {
@@ -46,6 +48,9 @@ IntroScreen::Widgets IntroScreen::Build(const HudScreenContext& ctx, IntroScreen
         kit.KeepInSafeArea(*child);
     }
     panel.SetActive(false);
+    for (UiNode* content : {&emblem, &chapterNumber, &title, &rule, &poem}) {
+        content->Group = Engine::UI::CanvasGroup{};
+    }
     return Widgets{panel, emblem, chapterNumber, title, rule, poem};
 }
 
@@ -58,6 +63,13 @@ void IntroScreen::Begin(const HudChapter& chapter, std::function<void()> onDone)
     _onDone = std::move(onDone);
     _fade = FadeSequence{true, 0, 0.0f};
     _panel.Group->Alpha = _ctx.Running ? 0.0f : 1.0f;
+    SetContentAlpha(_panel.Group->Alpha);
+}
+
+void IntroScreen::SetContentAlpha(float alpha) const {
+    for (UiNode* content : {&_w.Emblem, &_w.ChapterNumber, &_w.Title, &_w.Rule, &_w.Poem}) {
+        content->Group->Alpha = alpha;
+    }
 }
 
 void IntroScreen::Update(float gameDt) {
@@ -66,7 +78,13 @@ void IntroScreen::Update(float gameDt) {
     }
     if (AdvanceFade(_fade, _panel.Group->Alpha, gameDt, {IntroFadeIn, IntroHold, IntroFadeOut})) {
         Finish();
+        return;
     }
+    // The level dims first; the words come up only over a veil already most of the way there.
+    constexpr float TextAfter = 0.6f;
+    SetContentAlpha(_fade.Phase == 0
+                        ? std::clamp((_panel.Group->Alpha - TextAfter) / (1.0f - TextAfter), 0.0f, 1.0f)
+                        : 1.0f);
 }
 
 void IntroScreen::Finish() {

@@ -322,6 +322,62 @@ void TangInteractiveVfx::SetGuidanceBeacon(bool active, glm::vec3 worldPos, bool
     }
 }
 
+bool TangInteractiveVfx::IsBeaconDragArrowShown() const {
+    const Engine::GameObject* arrow = _scene.Get(_beaconArrow);
+    return IsBeaconActive() && arrow != nullptr && arrow->ActiveSelf();
+}
+
+void TangInteractiveVfx::SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec3 across, Color color) {
+    Engine::GameObject* beacon = BeaconRoot();
+    if (beacon == nullptr) {
+        return;
+    }
+    Engine::GameObject* arrow = _scene.Get(_beaconArrow);
+    if (!show || glm::length(along) < 1e-6f || glm::length(across) < 1e-6f) {
+        if (arrow != nullptr) {
+            arrow->SetActive(false);
+        }
+        return;
+    }
+    if (arrow == nullptr) {
+        if (_additiveMat) {
+            // Untextured: a crisp arrow, not a soft glow.
+            _beaconArrowMat = Engine::Material::CopyOf(*_additiveMat);
+            _beaconArrowMat->SetMainTexture(nullptr);
+            _ownedAssets.push_back(_beaconArrowMat);
+        }
+        Engine::GameObject& made = _scene.CreateObject("DragArrow", &beacon->GetTransform());
+        _beaconArrow = made.Handle();
+        // A shaft along local x and two barbs at its tip, flat in the local x–y plane.
+        Engine::Renderer* renderer = nullptr;
+        Engine::GameObject& shaft =
+            CreatePiece("Shaft", PrimitiveType::Cube, made.GetTransform(), _beaconArrowMat, renderer);
+        shaft.GetTransform().SetLocalPosition({0.3f, 0.0f, 0.0f});
+        shaft.GetTransform().SetLocalScale({0.6f, 0.13f, 0.05f});
+        renderer->SeeThrough = true;
+        for (float side : {1.0f, -1.0f}) {
+            const float angle = glm::radians(180.0f - 38.0f) * side;
+            Engine::GameObject& barb =
+                CreatePiece("Barb", PrimitiveType::Cube, made.GetTransform(), _beaconArrowMat, renderer);
+            barb.GetTransform().SetLocalPosition(glm::vec3(0.6f, 0.0f, 0.0f) +
+                                                 0.15f * glm::vec3(std::cos(angle), std::sin(angle), 0.0f));
+            barb.GetTransform().SetLocalRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
+            barb.GetTransform().SetLocalScale({0.34f, 0.13f, 0.05f});
+            renderer->SeeThrough = true;
+        }
+        arrow = &made;
+    }
+    if (_beaconArrowMat) {
+        _beaconArrowMat->SetMainColor(WithAlpha(color, 0.95f));
+    }
+    const glm::vec3 x = glm::normalize(along);
+    const glm::vec3 y = glm::normalize(across - x * glm::dot(across, x));
+    _beaconArrowAlong = x;
+    arrow->GetTransform().SetRotation(glm::quat_cast(glm::mat3(x, y, glm::cross(x, y))));
+    arrow->GetTransform().SetLocalPosition(x * 0.1f);
+    arrow->SetActive(true);
+}
+
 void TangInteractiveVfx::TickBeacon(float time) {
     if (!IsBeaconActive()) {
         return;
@@ -341,6 +397,11 @@ void TangInteractiveVfx::TickBeacon(float time) {
         jewel->GetTransform().SetLocalPosition({0.0f, b + 0.14f * std::sin(4.8f * time), 0.0f});
         jewel->GetTransform().SetLocalEulerAngles({0.0f, 110.0f * time * sign, 45.0f});
     }
+    if (Engine::GameObject* arrow = _scene.Get(_beaconArrow); arrow != nullptr && arrow->ActiveSelf()) {
+        // Runs out from the handle the way the drag goes, again and again.
+        const float run = 0.9f * time - std::floor(0.9f * time);
+        arrow->GetTransform().SetLocalPosition(_beaconArrowAlong * (0.1f + 0.25f * run));
+    }
 }
 
 // ---- Release ----
@@ -356,6 +417,8 @@ void TangInteractiveVfx::DisposeAll() {
     _beaconOuterMat.reset();
     _beaconInnerMat.reset();
     _beaconPointerMat.reset();
+    _beaconArrowMat.reset();
+    _beaconArrow = {};
     _ribbonTrailPs.Reset();
     _beaconRoot = {};
     _beaconOuterRing = _beaconInnerRing = _beaconPointer = {};

@@ -55,6 +55,10 @@ public:
 
     void SetGuidanceBeacon(bool active, glm::vec3 worldPos, bool isMechanism, int deltaDir,
                            Engine::Color gold, Engine::Color jade);
+    // The drag a step asks for, drawn on the beacon as an arrow in `color` that runs `along` (scene units,
+    // in the screen plane) with its barbs spread `across`; hidden with `show` false or with the beacon.
+    void SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec3 across, Engine::Color color);
+    bool IsBeaconDragArrowShown() const;
     // `time`: seconds since start; animates the rings and the jewel while the beacon is shown.
     void TickBeacon(float time);
 
@@ -103,6 +107,9 @@ private:
     std::shared_ptr<Engine::Material> _beaconOuterMat, _beaconInnerMat, _beaconPointerMat;
     int _beaconSpinSign = 1;
     bool _beaconIsMech = false;
+    Engine::GameObjectHandle _beaconArrow;
+    std::shared_ptr<Engine::Material> _beaconArrowMat;
+    glm::vec3 _beaconArrowAlong{1.0f, 0.0f, 0.0f};
     std::mt19937 _rng{0x51u};
 };
 

@@ -12,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/CommandLine.h"
 #include "engine/Image.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "game/ComposeTangGame.h"
 #include "gameplay/ChapterWorld.h"
@@ -130,21 +131,22 @@ public:
             return;
         }
         const bool mech = step.Kind == Core::SolverActionKind::OperateMechanism;
-        const glm::vec3 at =
-            mech ? _game.GetMechanismHandleWorldPos(step.TargetId) : _game.GetNodeWorldCenter(step.TargetId);
+        const glm::vec3 at = _game.GuidanceBeaconSpot(step);
         world->Vfx().SetGuidanceBeacon(true, at, mech, mech ? step.Delta : 1, Gameplay::PaletteGold(level),
                                        Gameplay::PaletteJade(level));
+        // A step back is a drag: the arrow shows which way.
+        const glm::vec3 along = _game.HandleDragDirection(-1);
+        const Engine::Camera* cam = _game.MainCamera();
+        const glm::vec3 across =
+            cam != nullptr ? glm::cross(cam->GetTransform().Forward(), along) : glm::vec3(0);
+        world->Vfx().SetBeaconDragArrow(mech && step.Delta < 0, along, across, Gameplay::PaletteJade(level));
     }
     // The frame and an enlarged square of it around `world` ("<name>_closeup").
     bool WriteWithCloseUp(const std::string& name, glm::vec3 world, int half = 150, int zoom = 3) {
         const bool full = Write(name);
         return WriteCloseUp(name + "_closeup", world, half, zoom) && full;
     }
-    glm::vec3 BeaconPointFor(const Core::SolverStep& step) const {
-        return step.Kind == Core::SolverActionKind::OperateMechanism
-                   ? _game.GetMechanismHandleWorldPos(step.TargetId)
-                   : _game.GetNodeWorldCenter(step.TargetId);
-    }
+    glm::vec3 BeaconPointFor(const Core::SolverStep& step) const { return _game.GuidanceBeaconSpot(step); }
     glm::vec3 HeroPoint() const {
         Gameplay::ProtagonistController* hero = _game.Protagonist();
         return hero != nullptr ? hero->GetTransform().Position() + glm::vec3(0.0f, 0.4f, 0.0f)
@@ -239,7 +241,87 @@ public:
         return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
     }
 
+    // How much of a handle's footprint something nearer hides (0 to 1): the pixels it changes in the frame,
+    // drawn without its silhouette pass, against those it changes with nothing else drawn.
+    double CoverageOf(Engine::GameObject& handle, glm::vec3 world) {
+        auto* renderer = handle.GetComponent<Engine::Renderer>();
+        if (renderer == nullptr) {
+            return 0.0;
+        }
+        const bool seeThrough = renderer->SeeThrough;
+        renderer->SeeThrough = false;
+        // Lit up in a colour nothing else has, so that every pixel of it that shows is counted.
+        const Engine::PropertyBlock block = renderer->GetPropertyBlock();
+        Engine::PropertyBlock marked = block;
+        marked.SetColor("_EmissionColor", {1.0f, 0.0f, 1.0f, 1.0f});
+        marked.SetFloat("_EmissionStrength", 3.0f);
+        marked.SetFloat("_PulseSpeed", 0.0f);
+        renderer->SetPropertyBlock(marked);
+        // Only what is not its own mechanism counts as standing in front: the knob sits in its wheel.
+        std::vector<Engine::Renderer*> hidden;
+        const auto hide = [&](bool ownMechanismOnly) {
+            const Engine::Transform* mechanism = handle.GetTransform().Parent();
+            for (Engine::GameObject* obj : _app.GetEngine().GetScene().Objects()) {
+                auto* other = obj->GetComponent<Engine::Renderer>();
+                if (other == nullptr || other == renderer || !other->Enabled()) {
+                    continue;
+                }
+                bool own = false;
+                for (const Engine::Transform* t = &obj->GetTransform(); t != nullptr && !own;
+                     t = t->Parent()) {
+                    own = t == mechanism;
+                }
+                if (own || !ownMechanismOnly) {
+                    other->SetEnabled(false);
+                    hidden.push_back(other);
+                }
+            }
+        };
+        hide(true);
+        const int visible = ChangedPixels(handle, world);
+        hide(false);
+        const int footprint = ChangedPixels(handle, world);
+        for (Engine::Renderer* other : hidden) {
+            other->SetEnabled(true);
+        }
+        renderer->SeeThrough = seeThrough;
+        renderer->SetPropertyBlock(block);
+        return footprint > 0 ? std::clamp(1.0 - static_cast<double>(visible) / footprint, 0.0, 1.0) : 0.0;
+    }
+
 private:
+    // Pixels near `world` that differ between the frame drawn with `object` and without it.
+    int ChangedPixels(Engine::GameObject& object, glm::vec3 world) {
+        Frames(1);
+        const auto with = _app.CaptureLastFrame();
+        const bool wasActive = object.ActiveSelf();
+        object.SetActive(false);
+        Frames(1);
+        const auto without = _app.CaptureLastFrame();
+        object.SetActive(wasActive);
+        Frames(1);
+        if (!with || !without || with->Width != without->Width || with->Height != without->Height) {
+            return 0;
+        }
+        const int w = with->Width, h = with->Height;
+        const glm::vec3 s = _game.MainCamera()->WorldToScreenPoint(world);
+        const int cx = static_cast<int>(s.x), cy = h - static_cast<int>(s.y);
+        constexpr int Half = 170, Threshold = 24;
+        int changed = 0;
+        for (int y = std::max(0, cy - Half); y < std::min(h, cy + Half); ++y) {
+            for (int x = std::max(0, cx - Half); x < std::min(w, cx + Half); ++x) {
+                const uint8_t* a = with->At(x, y);
+                const uint8_t* b = without->At(x, y);
+                int d = 0;
+                for (int c = 0; c < 3; ++c) {
+                    d = std::max(d, std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c])));
+                }
+                changed += d > Threshold ? 1 : 0;
+            }
+        }
+        return changed;
+    }
+
     Engine::App& _app;
     Gameplay::TangGameController& _game;
     std::filesystem::path _dir;
@@ -259,9 +341,10 @@ int main(int argc, char** argv) {
     Engine::CommandLine cli("qiluan-world-captures", "Plays the game world offscreen and writes PNGs of it.");
     cli.AddOutputFolder(dir, "where the PNGs go (default world-captures)");
     bool contrastOnly = false;
-    cli.AddFlag(
-        "--contrast", contrastOnly,
-        "write no pictures: report how well 云裳 and each handle stand out in every chapter's opening");
+    cli.AddFlag("--contrast", contrastOnly,
+                "write no pictures: report how well 云裳 and each handle stand out in every chapter's "
+                "opening, and how "
+                "much of each handle what stands in front of it hides");
     cli.AddEngineSwitches(config);
     if (const auto exit = cli.Parse(argc, argv)) {
         return *exit;
@@ -314,6 +397,10 @@ int main(int argc, char** argv) {
                 std::printf(
                     "contrast: chapter %d handle %d %.2f:1\n", chapter, mech.Id,
                     session.ContrastOf(view->HandleTransform->Owner(), view->HandleTransform->Position()));
+                const double covered =
+                    session.CoverageOf(view->HandleTransform->Owner(), view->HandleTransform->Position());
+                std::printf("cover: chapter %d handle %d %.0f%% hidden by what stands in front%s\n", chapter,
+                            mech.Id, 100.0 * covered, covered > 0.25 ? " (more than a quarter)" : "");
             }
         }
         return 0;
@@ -365,6 +452,61 @@ int main(int argc, char** argv) {
             ok &= session.WriteWithCloseUp("prologue_beacon_tile", session.BeaconPointFor(*tile));
         }
         session.HideBeacon();
+    }
+
+    // The beacon asking for a turn back, with its drag arrow, on the prologue's wheel; then forward and back
+    // on the first slider of the chapters.
+    {
+        game.StartLevel(0, false);
+        session.Frames(5);
+        const auto wheel = std::find_if(prologue.begin(), prologue.end(), [](const Core::SolverStep& s) {
+            return s.Kind == Core::SolverActionKind::OperateMechanism;
+        });
+        if (wheel != prologue.end()) {
+            Core::SolverStep back = *wheel;
+            back.Delta = -1;
+            session.ShowBeaconFor(back);
+            session.Frames(30);
+            ok &= session.WriteWithCloseUp("prologue_beacon_reverse", session.BeaconPointFor(back));
+        }
+        session.HideBeacon();
+        bool sliderShot = false;
+        for (int chapter = 0; chapter < static_cast<int>(game.Levels().size()) && !sliderShot; ++chapter) {
+            for (const Core::MechanismDef& mech : game.Levels()[static_cast<size_t>(chapter)].Mechanisms) {
+                if (mech.Kind != Core::MechanismKind::Slide || !mech.PlayerControllable) {
+                    continue;
+                }
+                game.StartLevel(chapter, false);
+                session.Frames(5);
+                Core::SolverStep step;
+                step.Kind = Core::SolverActionKind::OperateMechanism;
+                step.TargetId = mech.Id;
+                const std::string name = "chapter" + std::to_string(chapter) + "_beacon_slider";
+                for (int delta : {1, -1}) {
+                    step.Delta = delta;
+                    session.ShowBeaconFor(step);
+                    session.Frames(30);
+                    ok &= session.WriteWithCloseUp(name + (delta < 0 ? "_reverse" : ""),
+                                                   session.BeaconPointFor(step));
+                }
+                session.HideBeacon();
+                sliderShot = true;
+                break;
+            }
+        }
+    }
+
+    // Every handle of every chapter's opening, enlarged: what may stand in front of it.
+    for (int chapter = 0; chapter < static_cast<int>(game.Levels().size()); ++chapter) {
+        game.StartLevel(chapter, false);
+        session.Frames(30);
+        for (const Core::MechanismDef& mech : game.Levels()[static_cast<size_t>(chapter)].Mechanisms) {
+            if (mech.PlayerControllable) {
+                ok &= session.WriteCloseUp("chapter" + std::to_string(chapter) + "_handle" +
+                                               std::to_string(mech.Id),
+                                           game.GetMechanismHandleWorldPos(mech.Id), 110, 2);
+            }
+        }
     }
 
     // The prologue played through: the burst of its first optical crossing, a moment after the jump, and

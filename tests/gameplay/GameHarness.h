@@ -121,6 +121,9 @@ struct BeaconRecord {
     bool IsMechanism = false;
     int Direction = 0;
     int Calls = 0;
+    // The drag arrow on it: shown, and the scene direction it runs.
+    bool ArrowShown = false;
+    glm::vec3 ArrowAlong{0.0f};
 };
 
 // Effects that record only the beacon (every world gets one; all write to the same record).
@@ -128,7 +131,17 @@ struct RecordingVfx final : NullInteractiveVfx {
     explicit RecordingVfx(BeaconRecord* beacon) : Beacon(beacon) {}
     BeaconRecord* Beacon;
     void SetGuidanceBeacon(bool active, glm::vec3 pos, bool isMechanism, int dir, Color, Color) override {
-        *Beacon = {active, pos, isMechanism, dir, Beacon->Calls + 1};
+        *Beacon = {active,
+                   pos,
+                   isMechanism,
+                   dir,
+                   Beacon->Calls + 1,
+                   Beacon->ArrowShown && active,
+                   Beacon->ArrowAlong};
+    }
+    void SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec3, Color) override {
+        Beacon->ArrowShown = show;
+        Beacon->ArrowAlong = along;
     }
 };
 
@@ -208,7 +221,7 @@ public:
     }
 
     // What the controller's pick would use first at a screen point: a handle's mechanism id, or a walkable
-    // up-facing tile's node id.
+    // up-facing tile's node id (reachable or not; a handle's thumb margin yields to it).
     struct Pick {
         int HandleMechanismId = -1;
         int NodeId = -1;
@@ -218,6 +231,8 @@ public:
         const Core::LevelDefinition& level = *Controller->CurrentLevel();
         const auto hits = Engine::Physics::RaycastAll(EngineRef().GetScene(), Cam().ScreenPointToRay(screen),
                                                       TangGameController::PickRayLength);
+        const Engine::Ray ray = Cam().ScreenPointToRay(screen);
+        int marginHandle = -1;
         for (const auto& hit : hits) {
             Engine::GameObject* obj = EngineRef().GetScene().Get(hit.Object);
             if (obj == nullptr) {
@@ -225,6 +240,12 @@ public:
             }
             if (auto* trigger = obj->GetComponent<MechanismHandleTrigger>();
                 trigger != nullptr && trigger->Owner) {
+                // Pressed on its thumb margin, a handle yields to a tile behind it.
+                const glm::vec3 centre = obj->GetTransform().Position();
+                if (glm::length(glm::cross(centre - ray.Origin, ray.Direction)) > trigger->FirmRadius) {
+                    marginHandle = marginHandle < 0 ? trigger->MechanismId : marginHandle;
+                    continue;
+                }
                 pick.HandleMechanismId = trigger->MechanismId;
                 return pick;
             }
@@ -237,6 +258,7 @@ public:
                 }
             }
         }
+        pick.HandleMechanismId = marginHandle;
         return pick;
     }
 

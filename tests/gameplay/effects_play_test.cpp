@@ -58,6 +58,9 @@ public:
     void SetGuidanceBeacon(bool active, glm::vec3 pos, bool mech, int dir, Color gold, Color jade) override {
         _inner->SetGuidanceBeacon(active, pos, mech, dir, gold, jade);
     }
+    void SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec3 across, Color color) override {
+        _inner->SetBeaconDragArrow(show, along, across, color);
+    }
     void SpawnFootstepLotus(glm::vec3 p, Color jade, Color gold) override {
         Add("lotus", p, {}, jade);
         _inner->SpawnFootstepLotus(p, jade, gold);

@@ -154,11 +154,27 @@ TEST_F(WorkshopInput, WalkCountsOneMoveWhateverItsLengthAndOwnTileTapDoesNothing
 }
 
 TEST_F(WorkshopInput, UnreachableTilesAreRefusedWithTheirMessages) {
+    // Slider 1 fixed: its tile cannot hand the tap on to it.
+    Core::LevelDefinition level = MakeWorkshopLevel();
+    level.Mechanisms[1].PlayerControllable = false;
+    Load(std::move(level));
     game->Tap(Tile(30));
     ASSERT_EQ(game->Hud.Toasts.size(), 1u);
     EXPECT_EQ(game->Hud.Toasts[0], "此路尚未贯通，试转机关以借视错觉成桥");
     EXPECT_EQ(game->Controller->MoveCount(), 0);
     EXPECT_EQ(game->Controller->ConsecutiveBlockedCount(), 1);
+}
+
+// A tile she cannot walk to hands the tap to the mechanism carrying it (the slider's deck), so the whole
+// visible piece works as its handle; a tile she can walk to is still a walk.
+TEST_F(WorkshopInput, AnUnreachableTileOnAMovableMechanismTurnsItAndAReachableOneIsWalked) {
+    EXPECT_EQ(game->Controller->PointerTargetAt(Tile(30)).MechanismId, 1);
+    EXPECT_EQ(game->Controller->PointerTargetAt(Tile(1)).NodeId, 1);
+    game->Tap(Tile(30));
+    ASSERT_TRUE(game->WaitWhileBusy());
+    EXPECT_EQ(game->Controller->CurrentState().GetMechState(1), 1);
+    EXPECT_EQ(game->Controller->MoveCount(), 1);
+    EXPECT_TRUE(game->Hud.Toasts.empty());
 }
 
 TEST_F(WorkshopInput, ATappedTiltedTileIsSkippedAndTheTileBehindItIsUsed) {

@@ -271,6 +271,9 @@ TEST(WorldAssembly, HandlesCarryTheirColliderAndLieInThePlaneOfTheirWheel) {
             ASSERT_NE(trigger, nullptr);
             EXPECT_EQ(trigger->MechanismId, mech.Id);
             EXPECT_EQ(trigger->Owner.Get(), view);
+            // What the player grabs shows through a roof in front of it.
+            ASSERT_NE(view->HandleRenderer.Get(), nullptr);
+            EXPECT_TRUE(view->HandleRenderer->SeeThrough);
             // A wheel's flat side faces along its axis; a slider knob is not turned.
             glm::vec3 expectedUp(0, 1, 0);
             if (mech.Kind == Core::MechanismKind::Rotate) {
@@ -281,7 +284,9 @@ TEST(WorldAssembly, HandlesCarryTheirColliderAndLieInThePlaneOfTheirWheel) {
                                                               : glm::vec3(0, 1, 0);
             } else {
                 ASSERT_NE(handle->GetComponent<Engine::SphereCollider>(), nullptr);
-                EXPECT_FLOAT_EQ(handle->GetComponent<Engine::SphereCollider>()->Radius, 0.56f);
+                // The knob's own size is firm; the rest of the sphere is a thumb's margin.
+                EXPECT_FLOAT_EQ(handle->GetComponent<Engine::SphereCollider>()->Radius, 0.95f);
+                EXPECT_FLOAT_EQ(trigger->FirmRadius, 0.56f);
             }
             EXPECT_NEAR(glm::distance(t.LocalRotation() * glm::vec3(0, 1, 0), expectedUp), 0.0f, 1e-5f);
         }

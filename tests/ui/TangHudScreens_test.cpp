@@ -85,6 +85,22 @@ TEST_F(HudScreens, TappingTheIntroDuringItsFadeCompletesExactlyOnce) {
     EXPECT_EQ(done, 1);
 }
 
+// The veil comes up over the level first; the poem and the title only once it is most of the way there,
+// so the words never lie over the bright level.
+TEST_F(HudScreens, TheIntroDimsTheLevelBeforeItsWordsShow) {
+    hud().ShowChapterIntro(chapter(1), nullptr);
+    const auto words = [&] {
+        return std::min(find("IntroPanel/IntroPoem").Group->Alpha,
+                        find("IntroPanel/IntroTitle").Group->Alpha);
+    };
+    EXPECT_EQ(words(), 0.0f);
+    frames(12); // the veil at a third
+    EXPECT_GT(hud().IntroAlpha(), 0.2f);
+    EXPECT_EQ(words(), 0.0f);
+    frames(60); // holding
+    EXPECT_EQ(words(), 1.0f);
+}
+
 TEST_F(HudScreens, IntroRunsItsWholeSequenceInAboutThreeSeconds) {
     int done = 0;
     hud().ShowChapterIntro(chapter(2), [&] { ++done; });
