@@ -141,7 +141,11 @@ TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
         return static_cast<int>(rng() % 100u) < percent;
     };
     auto screenPoint = [&] {
-        return glm::vec2(static_cast<float>(rng() % 540u), static_cast<float>(rng() % 960u));
+        // One draw at a time: the order of a call's arguments is the compiler's choice (GCC on x86-64 and
+        // on ARM64 differ), and the soak must play the same game on both.
+        const float x = static_cast<float>(rng() % 540u);
+        const float y = static_cast<float>(rng() % 960u);
+        return glm::vec2(x, y);
     };
 
     // The footprint right after each chapter load, a few frames on. Pools, caches and the allocator's own
@@ -215,7 +219,8 @@ TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
         }
         if (frame > 0 && frame % FramesPerChapter == 0) {
             gesture = {};
-            load(static_cast<int>(rng() % 6u), chance(50));
+            const int chapter = static_cast<int>(rng() % 6u);
+            load(chapter, chance(50));
         }
         if (gesture.FramesLeft > 0) {
             --gesture.FramesLeft;
