@@ -118,7 +118,11 @@ TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
         return static_cast<int>(rng() % 100u) < percent;
     };
     auto screenPoint = [&] {
-        return glm::vec2(static_cast<float>(rng() % 540u), static_cast<float>(rng() % 960u));
+        // One draw at a time: the order of a call's arguments is the compiler's choice (GCC on x86-64 and
+        // on ARM64 differ), and the soak must play the same game on both.
+        const float x = static_cast<float>(rng() % 540u);
+        const float y = static_cast<float>(rng() % 960u);
+        return glm::vec2(x, y);
     };
 
     // The footprint right after each chapter load, a few frames on. Pools, caches and the allocator's own
@@ -129,8 +133,22 @@ TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
     std::map<int, Footprint> last;
     int loads = 0;
     double loadSeconds = 0.0;
+    // Every load after the baseline, for the trend: (load number, chapter, heap).
+    struct Sample {
+        int Load = 0;
+        int Chapter = 0;
+        size_t Heap = 0;
+    };
+    std::vector<Sample> samples;
+    samples.reserve(static_cast<size_t>(SoakFrames / FramesPerChapter + 16));
+    bool baselineTaken = false;
     auto load = [&](int chapter, bool intro) {
-        game.Hud.Toasts.clear(); // the fake's own record, not the game's memory
+        // The fake's own records (every toast, bubble and modal shown), not the game's memory: freed, not
+        // just emptied, so that their capacity cannot creep up either.
+        game.Hud.Toasts = {};
+        game.Hud.Nudges = {};
+        game.Hud.NudgeBubbles = {};
+        game.Hud.Modals = {};
         const auto t0 = std::chrono::steady_clock::now();
         ctl.StartLevel(chapter, intro);
         loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -150,6 +168,9 @@ TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
                         static_cast<double>(f.Heap) / 1048576.0, f.Objects, game.Hud.Toasts.size());
         }
         last[chapter] = f;
+        if (baselineTaken) {
+            samples.push_back({loads, chapter, f.Heap});
+        }
         ++loads;
     };
     for (int c = 0; c < 6; ++c) {
@@ -168,13 +189,15 @@ TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
     for (int frame = 0; frame < SoakFrames; ++frame) {
         if (frame == SoakFrames / 4) {
             first.clear();
+            baselineTaken = true;
             for (int c = 0; c < 6; ++c) {
                 load(c, false);
             }
         }
         if (frame > 0 && frame % FramesPerChapter == 0) {
             gesture = {};
-            load(static_cast<int>(rng() % 6u), chance(50));
+            const int chapter = static_cast<int>(rng() % 6u);
+            load(chapter, chance(50));
         }
         if (gesture.FramesLeft > 0) {
             --gesture.FramesLeft;
@@ -284,5 +307,35 @@ TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
         EXPECT_LT(static_cast<double>(b.Heap), static_cast<double>(a.Heap) + 512.0 * 1024.0)
             << "chapter " << c;
     }
+    // The trend: the heap after a load against the load's number, a line fitted within each chapter (each
+    // chapter's own mean taken out, one common slope). The allocator's slack moves single loads up or down
+    // by kilobytes but has no direction; something kept per load or per move adds up to a slope, however
+    // small the margin above would let it stay.
+    double sxy = 0.0;
+    double sxx = 0.0;
+    for (int c = 0; c < 6; ++c) {
+        double meanX = 0.0;
+        double meanY = 0.0;
+        int n = 0;
+        for (const Sample& s : samples) {
+            if (s.Chapter == c) {
+                meanX += s.Load;
+                meanY += static_cast<double>(s.Heap);
+                ++n;
+            }
+        }
+        ASSERT_GE(n, 2) << "chapter " << c;
+        meanX /= n;
+        meanY /= n;
+        for (const Sample& s : samples) {
+            if (s.Chapter == c) {
+                sxy += (s.Load - meanX) * (static_cast<double>(s.Heap) - meanY);
+                sxx += (s.Load - meanX) * (s.Load - meanX);
+            }
+        }
+    }
+    const double bytesPerLoad = sxy / sxx;
+    std::printf("soak: heap trend %.0f bytes per load over %zu loads\n", bytesPerLoad, samples.size());
+    EXPECT_LT(bytesPerLoad, 2048.0) << "the heap grows with every chapter load and its play";
     EXPECT_GT(taps + drags, SoakFrames / 20);
 }
