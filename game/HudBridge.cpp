@@ -83,6 +83,9 @@ void HudBridge::Initialize(Gameplay::IGameView& game, Audio::TangAudioEngine* au
     actions.ResetCurrentLevel = [this] {
         _game->ResetCurrentLevel();
     };
+    actions.ReturnToTitle = [this] {
+        _game->ReturnToTitle();
+    };
     actions.ToggleMute = [this] {
         if (_audio == nullptr) {
             return false;
@@ -212,9 +215,16 @@ void HudBridge::HandleBackKey(const Engine::Input& input) {
     if (!input.GetKeyDown(Engine::Key::Escape) && !input.GetKeyDown(Engine::Key::Back)) {
         return;
     }
-    // The topmost modal or the drawer closes first; on the bare title screen the key leaves the game.
-    if (!_hud.HandleBackKey() && CurrentScreenName() == "title") {
+    // The topmost modal or the drawer closes first; on the bare title screen the key leaves the game; on
+    // the bare play screen and the victory panel it opens the drawer, the way back to the title.
+    if (_hud.HandleBackKey()) {
+        return;
+    }
+    const std::string screen = CurrentScreenName();
+    if (screen == "title") {
         _engine.RequestQuit();
+    } else if (screen == "hud" || screen == "victory") {
+        _hud.OpenChapterDrawer();
     }
 }
 

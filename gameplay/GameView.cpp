@@ -32,6 +32,10 @@ void TangGameView::ResetCurrentLevel() {
     _game.ResetCurrentLevel();
 }
 
+void TangGameView::ReturnToTitle() {
+    _game.ReturnToTitle();
+}
+
 void TangGameView::RequestRewardedAdHint(HintResultFn onResult) {
     _game.RequestRewardedAdHint(std::move(onResult));
 }

@@ -28,6 +28,8 @@ public:
     virtual void StartGameFromTitle() = 0;
     virtual void StartLevel(int index, bool showPoemIntro) = 0;
     virtual void ResetCurrentLevel() = 0;
+    // Leaves play for the title screen; the attempt is kept for 启程 to take up again.
+    virtual void ReturnToTitle() = 0;
     // The game answers with its own toasts; `onResult` (may be empty) hears exactly one answer.
     virtual void RequestRewardedAdHint(HintResultFn onResult) = 0;
     virtual void RequestRewardedAdRetryForRank(HintResultFn onResult) = 0;
@@ -52,6 +54,7 @@ public:
     void StartGameFromTitle() override;
     void StartLevel(int index, bool showPoemIntro) override;
     void ResetCurrentLevel() override;
+    void ReturnToTitle() override;
     void RequestRewardedAdHint(HintResultFn onResult) override;
     void RequestRewardedAdRetryForRank(HintResultFn onResult) override;
     int GetLiveRemainingOptimalSteps() override;

@@ -83,6 +83,8 @@ public:
     void StartLevel(int index, bool showPoemIntro);
     void LoadLevelForPreview(int index);
     void ResetCurrentLevel();
+    // Back to the title screen from play: the attempt is saved for resuming and play stops.
+    void ReturnToTitle();
     void BeginPlayAfterIntro();
 
     // ---- Guidance and rewarded hints (TangGameControllerGuidance.cpp) ----

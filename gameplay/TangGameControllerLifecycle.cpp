@@ -171,6 +171,15 @@ void TangGameController::ResetCurrentLevel() {
     }
 }
 
+void TangGameController::ReturnToTitle() {
+    SaveAttemptForResume();
+    _session.IsPlaying = false;
+    _drag.Cancel();
+    _hud->HideHintNudge();
+    _audio->PlayTitleMusic();
+    _hud->ShowTitleScreen();
+}
+
 void TangGameController::ClearWorld() {
     _world.reset();
     _session.ActiveGuidedStep.reset();

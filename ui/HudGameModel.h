@@ -39,6 +39,8 @@ bool LevelHasToggleSeal(const Core::LevelDefinition& level);
 struct HudGameModel {
     std::vector<HudChapter> Chapters;
     int CurrentChapter = -1; // position in Chapters; -1 before any chapter is loaded
+    // The chapter 启程 opens (the one of a saved attempt, else the first uncleared one).
+    int StartChapter = 0;
     int AdHintStepsRemaining = 0;
     bool Muted = false;
     // Guided steps a rewarded retry-for-rank grants (from the platform configuration).
@@ -56,6 +58,8 @@ struct HudActions {
     std::function<void()> StartGameFromTitle;
     std::function<void(int index, bool showPoemIntro)> StartLevel;
     std::function<void()> ResetCurrentLevel;
+    // Leaves play for the title screen (the attempt is kept).
+    std::function<void()> ReturnToTitle;
     std::function<void()> RequestRewardedAdRetryForRank;
     // Toggles the mute state and returns the new one.
     std::function<bool()> ToggleMute;

@@ -43,6 +43,8 @@ public:
     virtual void OpenHintAdModal(const std::string& customTitle, const std::string& customLead) = 0;
     // A chapter card of the drawer was tapped: leave the covering screens and start it with its poem.
     virtual void StartChapterFromDrawer(int index) = 0;
+    // The drawer's "back to the title" entry: leave play for the title screen.
+    virtual void ReturnToTitleFromDrawer() = 0;
     virtual void OnVictoryNextClicked() = 0;
     virtual void ShowToast(const std::string& message) = 0;
     virtual int HintStepsPerReward() const = 0;
@@ -233,8 +235,9 @@ private:
 class ChapterDrawer : public HudPanelPart {
 public:
     ChapterDrawer(const HudScreenContext& ctx, HudRouter& router);
-    // Rebuilds the cards from the model and raises the drawer above every screen.
-    void Open();
+    // Rebuilds the cards from the model, `currentIndex` marked current, and raises the drawer above every
+    // screen; from play it also offers the way back to the title.
+    void Open(int currentIndex, bool fromPlay);
     void ApplyTheme(const UiThemeTokens& t) const;
 
 private:
@@ -245,8 +248,9 @@ private:
         UiNode& Title;
         CircleButtonParts Close;
         UiNode& RowsRoot; // cards are rebuilt on every opening
+        PillButtonParts BackToTitle;
     };
-    static Widgets Build(const HudScreenContext& ctx);
+    static Widgets Build(const HudScreenContext& ctx, HudRouter& router);
     ChapterDrawer(const HudScreenContext& ctx, HudRouter& router, Widgets w)
         : HudPanelPart(w.Panel), _ctx(ctx), _router(router), _w(w) {}
     void BuildChapterCard(const HudChapter& chapter, int position, bool current);

@@ -235,7 +235,23 @@ void TangHudController::OpenChapterDrawer() {
     if (const HudChapter* current = _model.Current()) {
         ApplyThemeForLevel(current);
     }
-    _screens->Drawer.Open();
+    const HudChapter* current = _model.Current();
+    const bool fromPlay = !IsTitleShown();
+    // From the title the drawer marks the chapter 启程 would open.
+    const int currentIndex = fromPlay ? (current ? current->Index : -1) : _model.StartChapter;
+    _screens->Drawer.Open(currentIndex, fromPlay);
+}
+
+void TangHudController::ReturnToTitleFromDrawer() {
+    if (!_screens) {
+        return;
+    }
+    _screens->Drawer.SetShown(false);
+    if (_actions.ReturnToTitle) {
+        _actions.ReturnToTitle();
+    } else {
+        ShowTitleScreen();
+    }
 }
 
 void TangHudController::StartChapterFromDrawer(int index) {

@@ -152,6 +152,7 @@ private:
     // What the parts ask of each other.
     void ToggleMute() override;
     void StartChapterFromDrawer(int index) override;
+    void ReturnToTitleFromDrawer() override;
     Services::TapPlatformService* Platform() const override { return _platform; }
 
     HudGameModel _model;

@@ -34,6 +34,7 @@ inline constexpr std::array<const char*, 10> ShortChapterNumerals = {"序", "一
 
 // ---- Chapter drawer ----
 inline constexpr const char* DrawerTitle = "绮 鸾 六 卷";
+inline constexpr const char* DrawerBackToTitle = "回到卷首";
 inline constexpr const char* PoemLineJoin = "，";
 
 // ---- Victory ----

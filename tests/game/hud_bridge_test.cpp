@@ -232,3 +232,70 @@ TEST(HudBridge, ScreensAndModalsAreLoggedByTheNamesScriptsCheck) {
     g.Frame();
     EXPECT_TRUE(g.Logged("modal: hint, frame "));
 }
+
+namespace {
+
+void Click(Game::HudBridge& bridge, const std::string& path) {
+    UI::UiNode* node = bridge.Hud().Find(path);
+    ASSERT_NE(node, nullptr) << path;
+    ASSERT_TRUE(node->Button.has_value()) << path;
+    for (const auto& onClick : node->Button->OnClick) {
+        onClick();
+    }
+}
+
+} // namespace
+
+TEST(HudBridge, BackInPlayOpensTheDrawerWhichLeadsBackToTheTitle) {
+    BridgedGame g;
+    g.Game->StartLevel(2, false);
+    g.Frame();
+    ASSERT_EQ(g.Bridge.CurrentScreenName(), "hud");
+
+    // A modal still closes first.
+    g.Bridge.Hud().OpenCodexModal(0);
+    g.Frame();
+    g.Key(Engine::Key::Back);
+    EXPECT_EQ(g.Bridge.CurrentModalName(), "none");
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "hud");
+
+    // On the bare play screen Back opens the drawer, and Back again closes it.
+    g.Key(Engine::Key::Back);
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "drawer");
+    UI::UiNode* back = g.Bridge.Hud().Find("ChapterDrawer/BackToTitleBtn");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->ActiveSelf()) << "from play the drawer leads back to the title";
+    g.Key(Engine::Key::Escape);
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "hud");
+
+    // Its "回到卷首" leaves play for the title, and Back there quits.
+    g.Key(Engine::Key::Escape);
+    ASSERT_EQ(g.Bridge.CurrentScreenName(), "drawer");
+    Click(g.Bridge, "ChapterDrawer/BackToTitleBtn");
+    g.Frame();
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "title");
+    EXPECT_FALSE(g.Eng.QuitRequested());
+
+    // From the title the drawer offers chapters only.
+    g.Bridge.Hud().OpenChapterDrawer();
+    g.Frame();
+    EXPECT_FALSE(g.Bridge.Hud().Find("ChapterDrawer/BackToTitleBtn")->ActiveSelf());
+    g.Key(Engine::Key::Escape);
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "title");
+    g.Key(Engine::Key::Escape);
+    EXPECT_TRUE(g.Eng.QuitRequested());
+}
+
+TEST(HudBridge, BackOnTheVictoryPanelOpensTheDrawer) {
+    BridgedGame g;
+    g.Game->StartLevel(1, false);
+    g.Frame();
+    g.Bridge.Hud().ShowVictoryScreen(*g.Game->CurrentLevel(), 12, 10);
+    g.Frames(120); // the bloom's hold and the panel's fade
+    ASSERT_EQ(g.Bridge.CurrentScreenName(), "victory");
+    g.Key(Engine::Key::Back);
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "drawer");
+    g.Key(Engine::Key::Back);
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "victory");
+    EXPECT_FALSE(g.Eng.QuitRequested());
+}
