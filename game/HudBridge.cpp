@@ -145,6 +145,9 @@ void HudBridge::SyncModel() {
         chapter.BestSteps = Services::BestStepsInKeys(settings, chapter.Index);
     }
     model.CurrentChapter = _game->CurrentLevelIndex();
+    const Gameplay::TitleStart start = _game->TitleStartChoice();
+    model.StartChapter = start.Chapter;
+    model.StartResumes = start.ResumeMoves > 0;
     model.AdHintStepsRemaining = _game->AdHintStepsRemaining();
     model.Muted = _audio != nullptr && _audio->IsMuted();
 }

@@ -6,6 +6,7 @@
 #include "gameplay/ResumeRecord.h"
 
 #include <optional>
+#include <string>
 
 namespace Qiluan::Gameplay {
 
@@ -23,6 +24,7 @@ public:
 private:
     ResumeStore _store;
     const Engine::Log& _log;
+    std::string _lastWarning; // the last record ignored, told once
 };
 
 } // namespace Qiluan::Gameplay

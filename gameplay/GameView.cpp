@@ -24,6 +24,10 @@ void TangGameView::StartGameFromTitle() {
     _game.StartGameFromTitle();
 }
 
+TitleStart TangGameView::TitleStartChoice() const {
+    return _game.TitleStartChoice();
+}
+
 void TangGameView::StartLevel(int index, bool showPoemIntro) {
     _game.StartLevel(index, showPoemIntro);
 }

@@ -14,6 +14,13 @@ namespace Qiluan::Gameplay {
 
 class TangGameController;
 
+// What 启程 on the title screen opens: the chapter, and the moves of the saved attempt it takes up (0: a
+// fresh start).
+struct TitleStart {
+    int Chapter = 0;
+    int ResumeMoves = 0;
+};
+
 class IGameView {
 public:
     using HintResultFn = std::function<void(bool granted, const std::string& message)>;
@@ -26,6 +33,8 @@ public:
     virtual int CurrentLevelIndex() const = 0;
     virtual int AdHintStepsRemaining() const = 0;
     virtual void StartGameFromTitle() = 0;
+    // Cheap: settled when the title screen is shown.
+    virtual TitleStart TitleStartChoice() const = 0;
     virtual void StartLevel(int index, bool showPoemIntro) = 0;
     virtual void ResetCurrentLevel() = 0;
     // Leaves play for the title screen; the attempt is kept for 启程 to take up again.
@@ -52,6 +61,7 @@ public:
     int CurrentLevelIndex() const override;
     int AdHintStepsRemaining() const override;
     void StartGameFromTitle() override;
+    TitleStart TitleStartChoice() const override;
     void StartLevel(int index, bool showPoemIntro) override;
     void ResetCurrentLevel() override;
     void ReturnToTitle() override;

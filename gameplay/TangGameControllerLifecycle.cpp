@@ -60,6 +60,7 @@ void TangGameController::Awake() {
 
     LoadLevelInternal(0, false, false);
     _audio->PlayTitleMusic();
+    RefreshTitleStart();
     _hud->ShowTitleScreen();
 }
 
@@ -81,13 +82,8 @@ float TangGameController::RealtimeNow() const {
 }
 
 void TangGameController::StartGameFromTitle() {
-    for (size_t i = 0; i < _levels.size(); ++i) {
-        if (!_progress->IsLevelCompletedSaved(static_cast<int>(i))) {
-            StartLevel(static_cast<int>(i), true);
-            return;
-        }
-    }
-    StartLevel(0, true);
+    RefreshTitleStart();
+    StartLevel(_titleStart.Chapter, true);
 }
 
 void TangGameController::StartLevel(int index, bool showPoemIntro) {
@@ -142,6 +138,7 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
     if (startPlayingImmediately) {
         ShowGameplayHud();
         RefreshGuidanceBeacon(level.IsTutorial);
+        ShowResumedNoticeIfDue();
         ShowProgressNoticeIfDue();
     }
 }
@@ -151,6 +148,7 @@ void TangGameController::BeginPlayAfterIntro() {
     NoteStartOfPlay(_session.Nudges, RealtimeNow());
     ShowGameplayHud();
     RefreshGuidanceBeacon(true);
+    ShowResumedNoticeIfDue();
     ShowProgressNoticeIfDue();
 }
 
@@ -177,6 +175,7 @@ void TangGameController::ReturnToTitle() {
     _drag.Cancel();
     _hud->HideHintNudge();
     _audio->PlayTitleMusic();
+    RefreshTitleStart();
     _hud->ShowTitleScreen();
 }
 

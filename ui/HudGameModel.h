@@ -41,6 +41,8 @@ struct HudGameModel {
     int CurrentChapter = -1; // position in Chapters; -1 before any chapter is loaded
     // The chapter 启程 opens (the one of a saved attempt, else the first uncleared one).
     int StartChapter = 0;
+    // 启程 takes up a saved attempt there: its label reads "继续".
+    bool StartResumes = false;
     int AdHintStepsRemaining = 0;
     bool Muted = false;
     // Guided steps a rewarded retry-for-rank grants (from the platform configuration).

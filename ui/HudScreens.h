@@ -101,6 +101,8 @@ public:
     // The key art replaces the dusk wash and the moon.
     void SetKeyArt(const Engine::UI::TexturePtr& texture);
     void ApplyTheme(const UiThemeTokens& t) const;
+    // 启程 reads "继续" when it takes up a saved attempt.
+    void RefreshStartLabel(bool resumes) const;
     // The slow drift of the key art, on real time.
     void Update(float unscaledDt);
     UiNode& AudioIcon() const { return _w.AudioIcon; }

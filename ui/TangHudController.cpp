@@ -128,6 +128,7 @@ void TangHudController::ShowTitleScreen() {
         ApplyThemeForLevel(current);
     }
     Screens& s = *_screens;
+    s.Title.RefreshStartLabel(_model.StartResumes);
     s.Title.SetShown(true);
     s.Hud.SetShown(false);
     s.Intro.SetShown(false);

@@ -12,6 +12,8 @@ namespace Qiluan::UI::Texts {
 // ---- Title ----
 inline constexpr const char* GameTitle = "绮 鸾 云 阶";
 inline constexpr const char* StartButton = "启  程";
+// 启程 when it takes up a saved attempt.
+inline constexpr const char* ContinueButton = "继续";
 
 // ---- Chapter intro (placeholders until the first chapter is shown) ----
 inline constexpr const char* IntroChapterPlaceholder = "第 一 回";
