@@ -169,7 +169,10 @@ void HudBridge::ShowGameplayHud(const Core::LevelDefinition& level, Core::Puzzle
 
 void HudBridge::ShowToast(const std::string& message) {
     _hud.ShowToast(message);
-    _toastAwaitingScreen = message;
+}
+
+void HudBridge::ClearToasts() {
+    _hud.StopToast();
 }
 
 void HudBridge::ShowHintNudge(const std::string& bubbleText) {
@@ -307,13 +310,13 @@ void HudBridge::LogModalChange() {
 }
 
 void HudBridge::LogToastShown() {
-    if (_toastAwaitingScreen.empty() || !_hud.IsHudShown() || _hud.ToastAlpha() < 0.99f) {
+    if (_hud.ToastSerial() == _loggedToastSerial || !_hud.IsHudShown() || _hud.ToastAlpha() < 0.99f) {
         return;
     }
     // The message reached the player (fully faded in over the HUD), not only the log.
-    _engine.GetLog().Info("toast on screen: " + _toastAwaitingScreen + ", frame " +
+    _loggedToastSerial = _hud.ToastSerial();
+    _engine.GetLog().Info("toast on screen: " + _hud.ToastText() + ", frame " +
                           std::to_string(_engine.GetTime().FrameCount));
-    _toastAwaitingScreen.clear();
 }
 
 } // namespace Qiluan::Game

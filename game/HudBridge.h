@@ -56,6 +56,7 @@ public:
     void ShowChapterIntro(const Core::LevelDefinition& level, std::function<void()> onDone) override;
     void ShowGameplayHud(const Core::LevelDefinition& level, Core::PuzzleState state, int moveCount) override;
     void ShowToast(const std::string& message) override;
+    void ClearToasts() override;
     void ShowHintNudge(const std::string& bubbleText) override;
     void HideHintNudge() override;
     void OpenHintModal(const std::string& title, const std::string& lead) override;
@@ -96,8 +97,8 @@ private:
     std::string _loggedScreen;
     std::string _loggedModal = "none";
     bool _firstFramePresentedLogged = false;
-    // The last toast asked for, until it has faded in on screen.
-    std::string _toastAwaitingScreen;
+    // The toast (by its serial) last logged as on screen.
+    int _loggedToastSerial = 0;
 };
 
 } // namespace Qiluan::Game

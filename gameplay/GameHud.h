@@ -31,6 +31,8 @@ public:
                                  int moveCount) = 0;
     // Refusals, arrivals and the tutorial's step prompts all arrive as toasts.
     virtual void ShowToast(const std::string& message) = 0;
+    // A new attempt begins: the words of the last one (shown or waiting) are stale.
+    virtual void ClearToasts() {}
     // The highlighted hint button with its bubble text, and taking it down again.
     virtual void ShowHintNudge(const std::string& bubbleText) = 0;
     virtual void HideHintNudge() = 0;

@@ -109,6 +109,7 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
         return;
     }
     ClearWorld();
+    _hud->ClearToasts();
     if (index != _lastChapterIndexForResetTracking) {
         _chapterResetCount = 0;
         _lastChapterIndexForResetTracking = index;

@@ -91,6 +91,9 @@ void TangHudController::Update(float unscaledDt, float gameDt) {
     _screens->Title.Update(unscaledDt);
     _screens->Hud.Update(unscaledDt);
     _screens->Intro.Update(gameDt);
+    if (_screens->Victory.Update(unscaledDt, _screens->Hud.HasToastWordsLeft())) {
+        StopToast(); // the panel is up: the play's words are done
+    }
     _screens->Preview.Update(unscaledDt);
 }
 
@@ -132,7 +135,7 @@ void TangHudController::ShowTitleScreen() {
     s.Title.SetShown(true);
     s.Hud.SetShown(false);
     s.Intro.SetShown(false);
-    s.Victory.SetShown(false);
+    s.Victory.Hide();
     s.Drawer.SetShown(false);
     HideSubModals();
     RefreshAudioButton();
@@ -151,7 +154,7 @@ void TangHudController::ShowChapterIntro(const HudChapter& chapter, std::functio
     Screens& s = *_screens;
     s.Title.SetShown(false);
     s.Hud.SetShown(false);
-    s.Victory.SetShown(false);
+    s.Victory.Hide();
     HideSubModals();
     s.Intro.SetShown(true);
     s.Intro.Begin(chapter, std::move(onComplete));
@@ -176,7 +179,7 @@ void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleS
     Screens& s = *_screens;
     s.Title.SetShown(false);
     s.Intro.SetShown(false);
-    s.Victory.SetShown(false);
+    s.Victory.Hide();
     s.Drawer.SetShown(false);
     s.Hud.SetShown(true);
     s.Hud.Refresh(chapter, state, moves);
@@ -262,7 +265,7 @@ void TangHudController::StartChapterFromDrawer(int index) {
     Screens& s = *_screens;
     s.Drawer.SetShown(false);
     s.Title.SetShown(false);
-    s.Victory.SetShown(false);
+    s.Victory.Hide();
     if (_actions.StartLevel) {
         _actions.StartLevel(index, true);
     }
@@ -279,9 +282,13 @@ void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, 
     ApplyThemeForLevel(&chapter);
     Screens& s = *_screens;
     s.Drawer.SetShown(false);
-    StopToast();
-    s.Victory.SetShown(true);
     s.Victory.Fill(chapter, moves, optimalSteps);
+    s.Victory.Reveal();
+    if (s.Victory.IsRevealPending()) {
+        s.Hud.HurryToast(); // the last words of the play (the final seal) belong to the bloom
+    } else {
+        StopToast(); // the panel is up: the play's words are done
+    }
 }
 
 void TangHudController::OnVictoryNextClicked() {
@@ -541,6 +548,12 @@ bool TangHudController::LeaderboardShowsStepsBoard() const {
 }
 float TangHudController::IntroAlpha() const {
     return _screens ? _screens->Intro.Alpha() : 0.0f;
+}
+std::string TangHudController::ToastText() const {
+    return _screens ? _screens->Hud.ToastText() : std::string();
+}
+int TangHudController::ToastSerial() const {
+    return _screens ? _screens->Hud.ToastSerial() : 0;
 }
 float TangHudController::ToastAlpha() const {
     return _screens ? _screens->Hud.ToastAlpha() : 0.0f;

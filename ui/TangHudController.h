@@ -142,6 +142,9 @@ public:
     bool IsVictoryShown() const;
     float IntroAlpha() const;
     float ToastAlpha() const;
+    // The toast showing (or last shown), and how many have started showing.
+    std::string ToastText() const;
+    int ToastSerial() const;
     // Any widget by its path of names from the canvas root ("HudPanel/HudSafe/StepPill"), or null.
     UiNode* Find(const std::string& path) const;
 
