@@ -203,6 +203,10 @@ bool HudBridge::IsScreenPointOverUi(glm::vec2 screenPx) const {
     return _pressTakenThisFrame || _hud.IsScreenPointOverUi(screenPx);
 }
 
+bool HudBridge::IsPlayCovered() const {
+    return CurrentScreenName() != "hud" || CurrentModalName() != "none";
+}
+
 void HudBridge::HandlePointer(const Engine::Input& input) {
     if (!_firstFramePresentedLogged && _engine.GetTime().FrameCount >= 2) {
         // The previous frame, the first one with the interface, has been drawn and presented: what the

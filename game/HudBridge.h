@@ -63,6 +63,7 @@ public:
     void ShowVictoryScreen(const Core::LevelDefinition& level, int moveCount, int optimalSteps) override;
     void RefreshMuteButton() override;
     bool IsScreenPointOverUi(glm::vec2 screenPx) const override;
+    bool IsPlayCovered() const override;
 
     // ---- FrameInterface ----
     void HandlePointer(const Engine::Input& input) override;

@@ -205,7 +205,10 @@ void TangGameController::Update(float /*deltaTime*/) {
     if (!_session.IsPlaying || _session.IsLevelCleared || level == nullptr) {
         return;
     }
-    if (auto nudge = IdleNudgeDue(_session.Nudges, CurrentNudgeContext(), RealtimeNow())) {
+    if (_hud->IsPlayCovered()) {
+        // Time spent reading a modal is no pause in play: the idle clock starts when it closes.
+        _session.Nudges.LastValidMoveRealtime = RealtimeNow();
+    } else if (auto nudge = IdleNudgeDue(_session.Nudges, CurrentNudgeContext(), RealtimeNow())) {
         TriggerHintNudge(*nudge);
     }
     Engine::Engine* engine = GetEngine();

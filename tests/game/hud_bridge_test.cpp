@@ -299,3 +299,26 @@ TEST(HudBridge, BackOnTheVictoryPanelOpensTheDrawer) {
     EXPECT_EQ(g.Bridge.CurrentScreenName(), "victory");
     EXPECT_FALSE(g.Eng.QuitRequested());
 }
+
+TEST(HudBridge, NoIdleNudgeOverAModalAndItsPauseStartsWhenItCloses) {
+    BridgedGame g;
+    g.Game->StartLevel(2, false);
+    g.Frame();
+    g.Bridge.Hud().OpenCodexModal(0);
+    g.Frames(40 * 60); // far past the idle pause, reading the codex
+    EXPECT_FALSE(g.Logged("bubble: ")) << "a nudge over the codex";
+    g.Key(Engine::Key::Escape);
+    ASSERT_EQ(g.Bridge.CurrentModalName(), "none");
+    g.Frames(20 * 60); // the pause starts over when the codex closes
+    EXPECT_FALSE(g.Logged("bubble: "));
+    g.Frames(8 * 60);
+    EXPECT_TRUE(g.Logged("bubble: ")) << "the pause in play still calls for its nudge";
+
+    // The drawer covers the play too.
+    BridgedGame d;
+    d.Game->StartLevel(2, false);
+    d.Frame();
+    d.Bridge.Hud().OpenChapterDrawer();
+    d.Frames(30 * 60);
+    EXPECT_FALSE(d.Logged("bubble: "));
+}
