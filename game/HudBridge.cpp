@@ -149,6 +149,7 @@ void HudBridge::SyncModel() {
     model.StartChapter = start.Chapter;
     model.StartResumes = start.ResumeMoves > 0;
     model.AdHintStepsRemaining = _game->AdHintStepsRemaining();
+    model.AttemptCleared = _game->IsAttemptCleared();
     model.Muted = _audio != nullptr && _audio->IsMuted();
 }
 

@@ -20,6 +20,10 @@ int TangGameView::AdHintStepsRemaining() const {
     return _game.AdHintStepsRemaining();
 }
 
+bool TangGameView::IsAttemptCleared() const {
+    return _game.IsLevelCleared();
+}
+
 void TangGameView::StartGameFromTitle() {
     _game.StartGameFromTitle();
 }

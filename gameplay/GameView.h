@@ -32,6 +32,8 @@ public:
     virtual const Core::LevelDefinition* CurrentLevel() const = 0;
     virtual int CurrentLevelIndex() const = 0;
     virtual int AdHintStepsRemaining() const = 0;
+    // The attempt in play has reached the goal (whatever the saved progress says).
+    virtual bool IsAttemptCleared() const = 0;
     virtual void StartGameFromTitle() = 0;
     // Cheap: settled when the title screen is shown.
     virtual TitleStart TitleStartChoice() const = 0;
@@ -60,6 +62,7 @@ public:
     const Core::LevelDefinition* CurrentLevel() const override;
     int CurrentLevelIndex() const override;
     int AdHintStepsRemaining() const override;
+    bool IsAttemptCleared() const override;
     void StartGameFromTitle() override;
     TitleStart TitleStartChoice() const override;
     void StartLevel(int index, bool showPoemIntro) override;

@@ -44,6 +44,8 @@ struct HudGameModel {
     // 启程 takes up a saved attempt there: its label reads "继续".
     bool StartResumes = false;
     int AdHintStepsRemaining = 0;
+    // The attempt in play has reached the goal: no hint is offered for it.
+    bool AttemptCleared = false;
     bool Muted = false;
     // Guided steps a rewarded retry-for-rank grants (from the platform configuration).
     int RetryForRankHintSteps = 3;

@@ -468,7 +468,7 @@ void TangHudController::OpenCodexModal(int tab) {
     const HudChapter* current = _model.Current();
     const bool inPlay = current != nullptr && IsHudShown();
     _screens->Codex.Open(tab, inPlay,
-                         inPlay && !current->IsTutorial && !current->Cleared && !IsVictoryShown());
+                         inPlay && !current->IsTutorial && !_model.AttemptCleared && !IsVictoryShown());
 }
 
 bool TangHudController::HandleBackKey() {

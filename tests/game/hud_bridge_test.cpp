@@ -11,6 +11,7 @@
 #include "gameplay/MechanismHandleTrigger.h"
 #include "gameplay/NodeView.h"
 #include "gameplay/ProtagonistController.h"
+#include "services/SaveKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -321,4 +322,22 @@ TEST(HudBridge, NoIdleNudgeOverAModalAndItsPauseStartsWhenItCloses) {
     d.Bridge.Hud().OpenChapterDrawer();
     d.Frames(30 * 60);
     EXPECT_FALSE(d.Logged("bubble: "));
+}
+
+TEST(HudBridge, TheCodexOffersTheHintByTheAttemptNotTheSavedClear) {
+    BridgedGame g;
+    Services::RecordClearInKeys(g.Eng.GetSettings(), 2, 30); // cleared in an earlier session
+    g.Game->StartLevel(2, false);
+    g.Frame();
+    g.Bridge.Hud().OpenCodexModal(0);
+    g.Frame();
+    UI::UiNode* toHint = g.Bridge.Hud().Find("CodexModal/CodexCard/CodexToHintBtn");
+    ASSERT_NE(toHint, nullptr);
+    EXPECT_TRUE(toHint->ActiveSelf()) << "a replay of a cleared chapter still offers the hint";
+    g.Key(Engine::Key::Escape);
+
+    // Once this attempt has reached the goal there is nothing to hint.
+    g.Bridge.Hud().Model().AttemptCleared = true;
+    g.Bridge.Hud().OpenCodexModal(0);
+    EXPECT_FALSE(toHint->ActiveSelf());
 }
