@@ -494,7 +494,8 @@ TEST_F(HudModals, CodexOpensOnTheRightTabWithItsCards) {
     EXPECT_EQ(text(std::string(HintCard) + "HintBody"),
               "图鉴仅述法则而不剧透；观看激励视频即可获得 5 步实时破局指引");
 
-    // No shortcut in the prologue, nor once the chapter is cleared or its goal reached.
+    // No shortcut in the prologue, nor once this attempt has reached the goal; a replay of a chapter
+    // cleared before still offers it.
     hud().HandleBackKey();
     play(0);
     hud().OpenCodexModal(2);
@@ -502,7 +503,12 @@ TEST_F(HudModals, CodexOpensOnTheRightTabWithItsCards) {
     model().Chapters[2].Cleared = true;
     play(2);
     hud().OpenCodexModal(2);
-    EXPECT_FALSE(find(card + "CodexToHintBtn").ActiveSelf());
+    EXPECT_TRUE(find(card + "CodexToHintBtn").ActiveSelf()) << "a replay";
+    hud().HandleBackKey();
+    model().AttemptCleared = true;
+    hud().OpenCodexModal(2);
+    EXPECT_FALSE(find(card + "CodexToHintBtn").ActiveSelf()) << "the goal reached";
+    model().AttemptCleared = false;
     model().Chapters[2].Cleared = false;
     sandbox->Base.Show(HudScene::Victory, 2);
     hud().OpenCodexModal(2);
