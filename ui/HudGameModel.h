@@ -47,6 +47,9 @@ struct HudGameModel {
     // The attempt in play has reached the goal: no hint is offered for it.
     bool AttemptCleared = false;
     bool Muted = false;
+    // A live ad network is configured: the hint is a rewarded video. Without one (desktop, browser) it is a
+    // short wait, and the screens say so in the player's words.
+    bool LiveAds = false;
     // Guided steps a rewarded retry-for-rank grants (from the platform configuration).
     int RetryForRankHintSteps = 3;
 

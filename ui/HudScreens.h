@@ -407,7 +407,8 @@ class AdPreviewModal : public HudPanelPart {
 public:
     AdPreviewModal(const HudScreenContext& ctx, ModalTints& tints);
     // A new session answers the one it replaces (as cancelled) first, so every requester hears exactly once.
-    void Begin(std::shared_ptr<Services::RewardedAdSession> session);
+    // `liveAds`: it stands in for a video of a live ad network (else it is the wait for a free hint).
+    void Begin(std::shared_ptr<Services::RewardedAdSession> session, bool liveAds);
     void Update(float unscaledDt);
     // Giving up: the session is cancelled and the overlay closes.
     void Cancel();
@@ -417,13 +418,19 @@ private:
         UiNode& Panel;
         UiNode& Countdown;
         UiNode& Fill;
+        UiNode& Tag;
+        UiNode& Notice;
+        UiNode& CancelLabel;
     };
     static Widgets Build(const HudScreenContext& ctx, ModalTints& tints, AdPreviewModal& self);
     explicit AdPreviewModal(Widgets w) : HudPanelPart(w.Panel), _w(w) {}
 
     Widgets _w;
+    std::string Countdown(int seconds) const;
+
     std::shared_ptr<Services::RewardedAdSession> _session; // the one being previewed, or none
     float _elapsed = 0.0f;
+    bool _liveAds = false;
 };
 
 // The record boards: mastery score and fewest steps, the player's summary, the first five rows, the status.

@@ -58,6 +58,7 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
     if (!_model.Chapters.empty()) {
         _theme = ThemeFor(&_model.Chapters.front());
     }
+    _model.LiveAds = setup.Platform && setup.Platform->Config().HasLiveAdConfig();
     if (setup.Platform) {
         // The retry-for-rank video grants what the configuration says, not a fixed three.
         const int steps = setup.Platform->Config().AdHintStepsPerReward;
@@ -405,6 +406,7 @@ void TangHudController::SetPlatformService(Services::TapPlatformService* platfor
         _platform->SetPreviewAdHandler(nullptr);
     }
     _platform = platform;
+    _model.LiveAds = _platform && _platform->Config().HasLiveAdConfig();
     if (_platform) {
         _platform->SetPreviewAdHandler(this);
         _model.RetryForRankHintSteps = HintStepsPerReward();
@@ -433,7 +435,7 @@ void TangHudController::BeginPreviewAdOverlay(std::shared_ptr<Services::Rewarded
         }
         return;
     }
-    _screens->Preview.Begin(std::move(session));
+    _screens->Preview.Begin(std::move(session), _model.LiveAds);
 }
 
 void TangHudController::BeginPreviewAdOverlay(std::function<void(bool completed)> onFinished) {

@@ -77,6 +77,23 @@ inline std::string HintLead(int activeSteps, int grant) {
     return "当前仍有 " + std::to_string(activeSteps) + " 步天机指引激活中\n继续观看激励视频可再追加 +" +
            std::to_string(grant) + " 步实时破局指引";
 }
+// Without a live ad network the hint is a short wait, told as such.
+inline std::string WaitForHint(int steps) {
+    return "天机指引 (+" + std::to_string(steps) + "步)";
+}
+inline std::string WaitHintLead(int activeSteps, int grant) {
+    if (activeSteps <= 0) {
+        return "静候片刻，天机自现\n即可基于当前局势高亮 " + std::to_string(grant) + " 步最优破局指引";
+    }
+    return "当前仍有 " + std::to_string(activeSteps) + " 步天机指引激活中\n静候片刻可再追加 +" +
+           std::to_string(grant) + " 步实时破局指引";
+}
+inline constexpr const char* WaitTag = "免费天机指引";
+inline constexpr const char* WaitNotice = "片刻之后，天机指引自现";
+inline constexpr const char* WaitCancel = "不 等 了";
+inline std::string WaitCountdown(int seconds) {
+    return "静候天机 · " + std::to_string(seconds) + " 秒";
+}
 inline constexpr const char* PreviewTag = "TapADN 激励视频 · 体验预览";
 inline constexpr const char* PreviewTitle = "天 机 推 演 中";
 inline constexpr const char* PreviewNotice = "正式广告位开通并填入 SpaceID 后将自动播放 TapADN 真实激励视频";
