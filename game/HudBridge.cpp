@@ -79,6 +79,9 @@ void HudBridge::Initialize(Gameplay::IGameView& game, Audio::TangAudioEngine* au
     actions.ResetCurrentLevel = [this] {
         _game->ResetCurrentLevel();
     };
+    actions.ReturnToTitle = [this] {
+        _game->ReturnToTitle();
+    };
     actions.ToggleMute = [this] {
         if (_audio == nullptr) {
             return false;
@@ -140,7 +143,11 @@ void HudBridge::SyncModel() {
         chapter.BestSteps = Services::BestStepsInKeys(settings, chapter.Index);
     }
     model.CurrentChapter = _game->CurrentLevelIndex();
+    const Gameplay::TitleStart start = _game->TitleStartChoice();
+    model.StartChapter = start.Chapter;
+    model.StartResumes = start.ResumeMoves > 0;
     model.AdHintStepsRemaining = _game->AdHintStepsRemaining();
+    model.AttemptCleared = _game->IsAttemptCleared();
     model.Muted = _audio != nullptr && _audio->IsMuted();
 }
 
@@ -161,7 +168,10 @@ void HudBridge::ShowGameplayHud(const Core::LevelDefinition& level, Core::Puzzle
 
 void HudBridge::ShowToast(const std::string& message) {
     _hud.ShowToast(message);
-    _toastAwaitingScreen = message;
+}
+
+void HudBridge::ClearToasts() {
+    _hud.StopToast();
 }
 
 void HudBridge::ShowHintNudge(const std::string& bubbleText) {
@@ -192,6 +202,10 @@ bool HudBridge::IsScreenPointOverUi(glm::vec2 screenPx) const {
     return _pressTakenThisFrame || _hud.IsScreenPointOverUi(screenPx);
 }
 
+bool HudBridge::IsPlayCovered() const {
+    return CurrentScreenName() != "hud" || CurrentModalName() != "none";
+}
+
 void HudBridge::HandlePointer(const Engine::Input& input) {
     if (!_firstFramePresentedLogged && _engine.GetTime().FrameCount >= 2) {
         // The previous frame, the first one with the interface, has been drawn and presented: what the
@@ -210,9 +224,16 @@ void HudBridge::HandleBackKey(const Engine::Input& input) {
     if (!input.GetKeyDown(Engine::Key::Escape) && !input.GetKeyDown(Engine::Key::Back)) {
         return;
     }
-    // The topmost modal or the drawer closes first; on the bare title screen the key leaves the game.
-    if (!_hud.HandleBackKey() && CurrentScreenName() == "title") {
+    // The topmost modal or the drawer closes first; on the bare title screen the key leaves the game; on
+    // the bare play screen and the victory panel it opens the drawer, the way back to the title.
+    if (_hud.HandleBackKey()) {
+        return;
+    }
+    const std::string screen = CurrentScreenName();
+    if (screen == "title") {
         _engine.RequestQuit();
+    } else if (screen == "hud" || screen == "victory") {
+        _hud.OpenChapterDrawer();
     }
 }
 
@@ -304,13 +325,13 @@ void HudBridge::LogModalChange() {
 }
 
 void HudBridge::LogToastShown() {
-    if (_toastAwaitingScreen.empty() || !_hud.IsHudShown() || _hud.ToastAlpha() < 0.99f) {
+    if (_hud.ToastSerial() == _loggedToastSerial || !_hud.IsHudShown() || _hud.ToastAlpha() < 0.99f) {
         return;
     }
     // The message reached the player (fully faded in over the HUD), not only the log.
-    _engine.GetLog().Info("toast on screen: " + _toastAwaitingScreen + ", frame " +
+    _loggedToastSerial = _hud.ToastSerial();
+    _engine.GetLog().Info("toast on screen: " + _hud.ToastText() + ", frame " +
                           std::to_string(_engine.GetTime().FrameCount));
-    _toastAwaitingScreen.clear();
 }
 
 } // namespace Qiluan::Game

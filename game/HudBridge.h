@@ -56,12 +56,14 @@ public:
     void ShowChapterIntro(const Core::LevelDefinition& level, std::function<void()> onDone) override;
     void ShowGameplayHud(const Core::LevelDefinition& level, Core::PuzzleState state, int moveCount) override;
     void ShowToast(const std::string& message) override;
+    void ClearToasts() override;
     void ShowHintNudge(const std::string& bubbleText) override;
     void HideHintNudge() override;
     void OpenHintModal(const std::string& title, const std::string& lead) override;
     void ShowVictoryScreen(const Core::LevelDefinition& level, int moveCount, int optimalSteps) override;
     void RefreshMuteButton() override;
     bool IsScreenPointOverUi(glm::vec2 screenPx) const override;
+    bool IsPlayCovered() const override;
 
     // ---- FrameInterface ----
     void HandlePointer(const Engine::Input& input) override;
@@ -97,8 +99,8 @@ private:
     std::string _loggedScreen;
     std::string _loggedModal = "none";
     bool _firstFramePresentedLogged = false;
-    // The last toast asked for, until it has faded in on screen.
-    std::string _toastAwaitingScreen;
+    // The toast (by its serial) last logged as on screen.
+    int _loggedToastSerial = 0;
     // The title's key art, let go of (CPU and GPU) while the title is not shown.
     std::shared_ptr<Engine::Texture> _titleKeyArt;
     bool _titleKeyArtLoaded = true;

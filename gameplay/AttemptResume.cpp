@@ -3,6 +3,8 @@
 #include "core/DistanceTable.h"
 #include "engine/Log.h"
 
+#include <utility>
+
 namespace Qiluan::Gameplay {
 
 AttemptResume::AttemptResume(std::filesystem::path dataDir, const Engine::Log& log)
@@ -52,7 +54,10 @@ std::optional<ResumeRecord> AttemptResume::Find(const Core::LevelDefinition& lev
         return table.Contains(s) && table.DistanceToGoal(s) != 0;
     });
     if (!why.empty()) {
-        _log.Warning("[Resume] Ignored the saved attempt: " + why);
+        // The title screen looks before 启程 does: one warning per record that does not fit.
+        if (std::exchange(_lastWarning, why) != why) {
+            _log.Warning("[Resume] Ignored the saved attempt: " + why);
+        }
         return std::nullopt;
     }
     return record;

@@ -9,6 +9,7 @@
 #include "gameplay/ResumeRecord.h"
 
 #include <optional>
+#include <string>
 
 namespace Qiluan::Gameplay {
 
@@ -31,6 +32,7 @@ public:
 private:
     ResumeStore _store;
     const Engine::Log& _log;
+    std::string _lastWarning; // the last record ignored, told once
     // After the store its jobs use: it finishes them before the store goes.
     Engine::CoalescingWriter _writer;
 };

@@ -31,6 +31,8 @@ public:
                                  int moveCount) = 0;
     // Refusals, arrivals and the tutorial's step prompts all arrive as toasts.
     virtual void ShowToast(const std::string& message) = 0;
+    // A new attempt begins: the words of the last one (shown or waiting) are stale.
+    virtual void ClearToasts() {}
     // The highlighted hint button with its bubble text, and taking it down again.
     virtual void ShowHintNudge(const std::string& bubbleText) = 0;
     virtual void HideHintNudge() = 0;
@@ -41,6 +43,9 @@ public:
     // Whether a screen point (pixels, origin bottom-left) lies over an interface element, so that a press
     // there is the interface's and not the world's.
     virtual bool IsScreenPointOverUi(glm::vec2 screenPx) const = 0;
+    // Something covers the play (a modal, the drawer, the intro, the title or the victory panel): no nudge
+    // then, and the pause that calls for one starts over when it goes.
+    virtual bool IsPlayCovered() const { return false; }
 };
 
 // A game without an interface (tools, benchmarks): nothing is shown and no press belongs to it. A chapter

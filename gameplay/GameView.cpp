@@ -20,8 +20,16 @@ int TangGameView::AdHintStepsRemaining() const {
     return _game.AdHintStepsRemaining();
 }
 
+bool TangGameView::IsAttemptCleared() const {
+    return _game.IsLevelCleared();
+}
+
 void TangGameView::StartGameFromTitle() {
     _game.StartGameFromTitle();
+}
+
+TitleStart TangGameView::TitleStartChoice() const {
+    return _game.TitleStartChoice();
 }
 
 void TangGameView::StartLevel(int index, bool showPoemIntro) {
@@ -30,6 +38,10 @@ void TangGameView::StartLevel(int index, bool showPoemIntro) {
 
 void TangGameView::ResetCurrentLevel() {
     _game.ResetCurrentLevel();
+}
+
+void TangGameView::ReturnToTitle() {
+    _game.ReturnToTitle();
 }
 
 void TangGameView::RequestRewardedAdHint(HintResultFn onResult) {

@@ -14,6 +14,13 @@ namespace Qiluan::Gameplay {
 
 class TangGameController;
 
+// What 启程 on the title screen opens: the chapter, and the moves of the saved attempt it takes up (0: a
+// fresh start).
+struct TitleStart {
+    int Chapter = 0;
+    int ResumeMoves = 0;
+};
+
 class IGameView {
 public:
     using HintResultFn = std::function<void(bool granted, const std::string& message)>;
@@ -25,9 +32,15 @@ public:
     virtual const Core::LevelDefinition* CurrentLevel() const = 0;
     virtual int CurrentLevelIndex() const = 0;
     virtual int AdHintStepsRemaining() const = 0;
+    // The attempt in play has reached the goal (whatever the saved progress says).
+    virtual bool IsAttemptCleared() const = 0;
     virtual void StartGameFromTitle() = 0;
+    // Cheap: settled when the title screen is shown.
+    virtual TitleStart TitleStartChoice() const = 0;
     virtual void StartLevel(int index, bool showPoemIntro) = 0;
     virtual void ResetCurrentLevel() = 0;
+    // Leaves play for the title screen; the attempt is kept for 启程 to take up again.
+    virtual void ReturnToTitle() = 0;
     // The game answers with its own toasts; `onResult` (may be empty) hears exactly one answer.
     virtual void RequestRewardedAdHint(HintResultFn onResult) = 0;
     virtual void RequestRewardedAdRetryForRank(HintResultFn onResult) = 0;
@@ -49,9 +62,12 @@ public:
     const Core::LevelDefinition* CurrentLevel() const override;
     int CurrentLevelIndex() const override;
     int AdHintStepsRemaining() const override;
+    bool IsAttemptCleared() const override;
     void StartGameFromTitle() override;
+    TitleStart TitleStartChoice() const override;
     void StartLevel(int index, bool showPoemIntro) override;
     void ResetCurrentLevel() override;
+    void ReturnToTitle() override;
     void RequestRewardedAdHint(HintResultFn onResult) override;
     void RequestRewardedAdRetryForRank(HintResultFn onResult) override;
     int GetLiveRemainingOptimalSteps() override;

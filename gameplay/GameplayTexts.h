@@ -6,6 +6,8 @@
 namespace Qiluan::Gameplay::Texts {
 
 inline constexpr std::string_view ResetToast = "局势已复原，请再思天机";
+// A saved attempt taken up again: {0} its move count.
+inline constexpr std::string_view ResumedFormat = "续接上回 · 第 {0} 步";
 // A clear that could not be written (a full disk, a folder that takes no files), said once a session.
 inline constexpr std::string_view ProgressNotSaved = "进度无法保存：存档处无法写入";
 

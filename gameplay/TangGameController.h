@@ -79,10 +79,14 @@ public:
     void Update(float deltaTime) override;
     void OnDestroy() override;
 
+    // 启程: the chapter of a saved attempt that can be taken up, else the first uncleared one.
     void StartGameFromTitle();
+    TitleStart TitleStartChoice() const { return _titleStart; }
     void StartLevel(int index, bool showPoemIntro);
     void LoadLevelForPreview(int index);
     void ResetCurrentLevel();
+    // Back to the title screen from play: the attempt is saved for resuming and play stops.
+    void ReturnToTitle();
     void BeginPlayAfterIntro();
 
     // ---- Guidance and rewarded hints (TangGameControllerGuidance.cpp) ----
@@ -210,6 +214,10 @@ private:
     // the log has said why; the player is told on screen once, when a chapter's play begins (the victory
     // panel, where a failed clear is found, shows no toasts).
     void ReportProgressNotSaved();
+    // 启程's choice, from the saved attempt and the saved clears.
+    void RefreshTitleStart();
+    // "续接上回 · 第 N 步" once play of a taken-up attempt starts.
+    void ShowResumedNoticeIfDue();
     void ShowProgressNoticeIfDue();
     void DropAttemptForResume();
     void ApplyResumedAttempt(const ResumeRecord& record);
@@ -242,6 +250,10 @@ private:
     // The attempt to resume (none without a data directory), and the one the next load takes up.
     std::optional<AttemptResume> _resume;
     std::optional<ResumeRecord> _resumeOnLoad;
+    // What 启程 opens, settled whenever the title screen is shown.
+    TitleStart _titleStart;
+    // The move count of an attempt just taken up, told once play starts; 0: none.
+    int _resumedToastMoves = 0;
     Engine::AppLifecycle::ListenerId _pauseListener = 0;
 
     // Bookkeeping across attempts.

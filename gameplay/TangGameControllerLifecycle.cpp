@@ -60,6 +60,7 @@ void TangGameController::Awake() {
 
     LoadLevelInternal(0, false, false);
     _audio->PlayTitleMusic();
+    RefreshTitleStart();
     _hud->ShowTitleScreen();
 }
 
@@ -81,13 +82,8 @@ float TangGameController::RealtimeNow() const {
 }
 
 void TangGameController::StartGameFromTitle() {
-    for (size_t i = 0; i < _levels.size(); ++i) {
-        if (!_progress->IsLevelCompletedSaved(static_cast<int>(i))) {
-            StartLevel(static_cast<int>(i), true);
-            return;
-        }
-    }
-    StartLevel(0, true);
+    RefreshTitleStart();
+    StartLevel(_titleStart.Chapter, true);
 }
 
 void TangGameController::StartLevel(int index, bool showPoemIntro) {
@@ -113,6 +109,7 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
         return;
     }
     ClearWorld();
+    _hud->ClearToasts();
     if (index != _lastChapterIndexForResetTracking) {
         _chapterResetCount = 0;
         _lastChapterIndexForResetTracking = index;
@@ -143,6 +140,7 @@ void TangGameController::LoadLevelInternal(int index, bool showPoemIntro, bool s
     if (startPlayingImmediately) {
         ShowGameplayHud();
         RefreshGuidanceBeacon(level.IsTutorial);
+        ShowResumedNoticeIfDue();
         ShowProgressNoticeIfDue();
     }
 }
@@ -152,6 +150,7 @@ void TangGameController::BeginPlayAfterIntro() {
     NoteStartOfPlay(_session.Nudges, RealtimeNow());
     ShowGameplayHud();
     RefreshGuidanceBeacon(true);
+    ShowResumedNoticeIfDue();
     ShowProgressNoticeIfDue();
 }
 
@@ -170,6 +169,16 @@ void TangGameController::ResetCurrentLevel() {
     if (auto nudge = NudgeAfterReset(CurrentNudgeContext(), movesBefore, _chapterResetCount)) {
         TriggerHintNudge(*nudge);
     }
+}
+
+void TangGameController::ReturnToTitle() {
+    SaveAttemptForResume();
+    _session.IsPlaying = false;
+    _drag.Cancel();
+    _hud->HideHintNudge();
+    _audio->PlayTitleMusic();
+    RefreshTitleStart();
+    _hud->ShowTitleScreen();
 }
 
 void TangGameController::ClearWorld() {
@@ -197,7 +206,10 @@ void TangGameController::Update(float /*deltaTime*/) {
     if (!_session.IsPlaying || _session.IsLevelCleared || level == nullptr) {
         return;
     }
-    if (auto nudge = IdleNudgeDue(_session.Nudges, CurrentNudgeContext(), RealtimeNow())) {
+    if (_hud->IsPlayCovered()) {
+        // Time spent reading a modal is no pause in play: the idle clock starts when it closes.
+        _session.Nudges.LastValidMoveRealtime = RealtimeNow();
+    } else if (auto nudge = IdleNudgeDue(_session.Nudges, CurrentNudgeContext(), RealtimeNow())) {
         TriggerHintNudge(*nudge);
     }
     Engine::Engine* engine = GetEngine();

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "gameplay/GameplayTexts.h"
+#include "gameplay/GuidancePrompts.h"
 #include "gameplay/ProtagonistController.h"
 #include "services/TapPlatformService.h"
 
@@ -79,9 +80,43 @@ void TangGameController::ApplyResumedAttempt(const ResumeRecord& record) {
     _session.AdHintStepsRemaining = record.HintSteps;
     // The stuck-player counters start over at the state taken up (they were not kept).
     _session.Nudges = HintNudgeCounters::Begin(record.State.Packed, RealtimeNow());
+    _resumedToastMoves = record.MoveCount;
     if (Engine::Engine* engine = GetEngine()) {
         engine->GetLog().Info("[Resume] Resumed " + record.ChapterId + " at move " +
                               std::to_string(record.MoveCount));
+    }
+}
+
+void TangGameController::RefreshTitleStart() {
+    _titleStart = TitleStart{};
+    for (size_t i = 0; i < _levels.size(); ++i) {
+        if (!_progress->IsLevelCompletedSaved(static_cast<int>(i))) {
+            _titleStart.Chapter = static_cast<int>(i);
+            break;
+        }
+    }
+    if (_resume) {
+        _resume->Flush(); // the writer may still hold the latest record
+    }
+    const std::optional<ResumeRecord> saved = _resume ? _resume->Store().Load() : std::nullopt;
+    if (!saved) {
+        return;
+    }
+    // The saved attempt wins over the first uncleared chapter when it can be taken up.
+    for (size_t i = 0; i < _levels.size(); ++i) {
+        if (_levels[i].Id != saved->ChapterId) {
+            continue;
+        }
+        if (const std::optional<ResumeRecord> fits = _resume->Find(_levels[i])) {
+            _titleStart = TitleStart{static_cast<int>(i), fits->MoveCount};
+        }
+        break;
+    }
+}
+
+void TangGameController::ShowResumedNoticeIfDue() {
+    if (const int moves = std::exchange(_resumedToastMoves, 0); moves > 0) {
+        ShowToast(FormatPlaceholders(Texts::ResumedFormat, {std::to_string(moves)}));
     }
 }
 

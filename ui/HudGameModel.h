@@ -39,8 +39,17 @@ bool LevelHasToggleSeal(const Core::LevelDefinition& level);
 struct HudGameModel {
     std::vector<HudChapter> Chapters;
     int CurrentChapter = -1; // position in Chapters; -1 before any chapter is loaded
+    // The chapter 启程 opens (the one of a saved attempt, else the first uncleared one).
+    int StartChapter = 0;
+    // 启程 takes up a saved attempt there: its label reads "继续".
+    bool StartResumes = false;
     int AdHintStepsRemaining = 0;
+    // The attempt in play has reached the goal: no hint is offered for it.
+    bool AttemptCleared = false;
     bool Muted = false;
+    // A live ad network is configured: the hint is a rewarded video. Without one (desktop, browser) it is a
+    // short wait, and the screens say so in the player's words.
+    bool LiveAds = false;
     // Guided steps a rewarded retry-for-rank grants (from the platform configuration).
     int RetryForRankHintSteps = 3;
 
@@ -56,6 +65,8 @@ struct HudActions {
     std::function<void()> StartGameFromTitle;
     std::function<void(int index, bool showPoemIntro)> StartLevel;
     std::function<void()> ResetCurrentLevel;
+    // Leaves play for the title screen (the attempt is kept).
+    std::function<void()> ReturnToTitle;
     std::function<void()> RequestRewardedAdRetryForRank;
     // Toggles the mute state and returns the new one.
     std::function<bool()> ToggleMute;

@@ -11,6 +11,7 @@
 #include "ui/TangUiKit.h"
 #include "ui/UiThemeTokens.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ public:
     virtual void OpenHintAdModal(const std::string& customTitle, const std::string& customLead) = 0;
     // A chapter card of the drawer was tapped: leave the covering screens and start it with its poem.
     virtual void StartChapterFromDrawer(int index) = 0;
+    // The drawer's "back to the title" entry: leave play for the title screen.
+    virtual void ReturnToTitleFromDrawer() = 0;
     virtual void OnVictoryNextClicked() = 0;
     virtual void ShowToast(const std::string& message) = 0;
     virtual int HintStepsPerReward() const = 0;
@@ -103,6 +106,8 @@ public:
     // The key art replaces the dusk wash and the moon.
     void SetKeyArt(const Engine::UI::TexturePtr& texture);
     void ApplyTheme(const UiThemeTokens& t) const;
+    // 启程 reads "继续" when it takes up a saved attempt.
+    void RefreshStartLabel(bool resumes) const;
     // The slow drift of the key art, on real time.
     void Update(float unscaledDt);
     UiNode& AudioIcon() const { return _w.AudioIcon; }
@@ -168,9 +173,22 @@ public:
     void Refresh(const HudChapter& chapter, Core::PuzzleState state, int moves);
     void ShowHintNudgeBubble(const std::string& message, bool pulseHighlight);
     void HideHintNudgeBubble();
+    // Shows the toast now, or after the ones before it when one is showing (a toast others wait for holds
+    // a second instead of its full time). A few wait at most: in a burst the newest takes the place of the
+    // last waiting.
     void ShowToast(const std::string& message);
+    // Stops the running toast and drops the waiting ones.
     void StopToast();
+    // The play is over (a clear): the words left hold briefly while others wait, and the newest of several
+    // waiting (a prompt for a step no longer needed) is dropped.
+    void HurryToast();
     float ToastAlpha() const { return _w.ToastBox.Group ? _w.ToastBox.Group->Alpha : 0.0f; }
+    const std::string& ToastText() const { return _w.ToastText.Text->Content; }
+    // Counts the toasts that have started showing, so a repeated message still counts as a new one.
+    int ToastSerial() const { return _toastSerial; }
+    // Words still to be read: some wait, or the one showing has not yet held half a second.
+    bool HasToastWordsLeft() const;
+    static constexpr std::size_t ToastQueueCap = 3;
     // Toasts, pulses and the hint pill's breathing, on real time.
     void Update(float unscaledDt);
     void ApplyTheme(const UiThemeTokens& t) const;
@@ -219,6 +237,7 @@ private:
     void SizeStepPill();
     void PulseTransform(UiNode& target, float peakScale, float duration);
     void UpdateToast(float dt);
+    void StartToast(const std::string& message);
     void UpdatePulses(float dt);
     void UpdateHintPulse(float dt);
 
@@ -226,6 +245,9 @@ private:
     Widgets _w;
     std::vector<std::reference_wrapper<UiNode>> _sealPips; // grows only; pips are hidden, never destroyed
     FadeSequence _toast;
+    std::deque<std::string> _toastQueue;
+    int _toastSerial = 0;
+    bool _toastHurried = false; // after a clear: shorter holds while others wait
     bool _lastYinState = false;
     int _lastLitSealCount = -1;
     bool _nudgePulseActive = false;
@@ -239,8 +261,9 @@ private:
 class ChapterDrawer : public HudPanelPart {
 public:
     ChapterDrawer(const HudScreenContext& ctx, HudRouter& router);
-    // Rebuilds the cards from the model and raises the drawer above every screen.
-    void Open();
+    // Rebuilds the cards from the model, `currentIndex` marked current, and raises the drawer above every
+    // screen; from play it also offers the way back to the title.
+    void Open(int currentIndex, bool fromPlay);
     void ApplyTheme(const UiThemeTokens& t) const;
 
 private:
@@ -251,8 +274,9 @@ private:
         UiNode& Title;
         CircleButtonParts Close;
         UiNode& RowsRoot; // cards are rebuilt on every opening
+        PillButtonParts BackToTitle;
     };
-    static Widgets Build(const HudScreenContext& ctx);
+    static Widgets Build(const HudScreenContext& ctx, HudRouter& router);
     ChapterDrawer(const HudScreenContext& ctx, HudRouter& router, Widgets w)
         : HudPanelPart(w.Panel), _ctx(ctx), _router(router), _w(w) {}
     void BuildChapterCard(const HudChapter& chapter, int position, bool current);
@@ -268,6 +292,18 @@ class VictoryPanel : public HudPanelPart {
 public:
     VictoryPanel(const HudScreenContext& ctx, HudRouter& router);
     void Fill(const HudChapter& chapter, int moves, int optimalSteps);
+    // The clear's moment: the bloom alone for RevealHold, then the panel fades in (at once in a still).
+    void Reveal();
+    // Hides the panel and forgets a reveal still to come.
+    void Hide();
+    // True while the bloom holds before the panel.
+    bool IsRevealPending() const { return _holdLeft > 0.0f; }
+    // Advances the hold and the fade on real time; true on the frame the panel has fully faded in.
+    // While `wordsWaiting` the hold lasts up to RevealHoldMore longer, so the play's last word is read.
+    bool Update(float unscaledDt, bool wordsWaiting);
+    static constexpr float RevealHold = 1.2f;
+    static constexpr float RevealHoldMore = 1.0f;
+    static constexpr float RevealFade = 0.45f;
     void ApplyTheme(const UiThemeTokens& t) const;
 
     // "看激励视频 · 携 N 步指引再战冲榜" with the configured step count.
@@ -296,9 +332,13 @@ private:
     };
     static Widgets Build(const HudScreenContext& ctx, HudRouter& router);
     VictoryPanel(const HudScreenContext& ctx, Widgets w) : HudPanelPart(w.Panel), _ctx(ctx), _w(w) {}
+    void Appear();
 
     const HudScreenContext& _ctx;
     Widgets _w;
+    float _holdLeft = 0.0f;
+    float _holdMoreLeft = 0.0f;
+    float _fadeT = -1.0f; // below 0: no fade running
 };
 
 // The persistent widgets of the modals and the tokens they are painted with, so the modals follow the
@@ -373,7 +413,8 @@ class AdPreviewModal : public HudPanelPart {
 public:
     AdPreviewModal(const HudScreenContext& ctx, ModalTints& tints);
     // A new session answers the one it replaces (as cancelled) first, so every requester hears exactly once.
-    void Begin(std::shared_ptr<Services::RewardedAdSession> session);
+    // `liveAds`: it stands in for a video of a live ad network (else it is the wait for a free hint).
+    void Begin(std::shared_ptr<Services::RewardedAdSession> session, bool liveAds);
     void Update(float unscaledDt);
     // Giving up: the session is cancelled and the overlay closes.
     void Cancel();
@@ -383,13 +424,19 @@ private:
         UiNode& Panel;
         UiNode& Countdown;
         UiNode& Fill;
+        UiNode& Tag;
+        UiNode& Notice;
+        UiNode& CancelLabel;
     };
     static Widgets Build(const HudScreenContext& ctx, ModalTints& tints, AdPreviewModal& self);
     explicit AdPreviewModal(Widgets w) : HudPanelPart(w.Panel), _w(w) {}
 
     Widgets _w;
+    std::string Countdown(int seconds) const;
+
     std::shared_ptr<Services::RewardedAdSession> _session; // the one being previewed, or none
     float _elapsed = 0.0f;
+    bool _liveAds = false;
 };
 
 // The record boards: mastery score and fewest steps, the player's summary, the first five rows, the status.

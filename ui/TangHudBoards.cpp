@@ -178,10 +178,10 @@ CloudSaveModal::Widgets CloudSaveModal::Build(const HudScreenContext& ctx, Modal
         kit.CreateTextRect("CloudProgress", card, Texts::BackupProgressPlaceholder, 30, t.ActiveGlow,
                            TextAnchor::MiddleCenter, {0.5f, 0.45f}, {700.0f, 46.0f});
     tints.Add(progress, &UiThemeTokens::ActiveGlow, t);
-    UiNode& status =
-        kit.CreateTextRect("CloudStatus", card, Services::Texts::SyncEnabled, 24, t.TextSecondary,
-                           TextAnchor::MiddleCenter, {0.5f, 0.34f}, {720.0f, 80.0f});
-    tints.Add(status, &UiThemeTokens::TextSecondary, t);
+    UiNode& status = kit.CreateTextRect("CloudStatus", card, Services::Texts::SyncEnabled, 28, t.TextPrimary,
+                                        TextAnchor::MiddleCenter, {0.5f, 0.34f}, {720.0f, 80.0f});
+    // The answer to the player's backup: a line as readable as the ones above it.
+    tints.Add(status, &UiThemeTokens::TextPrimary, t);
     const PillButtonParts sync =
         kit.CreatePillButton("SyncCloudBtn", card, Texts::BackupButton, 32, t.ActionFill, t.TextPrimary,
                              t.Hairline, {0.5f, 0.16f}, {400.0f, 84.0f}, [&self] { self.StartBackup(); });

@@ -58,6 +58,7 @@ void TangHudController::Initialize(Engine::UI::UiOverlay& overlay, HudGameModel 
     if (!_model.Chapters.empty()) {
         _theme = ThemeFor(&_model.Chapters.front());
     }
+    _model.LiveAds = setup.Platform && setup.Platform->Config().HasLiveAdConfig();
     if (setup.Platform) {
         // The retry-for-rank video grants what the configuration says, not a fixed three.
         const int steps = setup.Platform->Config().AdHintStepsPerReward;
@@ -110,6 +111,9 @@ void TangHudController::Update(float unscaledDt, float gameDt) {
     _screens->Title.Update(unscaledDt);
     _screens->Hud.Update(unscaledDt);
     _screens->Intro.Update(gameDt);
+    if (_screens->Victory.Update(unscaledDt, _screens->Hud.HasToastWordsLeft())) {
+        StopToast(); // the panel is up: the play's words are done
+    }
     _screens->Preview.Update(unscaledDt);
 }
 
@@ -147,10 +151,11 @@ void TangHudController::ShowTitleScreen() {
         ApplyThemeForLevel(current);
     }
     Screens& s = *_screens;
+    s.Title.RefreshStartLabel(_model.StartResumes);
     s.Title.SetShown(true);
     s.Hud.SetShown(false);
     s.Intro.SetShown(false);
-    s.Victory.SetShown(false);
+    s.Victory.Hide();
     s.Drawer.SetShown(false);
     HideSubModals();
     RefreshAudioButton();
@@ -169,7 +174,7 @@ void TangHudController::ShowChapterIntro(const HudChapter& chapter, std::functio
     Screens& s = *_screens;
     s.Title.SetShown(false);
     s.Hud.SetShown(false);
-    s.Victory.SetShown(false);
+    s.Victory.Hide();
     HideSubModals();
     s.Intro.SetShown(true);
     s.Intro.Begin(chapter, std::move(onComplete));
@@ -194,7 +199,7 @@ void TangHudController::ShowGameplayHud(const HudChapter& chapter, Core::PuzzleS
     Screens& s = *_screens;
     s.Title.SetShown(false);
     s.Intro.SetShown(false);
-    s.Victory.SetShown(false);
+    s.Victory.Hide();
     s.Drawer.SetShown(false);
     s.Hud.SetShown(true);
     s.Hud.Refresh(chapter, state, moves);
@@ -254,7 +259,23 @@ void TangHudController::OpenChapterDrawer() {
     if (const HudChapter* current = _model.Current()) {
         ApplyThemeForLevel(current);
     }
-    _screens->Drawer.Open();
+    const HudChapter* current = _model.Current();
+    const bool fromPlay = !IsTitleShown();
+    // From the title the drawer marks the chapter 启程 would open.
+    const int currentIndex = fromPlay ? (current ? current->Index : -1) : _model.StartChapter;
+    _screens->Drawer.Open(currentIndex, fromPlay);
+}
+
+void TangHudController::ReturnToTitleFromDrawer() {
+    if (!_screens) {
+        return;
+    }
+    _screens->Drawer.SetShown(false);
+    if (_actions.ReturnToTitle) {
+        _actions.ReturnToTitle();
+    } else {
+        ShowTitleScreen();
+    }
 }
 
 void TangHudController::StartChapterFromDrawer(int index) {
@@ -264,7 +285,7 @@ void TangHudController::StartChapterFromDrawer(int index) {
     Screens& s = *_screens;
     s.Drawer.SetShown(false);
     s.Title.SetShown(false);
-    s.Victory.SetShown(false);
+    s.Victory.Hide();
     if (_actions.StartLevel) {
         _actions.StartLevel(index, true);
     }
@@ -281,9 +302,13 @@ void TangHudController::ShowVictoryScreen(const HudChapter& chapter, int moves, 
     ApplyThemeForLevel(&chapter);
     Screens& s = *_screens;
     s.Drawer.SetShown(false);
-    StopToast();
-    s.Victory.SetShown(true);
     s.Victory.Fill(chapter, moves, optimalSteps);
+    s.Victory.Reveal();
+    if (s.Victory.IsRevealPending()) {
+        s.Hud.HurryToast(); // the last words of the play (the final seal) belong to the bloom
+    } else {
+        StopToast(); // the panel is up: the play's words are done
+    }
 }
 
 void TangHudController::OnVictoryNextClicked() {
@@ -400,6 +425,7 @@ void TangHudController::SetPlatformService(Services::TapPlatformService* platfor
         _platform->SetPreviewAdHandler(nullptr);
     }
     _platform = platform;
+    _model.LiveAds = _platform && _platform->Config().HasLiveAdConfig();
     if (_platform) {
         _platform->SetPreviewAdHandler(this);
         _model.RetryForRankHintSteps = HintStepsPerReward();
@@ -428,7 +454,7 @@ void TangHudController::BeginPreviewAdOverlay(std::shared_ptr<Services::Rewarded
         }
         return;
     }
-    _screens->Preview.Begin(std::move(session));
+    _screens->Preview.Begin(std::move(session), _model.LiveAds);
 }
 
 void TangHudController::BeginPreviewAdOverlay(std::function<void(bool completed)> onFinished) {
@@ -463,7 +489,7 @@ void TangHudController::OpenCodexModal(int tab) {
     const HudChapter* current = _model.Current();
     const bool inPlay = current != nullptr && IsHudShown();
     _screens->Codex.Open(tab, inPlay,
-                         inPlay && !current->IsTutorial && !current->Cleared && !IsVictoryShown());
+                         inPlay && !current->IsTutorial && !_model.AttemptCleared && !IsVictoryShown());
 }
 
 bool TangHudController::HandleBackKey() {
@@ -543,6 +569,12 @@ bool TangHudController::LeaderboardShowsStepsBoard() const {
 }
 float TangHudController::IntroAlpha() const {
     return _screens ? _screens->Intro.Alpha() : 0.0f;
+}
+std::string TangHudController::ToastText() const {
+    return _screens ? _screens->Hud.ToastText() : std::string();
+}
+int TangHudController::ToastSerial() const {
+    return _screens ? _screens->Hud.ToastSerial() : 0;
 }
 float TangHudController::ToastAlpha() const {
     return _screens ? _screens->Hud.ToastAlpha() : 0.0f;

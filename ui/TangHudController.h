@@ -153,6 +153,9 @@ public:
     bool IsVictoryShown() const;
     float IntroAlpha() const;
     float ToastAlpha() const;
+    // The toast showing (or last shown), and how many have started showing.
+    std::string ToastText() const;
+    int ToastSerial() const;
     // Any widget by its path of names from the canvas root ("HudPanel/HudSafe/StepPill"), or null.
     UiNode* Find(const std::string& path) const;
 
@@ -163,6 +166,7 @@ private:
     // What the parts ask of each other.
     void ToggleMute() override;
     void StartChapterFromDrawer(int index) override;
+    void ReturnToTitleFromDrawer() override;
     Services::TapPlatformService* Platform() const override { return _platform; }
 
     HudGameModel _model;

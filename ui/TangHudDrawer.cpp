@@ -10,9 +10,9 @@ using Engine::UI::Image;
 using Engine::UI::ImageType;
 
 ChapterDrawer::ChapterDrawer(const HudScreenContext& ctx, HudRouter& router)
-    : ChapterDrawer(ctx, router, Build(ctx)) {}
+    : ChapterDrawer(ctx, router, Build(ctx, router)) {}
 
-ChapterDrawer::Widgets ChapterDrawer::Build(const HudScreenContext& ctx) {
+ChapterDrawer::Widgets ChapterDrawer::Build(const HudScreenContext& ctx, HudRouter& router) {
     TangUiKit& kit = ctx.Kit;
     TangUiSpriteFactory& sprites = kit.Sprites();
     const UiThemeTokens& t = ctx.Theme;
@@ -39,21 +39,26 @@ ChapterDrawer::Widgets ChapterDrawer::Build(const HudScreenContext& ctx) {
     rows.Rect.AnchorAt({0.5f, 0.5f}, {804.0f, 990.0f}, {0.0f, -54.0f});
     rows.Layout =
         Engine::UI::LayoutGroup{Engine::UI::LayoutAxis::Vertical, 16.0f, {}, TextAnchor::UpperCenter, true};
+    // Under the card, so it never covers a chapter: the way from play back to the title screen.
+    const PillButtonParts back =
+        kit.CreatePillButton("BackToTitleBtn", drawer, Texts::DrawerBackToTitle, 34, t.RowSurface,
+                             t.TextPrimary, WithAlpha(t.PrimaryAccent, 0.5f), {0.5f, 0.5f}, {300.0f, 88.0f},
+                             [&router] { router.ReturnToTitleFromDrawer(); }, {0.0f, -680.0f});
     drawer.SetActive(false);
-    return Widgets{drawer, card, cardRing, title, close, rows};
+    return Widgets{drawer, card, cardRing, title, close, rows, back};
 }
 
-void ChapterDrawer::Open() {
+void ChapterDrawer::Open(int currentIndex, bool fromPlay) {
     const auto& children = _w.RowsRoot.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         (*it)->Destroy();
     }
     const HudGameModel& model = _ctx.Model;
-    const HudChapter* current = model.Current();
     for (std::size_t i = 0; i < model.Chapters.size(); ++i) {
         const HudChapter& chapter = model.Chapters[i];
-        BuildChapterCard(chapter, static_cast<int>(i), current != nullptr && current->Index == chapter.Index);
+        BuildChapterCard(chapter, static_cast<int>(i), chapter.Index == currentIndex);
     }
+    _w.BackToTitle.Root.SetActive(fromPlay);
     _panel.SetAsLastSibling();
     _panel.SetActive(true);
 }
@@ -113,6 +118,9 @@ void ChapterDrawer::ApplyTheme(const UiThemeTokens& t) const {
     TintNode(_w.Card, t.ModalSurface);
     TintNode(_w.CardRing, WithAlpha(t.PrimaryAccent, 0.45f));
     TintNode(_w.Close.Background, t.RowSurface);
+    TintNode(_w.BackToTitle.Background, t.RowSurface);
+    TintNode(_w.BackToTitle.Ring, WithAlpha(t.PrimaryAccent, 0.5f));
+    TintNode(_w.BackToTitle.Label, t.TextPrimary);
 }
 
 } // namespace Qiluan::UI

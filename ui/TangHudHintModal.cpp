@@ -69,9 +69,11 @@ void HintModal::Open(const std::string& customTitle, const std::string& customLe
     const int live = actions.GetLiveRemainingOptimalSteps ? actions.GetLiveRemainingOptimalSteps() : 0;
     _w.Title.Text->Content = customTitle.empty() ? std::string(Texts::HintTitle) : customTitle;
     _w.Metric.Text->Content = Texts::HintMetric(live, grant);
-    _w.Body.Text->Content = customLead.empty() ? Texts::HintLead(active, grant) : customLead;
-    // The grant is configurable: the button promises what the video will really give.
-    _w.Watch.Label.Text->Content = Texts::WatchForHint(grant);
+    const bool liveAds = _ctx.Model.LiveAds;
+    const std::string lead = liveAds ? Texts::HintLead(active, grant) : Texts::WaitHintLead(active, grant);
+    _w.Body.Text->Content = customLead.empty() ? lead : customLead;
+    // The grant is configurable: the button promises what the video (or the wait) will really give.
+    _w.Watch.Label.Text->Content = liveAds ? Texts::WatchForHint(grant) : Texts::WaitForHint(grant);
     _panel.SetAsLastSibling();
     _panel.SetActive(true);
 }
@@ -100,9 +102,9 @@ AdPreviewModal::Widgets AdPreviewModal::Build(const HudScreenContext& ctx, Modal
     // The video's own backdrop, not the chapter's scrim: a near-black cinema dark.
     shell.Panel.Image->Color = {0.04f, 0.04f, 0.08f, 0.92f};
     tints.Remove(shell.Panel);
-    tints.Add(kit.CreateTextRect("AdTag", card, Texts::PreviewTag, 24, t.ActiveGlow, TextAnchor::MiddleCenter,
-                                 {0.5f, 0.84f}, {680.0f, 40.0f}),
-              &UiThemeTokens::ActiveGlow, t);
+    UiNode& tag = kit.CreateTextRect("AdTag", card, Texts::PreviewTag, 24, t.ActiveGlow,
+                                     TextAnchor::MiddleCenter, {0.5f, 0.84f}, {680.0f, 40.0f});
+    tints.Add(tag, &UiThemeTokens::ActiveGlow, t);
     tints.Add(kit.CreateTextRect("AdTitle", card, Texts::PreviewTitle, 48, t.PrimaryAccent,
                                  TextAnchor::MiddleCenter, {0.5f, 0.68f}, {680.0f, 66.0f}),
               &UiThemeTokens::PrimaryAccent, t);
@@ -122,9 +124,9 @@ AdPreviewModal::Widgets AdPreviewModal::Build(const HudScreenContext& ctx, Modal
     fill.Image = Image{sprites.GetRoundedRect(64, 9, 0, false), t.PrimaryAccent, ImageType::Sliced,
                        Engine::UI::AspectMode::Stretch, false};
     tints.Add(fill, &UiThemeTokens::PrimaryAccent, t);
-    tints.Add(kit.CreateTextRect("AdNotice", card, Texts::PreviewNotice, 22, t.TextSecondary,
-                                 TextAnchor::MiddleCenter, {0.5f, 0.27f}, {720.0f, 44.0f}),
-              &UiThemeTokens::TextSecondary, t);
+    UiNode& notice = kit.CreateTextRect("AdNotice", card, Texts::PreviewNotice, 22, t.TextSecondary,
+                                        TextAnchor::MiddleCenter, {0.5f, 0.27f}, {720.0f, 44.0f});
+    tints.Add(notice, &UiThemeTokens::TextSecondary, t);
     const PillButtonParts cancel =
         kit.CreatePillButton("CancelAdBtn", card, Texts::PreviewCancel, 28, t.RowSurface, t.TextSecondary,
                              t.Hairline, {0.5f, 0.14f}, {280.0f, 68.0f}, [&self] { self.Cancel(); });
@@ -132,10 +134,14 @@ AdPreviewModal::Widgets AdPreviewModal::Build(const HudScreenContext& ctx, Modal
     tints.Add(cancel.Label, &UiThemeTokens::TextSecondary, t);
     tints.Add(cancel.Ring, &UiThemeTokens::Hairline, t);
     shell.Panel.SetActive(false);
-    return Widgets{shell.Panel, countdown, fill};
+    return Widgets{shell.Panel, countdown, fill, tag, notice, cancel.Label};
 }
 
-void AdPreviewModal::Begin(std::shared_ptr<Services::RewardedAdSession> session) {
+void AdPreviewModal::Begin(std::shared_ptr<Services::RewardedAdSession> session, bool liveAds) {
+    _liveAds = liveAds;
+    _w.Tag.Text->Content = liveAds ? Texts::PreviewTag : Texts::WaitTag;
+    _w.Notice.Text->Content = liveAds ? Texts::PreviewNotice : Texts::WaitNotice;
+    _w.CancelLabel.Text->Content = liveAds ? Texts::PreviewCancel : Texts::WaitCancel;
     // Replacing a running preview must not leave its requester waiting for an answer that never comes.
     if (_session && _session != session) {
         const auto replaced = std::move(_session);
@@ -145,7 +151,7 @@ void AdPreviewModal::Begin(std::shared_ptr<Services::RewardedAdSession> session)
     _session = std::move(session);
     _elapsed = 0.0f;
     _w.Fill.Rect.AnchorMax.x = 0.0f;
-    _w.Countdown.Text->Content = Texts::PreviewCountdown(static_cast<int>(AdPreviewDuration));
+    _w.Countdown.Text->Content = Countdown(static_cast<int>(AdPreviewDuration));
     _panel.SetAsLastSibling();
     _panel.SetActive(true);
 }
@@ -157,14 +163,17 @@ void AdPreviewModal::Update(float unscaledDt) {
     _elapsed += std::max(0.0f, unscaledDt);
     _w.Fill.Rect.AnchorMax.x = std::clamp(_elapsed / AdPreviewDuration, 0.0f, 1.0f);
     const int left = static_cast<int>(std::ceil(AdPreviewDuration - _elapsed));
-    _w.Countdown.Text->Content =
-        left <= 0 ? std::string(Texts::PreviewComplete) : Texts::PreviewCountdown(left);
+    _w.Countdown.Text->Content = left <= 0 ? std::string(Texts::PreviewComplete) : Countdown(left);
     if (_elapsed >= AdPreviewDuration) {
         const auto session = std::move(_session);
         _session.reset();
         _panel.SetActive(false);
         session->CompleteWithReward();
     }
+}
+
+std::string AdPreviewModal::Countdown(int seconds) const {
+    return _liveAds ? Texts::PreviewCountdown(seconds) : Texts::WaitCountdown(seconds);
 }
 
 void AdPreviewModal::Cancel() {

@@ -21,6 +21,10 @@ constexpr float ToastFadeOut = 0.45f;
 constexpr float SealPipsPadding = 10.0f;
 // Room between the chapter's name and the ends of its glass.
 constexpr float ChapterGlassPadding = 16.0f;
+// While others wait a toast holds this long, so a burst of words never keeps the newest from the player.
+constexpr float ToastHoldWhileOthersWait = 1.0f;
+// After a clear the words left have until the victory panel.
+constexpr float ToastHoldWhenHurried = 0.5f;
 
 Image Passive(Engine::UI::SpritePtr sprite, Color color, ImageType type = ImageType::Simple) {
     return Image{std::move(sprite), color, type, Engine::UI::AspectMode::Stretch, false};
@@ -278,13 +282,49 @@ void GameplayHud::HideHintNudgeBubble() {
 }
 
 void GameplayHud::ShowToast(const std::string& message) {
+    // A still shows the latest word; a toast that is not running yet has nothing to wait for.
+    if (!_ctx.Running || !_toast.Running) {
+        StartToast(message);
+        return;
+    }
+    // The same word again while it shows or waits adds nothing.
+    if (message == ToastText() ||
+        std::find(_toastQueue.begin(), _toastQueue.end(), message) != _toastQueue.end()) {
+        return;
+    }
+    // A full queue keeps its first words (a notice, the last seal) and takes the newest in place of the
+    // one before it, which the newest has made stale.
+    if (_toastQueue.size() >= ToastQueueCap) {
+        _toastQueue.back() = message;
+    } else {
+        _toastQueue.push_back(message);
+    }
+}
+
+void GameplayHud::StartToast(const std::string& message) {
     _w.ToastText.Text->Content = message;
     _toast = FadeSequence{true, 0, 0.0f};
     _w.ToastBox.Group->Alpha = _ctx.Running ? 0.0f : 1.0f;
+    ++_toastSerial;
+}
+
+bool GameplayHud::HasToastWordsLeft() const {
+    return !_toastQueue.empty() ||
+           (_toast.Running && (_toast.Phase == 0 || (_toast.Phase == 1 && _toast.T < 0.5f)));
+}
+
+void GameplayHud::HurryToast() {
+    _toastHurried = true;
+    // The newest of several waiting words prompts a step the clear has made needless.
+    if (_toastQueue.size() >= 2) {
+        _toastQueue.pop_back();
+    }
 }
 
 void GameplayHud::StopToast() {
     _toast = FadeSequence{};
+    _toastQueue.clear();
+    _toastHurried = false;
     _w.ToastBox.Group->Alpha = 0.0f;
 }
 
@@ -298,7 +338,16 @@ void GameplayHud::UpdateToast(float dt) {
     if (!_toast.Running || !_ctx.Running) {
         return;
     }
-    AdvanceFade(_toast, _w.ToastBox.Group->Alpha, dt, {ToastFadeIn, ToastHold, ToastFadeOut});
+    if (_toast.Phase == 1 && !_toastQueue.empty() &&
+        _toast.T >= (_toastHurried ? ToastHoldWhenHurried : ToastHoldWhileOthersWait)) {
+        _toast = FadeSequence{true, 2, 0.0f};
+    }
+    if (AdvanceFade(_toast, _w.ToastBox.Group->Alpha, dt, {ToastFadeIn, ToastHold, ToastFadeOut}) &&
+        !_toastQueue.empty()) {
+        const std::string next = std::move(_toastQueue.front());
+        _toastQueue.pop_front();
+        StartToast(next);
+    }
 }
 
 void GameplayHud::PulseTransform(UiNode& target, float peakScale, float duration) {

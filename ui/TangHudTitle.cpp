@@ -109,6 +109,12 @@ void TitleScreen::Update(float unscaledDt) {
     }
 }
 
+void TitleScreen::RefreshStartLabel(bool resumes) const {
+    if (_w.Start.Label.Text) {
+        _w.Start.Label.Text->Content = resumes ? Texts::ContinueButton : Texts::StartButton;
+    }
+}
+
 void TitleScreen::ApplyTheme(const UiThemeTokens& t) const {
     const Color accent = t.PrimaryAccent;
     TintNode(_w.TopVignette, WithAlpha(t.ScrimTint, 0.72f));

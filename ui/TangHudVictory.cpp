@@ -107,6 +107,7 @@ VictoryPanel::Widgets VictoryPanel::Build(const HudScreenContext& ctx, HudRouter
     const PillButtonParts next = kit.CreatePillButton(
         "NextChapBtn", card, Texts::NextChapter, 36, t.ActionFill, t.TextPrimary, WithAlpha(accent, 0.55f),
         {0.5f, 0.135f}, {340.0f, 84.0f}, [&router] { router.OnVictoryNextClicked(); }, {55.0f, 0.0f});
+    panel.Group = Engine::UI::CanvasGroup{};
     panel.SetActive(false);
     return Widgets{panel, card,       cardRing,     halo, emblem,   emblemRing, emblemIcon, title,
                    poem,  stepsValue, optimalValue, rank, rankText, retry,      replay,     next};
@@ -131,6 +132,57 @@ void VictoryPanel::Fill(const HudChapter& chapter, int moves, int optimalSteps) 
     _w.Next.Label.Text->Content = isLast               ? Texts::NextAfterLast
                                   : chapter.IsTutorial ? Texts::NextAfterPrologue
                                                        : Texts::NextChapter;
+}
+
+void VictoryPanel::Reveal() {
+    if (!_ctx.Running) {
+        _holdLeft = 0.0f;
+        Appear();
+        _fadeT = -1.0f;
+        _panel.Group->Alpha = 1.0f;
+        return;
+    }
+    SetShown(false);
+    _fadeT = -1.0f;
+    _holdLeft = RevealHold;
+    _holdMoreLeft = RevealHoldMore;
+}
+
+void VictoryPanel::Hide() {
+    _holdLeft = 0.0f;
+    _fadeT = -1.0f;
+    SetShown(false);
+}
+
+void VictoryPanel::Appear() {
+    _panel.Group->Alpha = 0.0f;
+    _fadeT = 0.0f;
+    SetShown(true);
+}
+
+bool VictoryPanel::Update(float unscaledDt, bool wordsWaiting) {
+    if (_holdLeft > 0.0f) {
+        _holdLeft -= unscaledDt;
+        if (_holdLeft <= 0.0f && wordsWaiting && _holdMoreLeft > 0.0f) {
+            _holdMoreLeft -= unscaledDt;
+            _holdLeft = 1e-4f;
+        }
+        if (_holdLeft > 0.0f) {
+            return false;
+        }
+        _holdLeft = 0.0f;
+        Appear();
+    }
+    if (_fadeT < 0.0f) {
+        return false;
+    }
+    _fadeT += unscaledDt;
+    _panel.Group->Alpha = std::clamp(_fadeT / RevealFade, 0.0f, 1.0f);
+    if (_fadeT < RevealFade) {
+        return false;
+    }
+    _fadeT = -1.0f;
+    return true;
 }
 
 void VictoryPanel::ApplyTheme(const UiThemeTokens& t) const {

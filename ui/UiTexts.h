@@ -12,6 +12,8 @@ namespace Qiluan::UI::Texts {
 // ---- Title ----
 inline constexpr const char* GameTitle = "绮 鸾 云 阶";
 inline constexpr const char* StartButton = "启  程";
+// 启程 when it takes up a saved attempt.
+inline constexpr const char* ContinueButton = "继续";
 
 // ---- Chapter intro (placeholders until the first chapter is shown) ----
 inline constexpr const char* IntroChapterPlaceholder = "第 一 回";
@@ -34,6 +36,7 @@ inline constexpr std::array<const char*, 10> ShortChapterNumerals = {"序", "一
 
 // ---- Chapter drawer ----
 inline constexpr const char* DrawerTitle = "绮 鸾 六 卷";
+inline constexpr const char* DrawerBackToTitle = "回到卷首";
 inline constexpr const char* PoemLineJoin = "，";
 
 // ---- Victory ----
@@ -73,6 +76,23 @@ inline std::string HintLead(int activeSteps, int grant) {
     }
     return "当前仍有 " + std::to_string(activeSteps) + " 步天机指引激活中\n继续观看激励视频可再追加 +" +
            std::to_string(grant) + " 步实时破局指引";
+}
+// Without a live ad network the hint is a short wait, told as such.
+inline std::string WaitForHint(int steps) {
+    return "天机指引 (+" + std::to_string(steps) + "步)";
+}
+inline std::string WaitHintLead(int activeSteps, int grant) {
+    if (activeSteps <= 0) {
+        return "静候片刻，天机自现\n即可基于当前局势高亮 " + std::to_string(grant) + " 步最优破局指引";
+    }
+    return "当前仍有 " + std::to_string(activeSteps) + " 步天机指引激活中\n静候片刻可再追加 +" +
+           std::to_string(grant) + " 步实时破局指引";
+}
+inline constexpr const char* WaitTag = "免费天机指引";
+inline constexpr const char* WaitNotice = "片刻之后，天机指引自现";
+inline constexpr const char* WaitCancel = "不 等 了";
+inline std::string WaitCountdown(int seconds) {
+    return "静候天机 · " + std::to_string(seconds) + " 秒";
 }
 inline constexpr const char* PreviewTag = "TapADN 激励视频 · 体验预览";
 inline constexpr const char* PreviewTitle = "天 机 推 演 中";

@@ -289,6 +289,38 @@ void TangInteractiveVfx::BuildGuidanceBeacon(Color gold, Color jade) {
     _beaconOuterRing = outer.Handle();
     _beaconInnerRing = inner.Handle();
     _beaconPointer = jewel.Handle();
+    BuildBeaconDragArrow(beacon);
+}
+
+// The arrow a guided step back shows (hidden until asked for): built with the beacon, so a chapter's
+// objects and materials are the same however its guidance went.
+void TangInteractiveVfx::BuildBeaconDragArrow(Engine::GameObject& beacon) {
+    if (_additiveMat) {
+        // Untextured: a crisp arrow, not a soft glow.
+        _beaconArrowMat = Engine::Material::CopyOf(*_additiveMat);
+        _beaconArrowMat->SetMainTexture(nullptr);
+        _ownedAssets.push_back(_beaconArrowMat);
+    }
+    Engine::GameObject& made = _scene.CreateObject("DragArrow", &beacon.GetTransform());
+    _beaconArrow = made.Handle();
+    // A shaft along local x and two barbs at its tip, flat in the local x–y plane.
+    Engine::Renderer* renderer = nullptr;
+    Engine::GameObject& shaft =
+        CreatePiece("Shaft", PrimitiveType::Cube, made.GetTransform(), _beaconArrowMat, renderer);
+    shaft.GetTransform().SetLocalPosition({0.3f, 0.0f, 0.0f});
+    shaft.GetTransform().SetLocalScale({0.6f, 0.13f, 0.05f});
+    renderer->SeeThrough = true;
+    for (float side : {1.0f, -1.0f}) {
+        const float angle = glm::radians(180.0f - 38.0f) * side;
+        Engine::GameObject& barb =
+            CreatePiece("Barb", PrimitiveType::Cube, made.GetTransform(), _beaconArrowMat, renderer);
+        barb.GetTransform().SetLocalPosition(glm::vec3(0.6f, 0.0f, 0.0f) +
+                                             0.15f * glm::vec3(std::cos(angle), std::sin(angle), 0.0f));
+        barb.GetTransform().SetLocalRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
+        barb.GetTransform().SetLocalScale({0.34f, 0.13f, 0.05f});
+        renderer->SeeThrough = true;
+    }
+    made.SetActive(false);
 }
 
 void TangInteractiveVfx::SetGuidanceBeacon(bool active, glm::vec3 worldPos, bool isMechanism, int deltaDir,
@@ -340,32 +372,7 @@ void TangInteractiveVfx::SetBeaconDragArrow(bool show, glm::vec3 along, glm::vec
         return;
     }
     if (arrow == nullptr) {
-        if (_additiveMat) {
-            // Untextured: a crisp arrow, not a soft glow.
-            _beaconArrowMat = Engine::Material::CopyOf(*_additiveMat);
-            _beaconArrowMat->SetMainTexture(nullptr);
-            _ownedAssets.push_back(_beaconArrowMat);
-        }
-        Engine::GameObject& made = _scene.CreateObject("DragArrow", &beacon->GetTransform());
-        _beaconArrow = made.Handle();
-        // A shaft along local x and two barbs at its tip, flat in the local x–y plane.
-        Engine::Renderer* renderer = nullptr;
-        Engine::GameObject& shaft =
-            CreatePiece("Shaft", PrimitiveType::Cube, made.GetTransform(), _beaconArrowMat, renderer);
-        shaft.GetTransform().SetLocalPosition({0.3f, 0.0f, 0.0f});
-        shaft.GetTransform().SetLocalScale({0.6f, 0.13f, 0.05f});
-        renderer->SeeThrough = true;
-        for (float side : {1.0f, -1.0f}) {
-            const float angle = glm::radians(180.0f - 38.0f) * side;
-            Engine::GameObject& barb =
-                CreatePiece("Barb", PrimitiveType::Cube, made.GetTransform(), _beaconArrowMat, renderer);
-            barb.GetTransform().SetLocalPosition(glm::vec3(0.6f, 0.0f, 0.0f) +
-                                                 0.15f * glm::vec3(std::cos(angle), std::sin(angle), 0.0f));
-            barb.GetTransform().SetLocalRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
-            barb.GetTransform().SetLocalScale({0.34f, 0.13f, 0.05f});
-            renderer->SeeThrough = true;
-        }
-        arrow = &made;
+        return;
     }
     if (_beaconArrowMat) {
         _beaconArrowMat->SetMainColor(WithAlpha(color, 0.95f));

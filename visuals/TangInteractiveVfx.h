@@ -90,6 +90,7 @@ private:
                                     Engine::Renderer*& renderer);
     void SpawnPillar(glm::vec3 worldPos, Engine::Color pillarCol, bool isAltarSeal);
     void BuildGuidanceBeacon(Engine::Color gold, Engine::Color jade);
+    void BuildBeaconDragArrow(Engine::GameObject& beacon);
     float Random(float min, float max);
 
     Engine::Scene& _scene;

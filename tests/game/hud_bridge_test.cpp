@@ -11,6 +11,7 @@
 #include "gameplay/MechanismHandleTrigger.h"
 #include "gameplay/NodeView.h"
 #include "gameplay/ProtagonistController.h"
+#include "services/SaveKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +232,112 @@ TEST(HudBridge, ScreensAndModalsAreLoggedByTheNamesScriptsCheck) {
     g.Bridge.Hud().OpenHintAdModal();
     g.Frame();
     EXPECT_TRUE(g.Logged("modal: hint, frame "));
+}
+
+namespace {
+
+void Click(Game::HudBridge& bridge, const std::string& path) {
+    UI::UiNode* node = bridge.Hud().Find(path);
+    ASSERT_NE(node, nullptr) << path;
+    ASSERT_TRUE(node->Button.has_value()) << path;
+    for (const auto& onClick : node->Button->OnClick) {
+        onClick();
+    }
+}
+
+} // namespace
+
+TEST(HudBridge, BackInPlayOpensTheDrawerWhichLeadsBackToTheTitle) {
+    BridgedGame g;
+    g.Game->StartLevel(2, false);
+    g.Frame();
+    ASSERT_EQ(g.Bridge.CurrentScreenName(), "hud");
+
+    // A modal still closes first.
+    g.Bridge.Hud().OpenCodexModal(0);
+    g.Frame();
+    g.Key(Engine::Key::Back);
+    EXPECT_EQ(g.Bridge.CurrentModalName(), "none");
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "hud");
+
+    // On the bare play screen Back opens the drawer, and Back again closes it.
+    g.Key(Engine::Key::Back);
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "drawer");
+    UI::UiNode* back = g.Bridge.Hud().Find("ChapterDrawer/BackToTitleBtn");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->ActiveSelf()) << "from play the drawer leads back to the title";
+    g.Key(Engine::Key::Escape);
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "hud");
+
+    // Its "回到卷首" leaves play for the title, and Back there quits.
+    g.Key(Engine::Key::Escape);
+    ASSERT_EQ(g.Bridge.CurrentScreenName(), "drawer");
+    Click(g.Bridge, "ChapterDrawer/BackToTitleBtn");
+    g.Frame();
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "title");
+    EXPECT_FALSE(g.Eng.QuitRequested());
+
+    // From the title the drawer offers chapters only.
+    g.Bridge.Hud().OpenChapterDrawer();
+    g.Frame();
+    EXPECT_FALSE(g.Bridge.Hud().Find("ChapterDrawer/BackToTitleBtn")->ActiveSelf());
+    g.Key(Engine::Key::Escape);
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "title");
+    g.Key(Engine::Key::Escape);
+    EXPECT_TRUE(g.Eng.QuitRequested());
+}
+
+TEST(HudBridge, BackOnTheVictoryPanelOpensTheDrawer) {
+    BridgedGame g;
+    g.Game->StartLevel(1, false);
+    g.Frame();
+    g.Bridge.Hud().ShowVictoryScreen(*g.Game->CurrentLevel(), 12, 10);
+    g.Frames(120); // the bloom's hold and the panel's fade
+    ASSERT_EQ(g.Bridge.CurrentScreenName(), "victory");
+    g.Key(Engine::Key::Back);
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "drawer");
+    g.Key(Engine::Key::Back);
+    EXPECT_EQ(g.Bridge.CurrentScreenName(), "victory");
+    EXPECT_FALSE(g.Eng.QuitRequested());
+}
+
+TEST(HudBridge, NoIdleNudgeOverAModalAndItsPauseStartsWhenItCloses) {
+    BridgedGame g;
+    g.Game->StartLevel(2, false);
+    g.Frame();
+    g.Bridge.Hud().OpenCodexModal(0);
+    g.Frames(40 * 60); // far past the idle pause, reading the codex
+    EXPECT_FALSE(g.Logged("bubble: ")) << "a nudge over the codex";
+    g.Key(Engine::Key::Escape);
+    ASSERT_EQ(g.Bridge.CurrentModalName(), "none");
+    g.Frames(20 * 60); // the pause starts over when the codex closes
+    EXPECT_FALSE(g.Logged("bubble: "));
+    g.Frames(8 * 60);
+    EXPECT_TRUE(g.Logged("bubble: ")) << "the pause in play still calls for its nudge";
+
+    // The drawer covers the play too.
+    BridgedGame d;
+    d.Game->StartLevel(2, false);
+    d.Frame();
+    d.Bridge.Hud().OpenChapterDrawer();
+    d.Frames(30 * 60);
+    EXPECT_FALSE(d.Logged("bubble: "));
+}
+
+TEST(HudBridge, TheCodexOffersTheHintByTheAttemptNotTheSavedClear) {
+    BridgedGame g;
+    Services::RecordClearInKeys(g.Eng.GetSettings(), 2, 30); // cleared in an earlier session
+    g.Game->StartLevel(2, false);
+    g.Frame();
+    g.Bridge.Hud().OpenCodexModal(0);
+    g.Frame();
+    UI::UiNode* toHint = g.Bridge.Hud().Find("CodexModal/CodexCard/CodexToHintBtn");
+    ASSERT_NE(toHint, nullptr);
+    EXPECT_TRUE(toHint->ActiveSelf()) << "a replay of a cleared chapter still offers the hint";
+    g.Key(Engine::Key::Escape);
+
+    // Once this attempt has reached the goal there is nothing to hint.
+    g.Bridge.Hud().Model().AttemptCleared = true;
+    g.Bridge.Hud().OpenCodexModal(0);
+    EXPECT_FALSE(toHint->ActiveSelf());
 }

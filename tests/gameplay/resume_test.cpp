@@ -333,3 +333,41 @@ TEST(ResumeMidChapter, TheResumedWorldStandsAsTheMovesLeftIt) {
         }
     }
 }
+
+// 启程 takes up the saved attempt even when it is not the first uncleared chapter's, says so on the title
+// (the choice the interface reads) and tells the player once play starts; returning to the title from play
+// keeps the attempt for the next 启程.
+TEST(ResumeMidChapter, StartFromTitleContinuesTheSavedAttemptsChapter) {
+    TestSupport::TempDir dir;
+    {
+        GameRun first(dir.Path());
+        EXPECT_EQ(first.Controller->TitleStartChoice().Chapter, 0);
+        EXPECT_EQ(first.Controller->TitleStartChoice().ResumeMoves, 0) << "nothing saved: a fresh 启程";
+        first.Controller->StartLevel(2, false);
+        first.PlayOptimalSteps(3);
+        first.Controller->ReturnToTitle();
+        EXPECT_FALSE(first.Controller->IsPlaying());
+        EXPECT_EQ(first.Controller->TitleStartChoice().Chapter, 2);
+        EXPECT_EQ(first.Controller->TitleStartChoice().ResumeMoves, 3);
+    }
+    GameRun second(dir.Path());
+    // Chapter 0 is not cleared, yet the attempt of chapter 2 is what 启程 opens.
+    EXPECT_EQ(second.Controller->TitleStartChoice().Chapter, 2);
+    EXPECT_EQ(second.Controller->TitleStartChoice().ResumeMoves, 3);
+    second.Controller->StartGameFromTitle();
+    ASSERT_EQ(second.Controller->CurrentLevelIndex(), 2);
+    EXPECT_EQ(second.Controller->MoveCount(), 3);
+    EXPECT_TRUE(second.Hud.Toasts.empty()) << "told when play starts, not under the poem";
+    ASSERT_TRUE(second.Hud.PendingIntroDone);
+    second.Hud.PendingIntroDone();
+    ASSERT_FALSE(second.Hud.Toasts.empty());
+    EXPECT_EQ(second.Hud.Toasts.back(), "续接上回 · 第 3 步");
+
+    // A fresh start says nothing of the kind.
+    second.Hud.Toasts.clear();
+    second.Controller->StartLevel(3, false);
+    for (const std::string& toast : second.Hud.Toasts) {
+        EXPECT_EQ(toast.find("续接上回"), std::string::npos) << toast;
+    }
+    EXPECT_TRUE(second.Warnings.empty());
+}

@@ -8,9 +8,11 @@
 #include "core/DistanceTable.h"
 #include "engine/App.h"
 #include "engine/Texture.h"
+#include "gameplay/ResumeRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +151,11 @@ TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
         game.Hud.Nudges = {};
         game.Hud.NudgeBubbles = {};
         game.Hud.Modals = {};
+        // Every load starts the chapter afresh: a resumed attempt would be another state, with its own
+        // seam sparks and tables, and the footprints of two loads would not compare like with like.
+        ctl.FlushSaves();
+        std::error_code ignored;
+        std::filesystem::remove(dir.Path() / ResumeFileName, ignored);
         const auto t0 = std::chrono::steady_clock::now();
         ctl.StartLevel(chapter, intro);
         loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -307,35 +314,30 @@ TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
         EXPECT_LT(static_cast<double>(b.Heap), static_cast<double>(a.Heap) + 512.0 * 1024.0)
             << "chapter " << c;
     }
-    // The trend: the heap after a load against the load's number, a line fitted within each chapter (each
-    // chapter's own mean taken out, one common slope). The allocator's slack moves single loads up or down
-    // by kilobytes but has no direction; something kept per load or per move adds up to a slope, however
-    // small the margin above would let it stay.
-    double sxy = 0.0;
-    double sxx = 0.0;
+    // The trend: between one load of a chapter and its next, how much the heap grew per load in between;
+    // the median over all such pairs. Something kept per load or per move grows every pair and moves the
+    // median, however small the margin above would let it stay; a cache that fills once (a step in one
+    // pair of a chapter) or the allocator's slack (up or down by kilobytes, with no direction) does not.
+    std::vector<double> growths;
     for (int c = 0; c < 6; ++c) {
-        double meanX = 0.0;
-        double meanY = 0.0;
-        int n = 0;
+        const Sample* previous = nullptr;
         for (const Sample& s : samples) {
-            if (s.Chapter == c) {
-                meanX += s.Load;
-                meanY += static_cast<double>(s.Heap);
-                ++n;
+            if (s.Chapter != c) {
+                continue;
             }
-        }
-        ASSERT_GE(n, 2) << "chapter " << c;
-        meanX /= n;
-        meanY /= n;
-        for (const Sample& s : samples) {
-            if (s.Chapter == c) {
-                sxy += (s.Load - meanX) * (static_cast<double>(s.Heap) - meanY);
-                sxx += (s.Load - meanX) * (s.Load - meanX);
+            if (previous != nullptr) {
+                growths.push_back((static_cast<double>(s.Heap) - static_cast<double>(previous->Heap)) /
+                                  static_cast<double>(s.Load - previous->Load));
             }
+            previous = &s;
         }
     }
-    const double bytesPerLoad = sxy / sxx;
-    std::printf("soak: heap trend %.0f bytes per load over %zu loads\n", bytesPerLoad, samples.size());
+    ASSERT_GE(growths.size(), 6u);
+    std::nth_element(growths.begin(), growths.begin() + static_cast<std::ptrdiff_t>(growths.size() / 2),
+                     growths.end());
+    const double bytesPerLoad = growths[growths.size() / 2];
+    std::printf("soak: heap trend %.0f bytes per load (median over %zu pairs of loads)\n", bytesPerLoad,
+                growths.size());
     EXPECT_LT(bytesPerLoad, 2048.0) << "the heap grows with every chapter load and its play";
     EXPECT_GT(taps + drags, SoakFrames / 20);
 }

@@ -48,6 +48,8 @@ protected:
         sandbox = std::make_unique<UI::HudModalSandbox>(*overlay, context.Fonts.LoadFile("", 0, 36),
                                                         stepsPerReward, dataDir);
         hud().SetScreen({{1080, 1920}, {}});
+        // The texts of a build with a live ad network; WithoutAnAdNetwork... looks at the other wording.
+        model().LiveAds = true;
     }
     UI::TangHudController& hud() { return sandbox->Hud(); }
     UI::HudGameModel& model() { return hud().Model(); }
@@ -494,7 +496,8 @@ TEST_F(HudModals, CodexOpensOnTheRightTabWithItsCards) {
     EXPECT_EQ(text(std::string(HintCard) + "HintBody"),
               "图鉴仅述法则而不剧透；观看激励视频即可获得 5 步实时破局指引");
 
-    // No shortcut in the prologue, nor once the chapter is cleared or its goal reached.
+    // No shortcut in the prologue, nor once this attempt has reached the goal; a replay of a chapter
+    // cleared before still offers it.
     hud().HandleBackKey();
     play(0);
     hud().OpenCodexModal(2);
@@ -502,7 +505,12 @@ TEST_F(HudModals, CodexOpensOnTheRightTabWithItsCards) {
     model().Chapters[2].Cleared = true;
     play(2);
     hud().OpenCodexModal(2);
-    EXPECT_FALSE(find(card + "CodexToHintBtn").ActiveSelf());
+    EXPECT_TRUE(find(card + "CodexToHintBtn").ActiveSelf()) << "a replay";
+    hud().HandleBackKey();
+    model().AttemptCleared = true;
+    hud().OpenCodexModal(2);
+    EXPECT_FALSE(find(card + "CodexToHintBtn").ActiveSelf()) << "the goal reached";
+    model().AttemptCleared = false;
     model().Chapters[2].Cleared = false;
     sandbox->Base.Show(HudScene::Victory, 2);
     hud().OpenCodexModal(2);
@@ -619,3 +627,40 @@ TEST_F(HudModals, EveryModalButtonIsAComfortableTouchTarget) {
 }
 
 } // namespace
+
+// Without a live ad network the hint is a short wait, and the modal and the overlay say so; the answers
+// the game hears (and the scripts check) stay the same.
+TEST_F(HudModals, WithoutAnAdNetworkTheHintIsAWaitInThePlayersWords) {
+    model().LiveAds = false;
+    play(2);
+    model().AdHintStepsRemaining = 0;
+    hud().OpenHintAdModal();
+    EXPECT_EQ(text(std::string(HintCard) + "WatchAdHintBtn/Label"), "天机指引 (+5步)");
+    EXPECT_EQ(text(std::string(HintCard) + "HintBody"),
+              "静候片刻，天机自现\n即可基于当前局势高亮 5 步最优破局指引");
+    hud().HandleBackKey();
+
+    Requester r;
+    hud().BeginPreviewAdOverlay(r.Session());
+    EXPECT_EQ(text(std::string(PreviewCard) + "AdTag"), "免费天机指引");
+    EXPECT_EQ(text(std::string(PreviewCard) + "AdCountdown"), "静候天机 · 3 秒");
+    for (const char* node : {"AdTag", "AdNotice", "AdCountdown", "CancelAdBtn/Label"}) {
+        const std::string shown = text(std::string(PreviewCard) + node);
+        EXPECT_EQ(shown.find("TapADN"), std::string::npos) << node;
+        EXPECT_EQ(shown.find("SpaceID"), std::string::npos) << node;
+        EXPECT_EQ(shown.find("激励"), std::string::npos) << node;
+    }
+    frames(70);
+    EXPECT_EQ(text(std::string(PreviewCard) + "AdCountdown"), "静候天机 · 2 秒");
+    hud().HandleBackKey();
+    EXPECT_EQ(r.Answers, 1);
+    EXPECT_FALSE(r.Granted);
+
+    // A live network again: the video's own texts.
+    model().LiveAds = true;
+    Requester live;
+    hud().BeginPreviewAdOverlay(live.Session());
+    EXPECT_EQ(text(std::string(PreviewCard) + "AdTag"), "TapADN 激励视频 · 体验预览");
+    EXPECT_EQ(text(std::string(PreviewCard) + "AdCountdown"), "激励指引解锁倒计时 · 3 秒");
+    hud().HandleBackKey();
+}

@@ -212,21 +212,78 @@ TEST_F(HudScreens, TheTutorialNeverShowsTheHintPillOrTheBubble) {
     EXPECT_EQ(find("HudPanel/HudSafe/HintBtn").Rect.LocalScale.x, 1.0f);
 }
 
-TEST_F(HudScreens, ASecondToastReplacesTheFirstAndRestartsItsTiming) {
+TEST_F(HudScreens, ASecondToastWaitsForTheFirstToRunItsTime) {
+    const std::string text = "HudPanel/HudSafe/ToastBox/ToastText";
     hud().ShowGameplayHud(chapter(1), {}, 0);
-    hud().ShowToast("机关受阻");
+    hud().ShowToast("镇宫玉玺已点亮 (3/3)");
     frames(60);
     EXPECT_EQ(hud().ToastAlpha(), 1.0f);
-    hud().ShowToast("局势已复原，请再思天机");
-    EXPECT_EQ(find("HudPanel/HudSafe/ToastBox/ToastText").Text->Content, "局势已复原，请再思天机");
-    frames(1);
-    EXPECT_LT(hud().ToastAlpha(), 0.2f);
-    frames(60 + 60); // 2 s: still holding (0.16 + 1.85)
-    EXPECT_EQ(hud().ToastAlpha(), 1.0f);
-    frames(30);
+    hud().ShowToast("全部镇宫玉玺已启 · 莲花祭坛盛放！");
+    EXPECT_EQ(find(text).Text->Content, "镇宫玉玺已点亮 (3/3)") << "the first is not cut off";
+    frames(30); // 1.5 s in: with another waiting it held its second and fades out (0.45)
     EXPECT_LT(hud().ToastAlpha(), 1.0f);
-    frames(30);
+    EXPECT_EQ(find(text).Text->Content, "镇宫玉玺已点亮 (3/3)");
+    frames(8); // the fade-out ended at 1.61 s
+    EXPECT_EQ(find(text).Text->Content, "全部镇宫玉玺已启 · 莲花祭坛盛放！");
+    frames(12);
+    EXPECT_EQ(hud().ToastAlpha(), 1.0f);
+    frames(60 + 45); // nothing waits for the second: its full hold (1.85)
+    EXPECT_EQ(hud().ToastAlpha(), 1.0f);
+    EXPECT_EQ(hud().ToastSerial(), 2);
+    frames(60);
     EXPECT_EQ(hud().ToastAlpha(), 0.0f);
+    EXPECT_EQ(hud().ToastSerial(), 2);
+}
+
+TEST_F(HudScreens, WaitingToastsAreFewAndNeverRepeatTheOneShowing) {
+    const std::string text = "HudPanel/HudSafe/ToastBox/ToastText";
+    hud().ShowGameplayHud(chapter(1), {}, 0);
+    hud().ShowToast("机关受阻");
+    frames(2);
+    // Refusals in a burst: the same one again adds nothing, and only the last few wait.
+    hud().ShowToast("机关受阻");
+    for (const char* refusal : {"A", "B", "C", "D", "E"}) {
+        hud().ShowToast(refusal);
+    }
+    std::vector<std::string> shown{find(text).Text->Content};
+    for (int i = 0; i < 20 * 60; ++i) {
+        frames(1);
+        if (find(text).Text->Content != shown.back()) {
+            shown.push_back(find(text).Text->Content);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"机关受阻", "A", "B", "E"}));
+    // Stopping drops the waiting ones too.
+    hud().ShowToast("F");
+    hud().ShowToast("G");
+    hud().StopToast();
+    frames(4 * 60);
+    EXPECT_EQ(hud().ToastAlpha(), 0.0f);
+    EXPECT_EQ(find(text).Text->Content, "F");
+}
+
+TEST_F(HudScreens, AClearHoldsOnTheBloomBeforeThePanelFadesIn) {
+    hud().ShowGameplayHud(chapter(2), {}, 0);
+    hud().ShowToast("全部镇宫玉玺已启 · 莲花祭坛盛放！");
+    hud().ShowVictoryScreen(chapter(2), 22, 20);
+    EXPECT_FALSE(hud().IsVictoryShown()) << "the bloom first";
+    frames(60); // 1 s
+    EXPECT_FALSE(hud().IsVictoryShown());
+    EXPECT_GT(hud().ToastAlpha(), 0.99f) << "the last word is seen over the bloom";
+    frames(15); // 1.25 s: the panel is fading in
+    ASSERT_TRUE(hud().IsVictoryShown());
+    ASSERT_TRUE(find("VictoryPanel").Group.has_value());
+    EXPECT_LT(find("VictoryPanel").Group->Alpha, 0.5f);
+    frames(30);
+    EXPECT_EQ(find("VictoryPanel").Group->Alpha, 1.0f);
+    EXPECT_EQ(hud().ToastAlpha(), 0.0f) << "once the panel is up the play's words are done";
+
+    // Leaving during the hold forgets the panel.
+    hud().ShowVictoryScreen(chapter(2), 22, 20);
+    frames(30);
+    hud().ShowGameplayHud(chapter(2), {}, 0);
+    frames(120);
+    EXPECT_FALSE(hud().IsVictoryShown());
 }
 
 TEST_F(HudScreens, DrawerCardsShowMarksAndCountsInTheirOwnColours) {

@@ -370,7 +370,7 @@ TEST_F(EffectsTest, BeaconIsBuiltOnFirstActivationOnly) {
     vfx->SetGuidanceBeacon(true, {1, 0, 1}, false, 1, Gold, Jade);
     ASSERT_NE(vfx->BeaconRoot(), nullptr);
     EXPECT_EQ(vfx->BeaconRoot()->Name(), "GuidanceBeacon3D");
-    EXPECT_EQ(vfx->OwnedAssetCount(), assets + 3); // two ring copies and the jewel's
+    EXPECT_EQ(vfx->OwnedAssetCount(), assets + 4); // two ring copies, the jewel's and the drag arrow's
     EXPECT_TRUE(vfx->IsBeaconActive());
     EXPECT_NEAR(vfx->BeaconRoot()->GetTransform().Position().y, 0.06f, 1e-6f);
     EXPECT_NEAR(vfx->BeaconRoot()->GetTransform().LocalScale().x, 0.96f, 1e-6f);
@@ -384,7 +384,7 @@ TEST_F(EffectsTest, BeaconIsBuiltOnFirstActivationOnly) {
     vfx->SetGuidanceBeacon(false, {0, 0, 0}, false, 1, Gold, Jade);
     EXPECT_FALSE(vfx->IsBeaconActive());
     vfx->SetGuidanceBeacon(true, {2, 1, 0}, true, -1, Gold, Jade);
-    EXPECT_EQ(vfx->OwnedAssetCount(), assets + 3) << "reused, not rebuilt";
+    EXPECT_EQ(vfx->OwnedAssetCount(), assets + 4) << "reused, not rebuilt";
     EXPECT_TRUE(vfx->BeaconIsMechanism());
     EXPECT_NEAR(b.Position().y, 1.12f, 1e-6f);
     EXPECT_NEAR(b.LocalScale().x, 1.55f, 1e-6f);
