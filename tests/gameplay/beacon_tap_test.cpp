@@ -197,6 +197,10 @@ TEST(BeaconTaps, AGuidedReverseStepShowsItsArrowAndTheArrowsDragTakesIt) {
             continue;
         }
         SCOPED_TRACE("chapter " + std::to_string(chapter) + ": " + next->Note);
+        // The granted beacon comes with the chapter's table: waited for, so a slow machine sees it too.
+        for (int i = 0; i < 10000 && !game.Controller->DistanceTables().IsReady(chapter); ++i) {
+            game.Frame();
+        }
         game.Controller->RequestRewardedAdHint({});
         game.PreviewAds.Grant();
         game.Frame();

@@ -238,6 +238,9 @@ TEST(HintGuidance, ALateGrantIsDroppedAndStillAnswered) {
         GameHarness game;
         game.Controller->StartLevel(1, false);
         game.Frame();
+        // A grant that lands shows its beacon at once only when the chapter's table is there (otherwise
+        // when it comes): waited for, so a slow machine tests the same thing.
+        WaitForTable(game, 1);
         std::vector<std::pair<bool, std::string>> answers;
         game.Controller->RequestRewardedAdHint(
             [&](bool granted, const std::string& m) { answers.emplace_back(granted, m); });
