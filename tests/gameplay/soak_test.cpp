@@ -338,11 +338,6 @@ TEST(Soak, RandomPlayAcrossAllChaptersStaysSoundAndDoesNotGrow) {
     const double bytesPerLoad = growths[growths.size() / 2];
     std::printf("soak: heap trend %.0f bytes per load (median over %zu pairs of loads)\n", bytesPerLoad,
                 growths.size());
-    // Under an emulator (the ARM64 run under qemu) the heap climbs about 7 KB a load that no native run
-    // shows and that is not found yet; there the trend is printed, not judged, until it is understood. The
-    // margin above still holds there.
-    if (std::getenv("QILUAN_SOAK_TREND_REPORT_ONLY") == nullptr) {
-        EXPECT_LT(bytesPerLoad, 2048.0) << "the heap grows with every chapter load and its play";
-    }
+    EXPECT_LT(bytesPerLoad, 2048.0) << "the heap grows with every chapter load and its play";
     EXPECT_GT(taps + drags, SoakFrames / 20);
 }
